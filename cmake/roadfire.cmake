@@ -1,0 +1,36 @@
+# Helpers that turn a source folder into a library, a test program or a benchmark.
+
+# The platform library sees only "platform/..." headers: its include root is a
+# folder holding nothing but a link to src/platform, so a game header cannot be
+# reached from engine code.
+set(RF_PLATFORM_INC ${CMAKE_BINARY_DIR}/platform_include)
+file(MAKE_DIRECTORY ${RF_PLATFORM_INC})
+file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/platform ${RF_PLATFORM_INC}/platform SYMBOLIC)
+
+# roadfire_game_library(NAME DIR DEPS...) : one library per game subsystem folder.
+function(roadfire_game_library name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# roadfire_test_folder(DIR) : every test folder becomes one GoogleTest program.
+function(roadfire_test_folder dir)
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${dir})
+  string(REPLACE "/" "_" tname "test_${rel}")
+  add_executable(${tname} ${srcs})
+  target_link_libraries(${tname} PRIVATE rf_game rf_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${tname} PRIVATE RF_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "RF_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()

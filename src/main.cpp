@@ -1,0 +1,3 @@
+#include "runner/runner.h"
+
+int main(int argc, char** argv) { return rf::run_game(argc, argv); }

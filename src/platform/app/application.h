@@ -1,0 +1,42 @@
+// Application services the game asks the platform for: the development-build
+// flag, quitting, the frame-rate target, the platform and identifier, screen
+// settings, internet reachability and the link opener.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rf {
+
+enum class Reachability { not_reachable, via_carrier, via_local_area };
+enum class Orientation { landscape_left, landscape_right, portrait, auto_rotation };
+
+struct Application {
+  bool development = false;        ///< set by --dev
+  bool quit_requested = false;     ///< the runner stops after the frame
+  int target_frame_rate = 60;      ///< windowed frame cap; <= 0 means uncapped
+  std::string platform = "Linux";  ///< "Android" on phones
+  std::string identifier = "com.roadfire.game";
+  bool never_sleep = false;        ///< screen sleep timeout is "never" (recorded)
+  Orientation orientation = Orientation::landscape_left;  ///< recorded
+  Reachability internet = Reachability::not_reachable;   ///< last known reachability
+
+  /// Requests the end of the run after the current frame.
+  void quit() { quit_requested = true; }
+
+  /// Opens a link through the platform when its scheme is allowed
+  /// (https, http, market, itms-apps); anything else is logged and refused.
+  /// Returns whether the link was handed to the platform.
+  bool open_url(std::string_view url);
+  /// Links handed over so far (tests and the report read them).
+  std::vector<std::string> opened_urls;
+  /// The platform's opener; null in headless runs (the link is only recorded).
+  std::function<void(const std::string&)> opener;
+};
+
+/// Whether the link opener may open this link.
+bool link_scheme_allowed(std::string_view url);
+
+}  // namespace rf

@@ -1,0 +1,92 @@
+// Timed routines: C++20 coroutines owned by a component.
+//
+//   rf::Routine show_start() {
+//     co_await rf::wait_game(1.0f);
+//     start_panel->set_active(false);
+//   }
+//   start_routine("show_start", show_start());
+//
+// A routine runs up to its first wait at once, when it is created. The engine
+// resumes it in the frame's routine phase once its wait is over. Waits of zero
+// or less resume on the next frame.
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+namespace rf {
+
+enum class WaitKind { none, next_frame, game_time, real_time, until };
+
+struct RoutineWait {
+  WaitKind kind = WaitKind::none;
+  double until_time = 0.0;        // game or real seconds
+  std::uint64_t after_frame = 0;  // resumes only in a later frame
+  std::function<bool()> condition;
+};
+
+class Routine {
+ public:
+  struct promise_type {
+    RoutineWait wait;
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_never initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept;
+  };
+  using handle_type = std::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  explicit Routine(handle_type h) : h_(h) {}
+  Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      if (h_) h_.destroy();
+      h_ = std::exchange(o.h_, {});
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine() {
+    if (h_) h_.destroy();
+  }
+
+  /// Hands the coroutine over to its owner (the engine).
+  handle_type release() { return std::exchange(h_, {}); }
+  bool done() const { return !h_ || h_.done(); }
+
+ private:
+  handle_type h_{};
+};
+
+namespace detail {
+// The engine's clock, read by the awaiters when a wait starts.
+struct RoutineClock {
+  double game = 0.0;
+  double real = 0.0;
+  std::uint64_t frame = 0;
+};
+RoutineClock& routine_clock();
+
+struct WaitAwaiter {
+  RoutineWait wait;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::handle_type h) noexcept { h.promise().wait = std::move(wait); }
+  void await_resume() const noexcept {}
+};
+}  // namespace detail
+
+/// Resumes on the next frame.
+detail::WaitAwaiter next_frame();
+/// Resumes once `seconds` of game time (scaled) have passed; never at time scale 0.
+detail::WaitAwaiter wait_game(float seconds);
+/// Resumes once `seconds` of real time have passed, whatever the time scale.
+detail::WaitAwaiter wait_real(float seconds);
+/// Resumes in the first later frame in which `condition` is true.
+detail::WaitAwaiter until(std::function<bool()> condition);
+
+}  // namespace rf

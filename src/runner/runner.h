@@ -1,0 +1,10 @@
+// The game's entry: parses the command line, sets up the engine and its
+// services, registers the scenes and runs the frame loop.
+#pragma once
+
+namespace rf {
+
+/// Runs the game with the given command line; returns the process exit code.
+int run_game(int argc, char** argv);
+
+}  // namespace rf
