@@ -151,6 +151,8 @@ void Engine::mark_dying(GameObject* o) {
   o->invalidate_handles();
   unindex_tag(o);
   for (auto& c : o->components_) {
+    c->dying_ = true;  // no more per-frame calls or messages; callbacks at frame end
+    c->invalidate_handles();
     kill_routines(c.get());
     kill_delayed(c.get());
   }

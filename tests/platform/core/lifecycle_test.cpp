@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace rf {
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+// Records every callback it gets.
+class Recorder : public Component {
+ public:
+  explicit Recorder(std::string n = "r") : name(std::move(n)) {}
+  std::string name;
+  bool disable_in_created = false;
+  void log(const std::string& e) {
+    if (g_events) g_events->push_back(name + ":" + e);
+  }
+  void on_created() override {
+    log("created");
+    if (disable_in_created) set_enabled(false);
+  }
+  void on_enabled() override { log("enabled"); }
+  void on_started() override { log("started"); }
+  void update() override { log("update"); }
+  void late_update() override { log("late"); }
+  void physics_step() override { log("step"); }
+  void on_gui() override { log("gui"); }
+  void on_disabled() override { log("disabled"); }
+  void on_destroyed() override { log("destroyed"); }
+};
+
+// Overrides nothing per frame: must never be put on the per-frame lists.
+class Idle : public Component {};
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_events = &events; }
+  void TearDown() override { g_events = nullptr; }
+  std::vector<std::string> take() {
+    auto e = events;
+    events.clear();
+    return e;
+  }
+  test::Harness h;
+  std::vector<std::string> events;
+};
+
+TEST_F(LifecycleTest, OneFrameRunsCallbacksInEngineOrder) {
+  auto* o = h.engine.create("a");
+  o->add<Recorder>();
+  EXPECT_EQ(take(), (std::vector<std::string>{"r:created", "r:enabled"}));
+  // 0.02 s of physics per step: a 1/60 s frame runs no step at first, then one.
+  h.frames(1);
+  EXPECT_EQ(take(), (std::vector<std::string>{"r:started", "r:update", "r:late", "r:gui"}));
+  h.frames(1);
+  EXPECT_EQ(take(), (std::vector<std::string>{"r:step", "r:update", "r:late", "r:gui"}));
+}
+
+TEST_F(LifecycleTest, TemplateTreeExistsBeforeAnyCreatedCallback) {
+  int children_seen = -1;
+  struct Counter : Component {
+    int* out;
+    explicit Counter(int* o) : out(o) {}
+    void on_created() override { *out = static_cast<int>(object().children().size()); }
+  };
+  ObjectTemplate t{"car", [&](GameObject& root) {
+                     root.add<Counter>(&children_seen);
+                     h.engine.create("wheel", &root);
+                     h.engine.create("wheel", &root);
+                   }};
+  GameObject* car = h.engine.instantiate(t, {1, 2, 3});
+  EXPECT_EQ(children_seen, 2);
+  EXPECT_EQ(car->position(), glm::vec3(1, 2, 3));
+}
+
+TEST_F(LifecycleTest, CreatedWaitsForFirstActivation) {
+  auto* o = h.engine.create("a");
+  o->set_active(false);
+  o->add<Recorder>();
+  h.frames(3);
+  EXPECT_TRUE(take().empty());
+  o->set_active(true);
+  EXPECT_EQ(take(), (std::vector<std::string>{"r:created", "r:enabled"}));
+}
+
+TEST_F(LifecycleTest, DisabledInCreatedNeverStartsUntilEnabled) {
+  auto* o = h.engine.create("a");
+  o->set_active(false);  // the option must be set before created runs
+  auto* rec = o->add<Recorder>();
+  rec->disable_in_created = true;
+  o->set_active(true);
+  h.frames(3);
+  EXPECT_EQ(take(), (std::vector<std::string>{"r:created"}));
+  rec->set_enabled(true);
+  h.frames(1);
+  auto e = take();
+  ASSERT_GE(e.size(), 3u);
+  EXPECT_EQ(e[0], "r:enabled");
+  EXPECT_EQ(e[1], "r:started");
+}
+
+TEST_F(LifecycleTest, ObjectCreatedMidFrameStartsBeforeItsFirstUpdate) {
+  struct Spawner : Component {
+    bool done = false;
+    void update() override {
+      if (done) return;
+      done = true;
+      engine().create("late")->add<Recorder>("late");
+    }
+  };
+  h.engine.create("s")->add<Spawner>();
+  h.frames(2);
+  auto e = take();
+  ASSERT_GE(e.size(), 3u);
+  EXPECT_EQ(e[0], "late:created");
+  EXPECT_EQ(e[1], "late:enabled");
+  EXPECT_EQ(e[2], "late:started");
+  EXPECT_EQ(std::count(e.begin(), e.end(), "late:started"), 1);
+}
+
+TEST_F(LifecycleTest, StartedRunsBeforeFirstPhysicsStepOfObjectsMadeInAStep) {
+  struct StepSpawner : Component {
+    bool done = false;
+    void physics_step() override {
+      if (done) return;
+      done = true;
+      engine().create("p")->add<Recorder>("p");
+    }
+  };
+  h.engine.create("s")->add<StepSpawner>();
+  h.frames(4);
+  auto e = take();
+  auto started = std::find(e.begin(), e.end(), "p:started");
+  auto first_step = std::find(e.begin(), e.end(), "p:step");
+  auto first_update = std::find(e.begin(), e.end(), "p:update");
+  ASSERT_NE(started, e.end());
+  EXPECT_LT(started, first_step);
+  EXPECT_LT(started, first_update);
+}
+
+TEST_F(LifecycleTest, DestroyedObjectLeavesLookupsAtOnceAndGetsCallbacksAtFrameEnd) {
+  auto* o = h.engine.create("target");
+  o->set_tag("car");
+  o->add<Recorder>();
+  h.frames(1);
+  take();
+  Handle<GameObject> handle(o);
+  struct Answer : Component {
+    int hits = 0;
+    void ping() { ++hits; }
+    RF_MESSAGES(on<&Answer::ping>(Message<>{"ping"}))
+  };
+  auto* ans = o->add<Answer>();
+  h.engine.destroy(o);
+  EXPECT_EQ(h.engine.find_with_tag("car"), nullptr);
+  EXPECT_EQ(h.engine.find("target"), nullptr);
+  EXPECT_FALSE(handle);
+  h.engine.send(o, Message<>{"ping"});
+  EXPECT_EQ(ans->hits, 0);
+  EXPECT_TRUE(take().empty());
+  h.frames(1);
+  auto e = take();
+  EXPECT_EQ(e, (std::vector<std::string>{"r:disabled", "r:destroyed"}));
+}
+
+TEST_F(LifecycleTest, DeactivatingParentDisablesChildren) {
+  auto* p = h.engine.create("p");
+  auto* c = h.engine.create("c", p);
+  c->add<Recorder>("c");
+  take();
+  p->set_active(false);
+  EXPECT_FALSE(c->active_in_hierarchy());
+  EXPECT_TRUE(c->active_self());
+  EXPECT_EQ(take(), (std::vector<std::string>{"c:disabled"}));
+  h.frames(2);
+  EXPECT_TRUE(take().empty());
+  p->set_active(true);
+  EXPECT_EQ(take(), (std::vector<std::string>{"c:enabled"}));
+}
+
+TEST_F(LifecycleTest, OnlyOverridingClassesAreDispatched) {
+  auto* o = h.engine.create("a");
+  auto* idle = o->add<Idle>();
+  EXPECT_EQ(idle->callback_mask(), 0u);
+  auto* rec = o->add<Recorder>();
+  EXPECT_TRUE(rec->callback_mask() & cb_update);
+  EXPECT_TRUE(rec->callback_mask() & cb_physics_step);
+  EXPECT_FALSE(rec->callback_mask() & cb_trigger);
+}
+
+TEST_F(LifecycleTest, TransformHierarchyComposesWorldPose) {
+  auto* p = h.engine.create("p");
+  p->set_position({10, 0, 0});
+  p->set_rotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+  auto* c = h.engine.create("c", p);
+  c->set_local_position({0, 0, -1});  // one unit ahead of the parent
+  glm::vec3 w = c->position();
+  EXPECT_NEAR(w.x, 9.0f, 1e-5);
+  EXPECT_NEAR(w.z, 0.0f, 1e-5);
+  c->set_position({0, 5, 0});
+  EXPECT_NEAR(c->position().y, 5.0f, 1e-5);
+  // Re-parenting keeps the world pose.
+  c->set_parent(nullptr);
+  EXPECT_NEAR(c->position().y, 5.0f, 1e-5);
+  EXPECT_EQ(p->children().size(), 0u);
+}
+
+TEST_F(LifecycleTest, LookupsSeeActiveObjectsInCreationOrder) {
+  auto* a = h.engine.create("x");
+  auto* b = h.engine.create("x");
+  a->set_tag("t");
+  b->set_tag("t");
+  EXPECT_EQ(h.engine.find_with_tag("t"), a);
+  a->set_active(false);
+  EXPECT_EQ(h.engine.find_with_tag("t"), b);
+  EXPECT_EQ(h.engine.find("x"), b);
+  a->set_active(true);
+  // A tag set later keeps the creation order.
+  auto* c = h.engine.create("x");
+  c->set_tag("u");
+  a->set_tag("u");
+  EXPECT_EQ(h.engine.find_all_with_tag("u"), (std::vector<GameObject*>{a, c}));
+  auto* root = h.engine.create("root");
+  h.engine.create("child", root);
+  EXPECT_NE(h.engine.find("root/child"), nullptr);
+}
+
+}  // namespace
+}  // namespace rf
