@@ -1,0 +1,66 @@
+// The preference store on disk: one SQLite row per key, WAL journal, each
+// write committed before it returns, reads served from a cache loaded at open.
+// Opening never fails: a file that is unreadable, not a database, damaged or
+// of another schema is renamed aside (never deleted) and a new store is
+// started; when no file can be written at all, values live in memory for the
+// run. Every such step is logged as an error line.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/prefs/memory_store.h"
+#include "platform/prefs/store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace rf::prefs {
+
+class SqliteStore final : public Store {
+ public:
+  /// Opens the store file at `path` (creating it and its parent folders), or
+  /// starts a new one as described above. Never returns null.
+  static std::unique_ptr<SqliteStore> open(const std::filesystem::path& path);
+
+  ~SqliteStore() override;
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
+  const Value* find(std::string_view key) const override { return cache_.find(key); }
+  /// Updates the cache, then commits the row; a failed commit is logged, the
+  /// value stays readable and is written again with the next successful write.
+  void set(std::string_view key, Value value) override;
+  std::vector<Entry> entries() const override { return cache_.entries(); }
+
+  /// The file this store was asked to use.
+  const std::filesystem::path& path() const { return path_; }
+  /// False when the store fell back to memory only for this run.
+  bool persistent() const { return db_ != nullptr; }
+  /// Where an unusable file found at open was moved; empty when none was.
+  const std::filesystem::path& set_aside_path() const { return set_aside_; }
+  /// Keys whose latest value has not reached the file because writes failed.
+  std::size_t unsaved_count() const { return unsaved_.size(); }
+
+ private:
+  explicit SqliteStore(std::filesystem::path path) : path_(std::move(path)) {}
+
+  bool write_row(std::string_view key, const Value& value);
+  void write_unsaved();
+  void note_write_failure(std::string_view key);
+
+  std::filesystem::path path_;
+  std::filesystem::path set_aside_;
+  MemoryStore cache_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  std::set<std::string, std::less<>> unsaved_;
+  int failures_in_a_row_ = 0;
+};
+
+}  // namespace rf::prefs

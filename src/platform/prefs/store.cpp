@@ -1,0 +1,56 @@
+// Typed reads over a store's values and their text form for reports.
+#include "platform/prefs/store.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace rf::prefs {
+
+std::string_view type_name(ValueType type) {
+  switch (type) {
+    case ValueType::int32: return "int";
+    case ValueType::float32: return "float";
+    case ValueType::string: return "string";
+  }
+  return "unknown";
+}
+
+std::string value_text(const Value& v) {
+  if (const auto* i = std::get_if<std::int32_t>(&v)) return std::to_string(*i);
+  if (const auto* f = std::get_if<float>(&v)) {
+    if (std::isnan(*f)) return "nan";
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *f);
+    return ec == std::errc{} ? std::string(buf, end) : std::string("?");
+  }
+  return std::get<std::string>(v);
+}
+
+std::string Entry::describe() const {
+  std::string out = key;
+  out += " (";
+  out += type_name(type());
+  out += ") = ";
+  out += value_text(value);
+  return out;
+}
+
+std::int32_t Store::get_int(std::string_view key, std::int32_t fallback) const {
+  const Value* v = find(key);
+  const auto* i = v ? std::get_if<std::int32_t>(v) : nullptr;
+  return i ? *i : fallback;
+}
+
+float Store::get_float(std::string_view key, float fallback) const {
+  const Value* v = find(key);
+  const auto* f = v ? std::get_if<float>(v) : nullptr;
+  return f ? *f : fallback;
+}
+
+std::string Store::get_string(std::string_view key, std::string_view fallback) const {
+  const Value* v = find(key);
+  const auto* s = v ? std::get_if<std::string>(v) : nullptr;
+  return s ? *s : std::string(fallback);
+}
+
+}  // namespace rf::prefs

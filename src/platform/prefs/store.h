@@ -1,0 +1,71 @@
+// The preference store: a flat map from string keys to a 32-bit int, a 32-bit
+// float or a string, which is everything the game remembers between runs.
+// Reading a key that is missing, or that holds another type, gives 0, 0.0f or
+// "" (or the caller's fallback). Keys are never deleted. Stores are used from
+// the main thread only.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace rf::prefs {
+
+static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == 4,
+              "stored floats are IEEE 754 single precision");
+
+enum class ValueType : std::uint8_t { int32, float32, string };
+
+/// One stored value; the alternative index matches `ValueType`.
+using Value = std::variant<std::int32_t, float, std::string>;
+
+/// Type of a stored value.
+inline ValueType type_of(const Value& v) { return static_cast<ValueType>(v.index()); }
+/// "int", "float" or "string": the names used in the database and in reports.
+std::string_view type_name(ValueType type);
+/// Value as text for reports: decimal int, shortest round-trip float, raw string.
+std::string value_text(const Value& v);
+
+/// One key with its value, as listed for the run report.
+struct Entry {
+  std::string key;
+  Value value;
+
+  ValueType type() const { return type_of(value); }
+  /// "key (type) = value".
+  std::string describe() const;
+};
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  /// True when the key holds a value of any type.
+  bool has_key(std::string_view key) const { return find(key) != nullptr; }
+
+  /// Stored int, or `fallback` when the key is missing or holds another type.
+  std::int32_t get_int(std::string_view key, std::int32_t fallback = 0) const;
+  /// Stored float, or `fallback` when the key is missing or holds another type.
+  float get_float(std::string_view key, float fallback = 0.0f) const;
+  /// Stored string, or `fallback` when the key is missing or holds another type.
+  std::string get_string(std::string_view key, std::string_view fallback = {}) const;
+
+  /// Stores an int under the key, replacing a value of any type.
+  void set_int(std::string_view key, std::int32_t value) { set(key, Value{value}); }
+  /// Stores a float under the key, replacing a value of any type.
+  void set_float(std::string_view key, float value) { set(key, Value{value}); }
+  /// Stores a string under the key, replacing a value of any type.
+  void set_string(std::string_view key, std::string_view value) { set(key, Value{std::string(value)}); }
+
+  /// The stored value, or nullptr. The pointer is valid until the next write.
+  virtual const Value* find(std::string_view key) const = 0;
+  /// Stores a value; visible to every later read at once.
+  virtual void set(std::string_view key, Value value) = 0;
+  /// Every key with its value, sorted by key.
+  virtual std::vector<Entry> entries() const = 0;
+};
+
+}  // namespace rf::prefs
