@@ -7,18 +7,19 @@ set(RF_PLATFORM_INC ${CMAKE_BINARY_DIR}/platform_include)
 file(MAKE_DIRECTORY ${RF_PLATFORM_INC})
 file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/platform ${RF_PLATFORM_INC}/platform SYMBOLIC)
 
-# roadfire_game_library(NAME DIR DEPS...) : one library per game subsystem folder.
+# roadfire_game_library(NAME DIR) : one static library per game subsystem folder.
+# Subsystems call each other in both directions in a few places (the race
+# calls the HUD and the HUD the race), so they are linked together as one
+# rescanned group by rf_game rather than to each other.
 function(roadfire_game_library name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
-  if(srcs)
-    add_library(${name} STATIC ${srcs})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC ${ARGN})
-  else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${name} INTERFACE ${ARGN})
+  if(NOT srcs)
+    set(srcs ${CMAKE_BINARY_DIR}/empty_${name}.cpp)
+    file(WRITE ${srcs} "// ${dir} has no sources yet\n")
   endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC platform)
 endfunction()
 
 # roadfire_test_folder(DIR) : every test folder becomes one GoogleTest program.

@@ -1,0 +1,34 @@
+// The shared cross-scene object: the selected car and its upgrade levels.
+// One shared instance: an existing scene object carrying it is adopted, extra
+// ones are destroyed, or a kept object named "game_data" is made.
+// Prefs: "weapon_sel_1", "weapon_<n>_clipsize", "weapon_<n>_damage", "weapon_<n>_nos".
+#pragma once
+
+#include "platform/core/engine.h"
+
+namespace rf {
+
+class game_data : public Component {
+ public:
+  /// The shared instance (found, adopted or created on first use).
+  static game_data* instance();
+
+  int get_ist_weapon_no();
+  void set_ist_weapon_no(int weapon_number);
+  int get_ist_clipsize();
+  int get_ist_damage();
+  int get_ist_Nos();
+
+  int ist_clip_size = 1;
+  int ist_damage = 1;
+  int zoom = 1;
+  int ist_stability = 1;
+
+  static inline bool is_game_end = false;
+
+ private:
+  int upgrade_level(const char* stat);
+  static inline Handle<game_data> shared_;
+};
+
+}  // namespace rf

@@ -1,0 +1,17 @@
+// Run-wide services that components reach without a scene reference: the
+// preference store. The runner installs the real one; until then (and in
+// unit tests) an in-memory store answers.
+#pragma once
+
+#include <memory>
+
+#include "platform/prefs/store.h"
+
+namespace rf {
+
+/// The preference store of this run.
+prefs::Store& player_prefs();
+/// Replaces the preference store (the runner at start, tests per fixture).
+void set_prefs(std::unique_ptr<prefs::Store> store);
+
+}  // namespace rf
