@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "persistence/game_data.h"
+#include "persistence/prefs_keys.h"
+#include "platform/app/services.h"
+#include "platform/prefs/memory_store.h"
+#include "support/harness.h"
+
+namespace rf {
+namespace {
+
+class PrefsFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    set_prefs(std::make_unique<prefs::MemoryStore>());
+  }
+  prefs::Store& s() { return player_prefs(); }
+};
+
+TEST_F(PrefsFixture, EmptyStoreAfterBothRoutinesHoldsTheFirstRunValues) {
+  keys::write_startup_defaults(s(), 10, false);
+  keys::write_main_menu_defaults(s());
+  EXPECT_EQ(s().get_int("total_coins"), 10);
+  EXPECT_EQ(s().get_int("air_strike_count"), 3);  // the start-up scene's 3 wins over the menu's 1
+  EXPECT_EQ(s().get_int("medic_pack_count"), 2);
+  EXPECT_EQ(s().get_int("grenade_count"), 2);
+  EXPECT_EQ(s().get_int("rocket_count"), 2);
+  EXPECT_FLOAT_EQ(s().get_float("music_value"), 0.5f);
+  EXPECT_FLOAT_EQ(s().get_float("sound_value"), 0.5f);
+  EXPECT_EQ(s().get_int("levels_unlocked"), 1);
+  EXPECT_EQ(s().get_int("control_type"), 0);
+  EXPECT_EQ(s().get_int("yes_no_rate_us"), -1);
+  EXPECT_EQ(s().get_int("consent"), -1);
+  EXPECT_EQ(s().get_int("consent_taken_or_not"), 1);
+  EXPECT_EQ(s().get_int("Playing_first_time"), 1);
+  EXPECT_EQ(s().get_string("which_country"), "");
+  EXPECT_TRUE(s().has_key("which_country"));
+  EXPECT_FALSE(s().has_key("weapon_sel_1"));
+}
+
+TEST_F(PrefsFixture, MainMenuAloneUsesItsOwnFallbacks) {
+  keys::write_main_menu_defaults(s());
+  EXPECT_FLOAT_EQ(s().get_float("music_value"), 1.0f);
+  EXPECT_EQ(s().get_int("air_strike_count"), 1);
+  keys::write_startup_defaults(s(), 10, true);
+  EXPECT_FLOAT_EQ(s().get_float("music_value"), 1.0f);  // already there: kept
+  EXPECT_EQ(s().get_int("yes_no_rate_us"), 1);
+}
+
+TEST_F(PrefsFixture, StoredValuesAreNeverOverwrittenIncludingZero) {
+  s().set_int("total_coins", 0);
+  s().set_float("sound_value", 0.0f);
+  s().set_int("levels_unlocked", 17);
+  s().set_string("which_country", "Norway");
+  keys::write_startup_defaults(s(), 999999, false);
+  keys::write_main_menu_defaults(s());
+  EXPECT_EQ(s().get_int("total_coins"), 0);
+  EXPECT_FLOAT_EQ(s().get_float("sound_value"), 0.0f);
+  EXPECT_EQ(s().get_int("levels_unlocked"), 17);
+  EXPECT_EQ(s().get_string("which_country"), "Norway");
+}
+
+TEST_F(PrefsFixture, KeyFamiliesAndStarTotal) {
+  EXPECT_EQ(keys::weapons_unlocked(3), "weapons_unlocked_3");
+  EXPECT_EQ(keys::weapon_stat(12, "clipsize"), "weapon_12_clipsize");
+  EXPECT_EQ(keys::weapon_stability(2), "weapon_2stability");
+  EXPECT_EQ(keys::weapon_zoom(2), "weapon_2_zoom");
+  EXPECT_EQ(keys::star_total(s()), 0);
+  s().set_string("stars_value1", "0333");
+  s().set_string("stars_value3", "x12");
+  EXPECT_EQ(keys::star_total(s()), 9 + 3);
+}
+
+class GameDataTest : public PrefsFixture {
+ protected:
+  test::Harness h;
+};
+
+TEST_F(GameDataTest, UpgradeLevelsReadOneForAnUntouchedCar) {
+  game_data* g = game_data::instance();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->get_ist_weapon_no(), 1);
+  EXPECT_EQ(s().get_int("weapon_sel_1"), 1);  // created on first read
+  EXPECT_EQ(g->get_ist_clipsize(), 1);
+  g->set_ist_weapon_no(2);
+  s().set_int("weapon_2_clipsize", 3);
+  s().set_int("weapon_2_nos", 2);
+  EXPECT_EQ(g->get_ist_clipsize(), 3);
+  EXPECT_EQ(g->get_ist_damage(), 1);
+  EXPECT_EQ(g->get_ist_Nos(), 2);
+}
+
+TEST_F(GameDataTest, CreatedOnceAndKeptAcrossLoads) {
+  h.engine.scenes().add("a", [](Engine&) {});
+  h.engine.scenes().add("b", [](Engine&) {});
+  h.engine.load_scene_now("a");
+  game_data* g = game_data::instance();
+  EXPECT_EQ(g->object().name(), "game_data");
+  EXPECT_EQ(game_data::instance(), g);
+  h.engine.load_scene_now("b");
+  EXPECT_EQ(game_data::instance(), g);
+  EXPECT_EQ(h.engine.find_objects_of_type<game_data>().size(), 1u);
+}
+
+TEST_F(GameDataTest, AdoptsASceneObjectThatGoesWithItsScene) {
+  h.engine.scenes().add("a", [](Engine& e) { e.create("holder")->add<game_data>(); });
+  h.engine.scenes().add("b", [](Engine&) {});
+  h.engine.load_scene_now("a");
+  game_data* g = game_data::instance();
+  EXPECT_EQ(g->object().name(), "game_data");
+  h.engine.load_scene_now("b");
+  game_data* again = game_data::instance();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(h.engine.find_objects_of_type<game_data>().size(), 1u);
+}
+
+TEST_F(GameDataTest, DuplicatesAreDestroyedWithTheSingletonError) {
+  test::LogCapture logs;
+  h.engine.create("one")->add<game_data>();
+  h.engine.create("two")->add<game_data>();
+  game_data* g = game_data::instance();
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(logs.contains("You have more than one game_data in the scene. You only need 1, it's a singleton!"));
+  EXPECT_EQ(h.engine.find("one"), nullptr);
+  EXPECT_EQ(h.engine.find("two"), nullptr);
+  EXPECT_EQ(h.engine.find_objects_of_type<game_data>(), (std::vector<game_data*>{g}));
+}
+
+}  // namespace
+}  // namespace rf

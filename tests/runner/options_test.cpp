@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "runner/options.h"
+
+namespace rf {
+namespace {
+
+std::optional<Options> parse(std::vector<std::string> a, std::string* err = nullptr) {
+  std::string e;
+  auto o = parse_options(a, e);
+  if (err) *err = e;
+  return o;
+}
+
+TEST(Options, ParsesEveryFlag) {
+  auto o = parse({"--headless", "--dev", "--data-dir", "/tmp/x", "--scene", "2", "--level", "3", "--seed", "9",
+                  "--pref", "levels_unlocked:int=3", "--pref", "sen_value:float=0.25", "--pref",
+                  "which_country:string=New Zealand", "--frames", "120", "--seconds", "2.5", "--report", "-"});
+  ASSERT_TRUE(o);
+  EXPECT_TRUE(o->headless);
+  EXPECT_TRUE(o->dev);
+  EXPECT_EQ(o->data_dir, "/tmp/x");
+  EXPECT_EQ(o->scene, "2");
+  EXPECT_EQ(o->level, 3);
+  EXPECT_EQ(o->seed, 9u);
+  ASSERT_EQ(o->prefs.size(), 3u);
+  EXPECT_EQ(std::get<std::int32_t>(o->prefs[0].value), 3);
+  EXPECT_FLOAT_EQ(std::get<float>(o->prefs[1].value), 0.25f);
+  EXPECT_EQ(std::get<std::string>(o->prefs[2].value), "New Zealand");
+  EXPECT_EQ(o->frames, 120);
+  EXPECT_DOUBLE_EQ(*o->seconds, 2.5);
+  EXPECT_EQ(o->report, "-");
+}
+
+TEST(Options, RejectsBadInputWithAReason) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{"--level"}, "needs a value"},
+      {{"--level", "x"}, "whole number"},
+      {{"--frames", "-1"}, "whole number"},
+      {{"--pref", "coins=3"}, "KEY:TYPE=VALUE"},
+      {{"--pref", "coins:double=3"}, "int, float or string"},
+      {{"--pref", "coins:int=3.5"}, "32-bit"},
+      {{"--pref", "coins:int=99999999999"}, "32-bit"},
+      {{"--fly"}, "unknown flag"},
+  };
+  for (const auto& c : cases) {
+    std::string err;
+    EXPECT_FALSE(parse(c.args, &err)) << c.args[0];
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+  }
+}
+
+TEST(Options, KeyMayHoldColonsBeforeTheType) {
+  auto o = parse({"--pref", "a:b:string=x=y"});
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->prefs[0].key, "a:b");
+  EXPECT_EQ(std::get<std::string>(o->prefs[0].value), "x=y");
+}
+
+}  // namespace
+}  // namespace rf
