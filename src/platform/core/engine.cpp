@@ -13,7 +13,10 @@ constexpr double kTimeEpsilon = 1e-6;
 
 Engine* Engine::current() { return g_current; }
 
-Engine::Engine() { g_current = this; }
+Engine::Engine() {
+  g_current = this;
+  detail::routine_clock() = {};  // waits are measured on this engine's clocks
+}
 
 Engine::~Engine() {
   // Everything goes, kept objects too, with their callbacks.

@@ -221,3 +221,21 @@ TEST(Random, WholeNumberRangesIncludeBothEnds) {
 
 }  // namespace
 }  // namespace rf
+
+namespace rf {
+namespace {
+
+TEST(Routines, ANewEngineMeasuresWaitsOnItsOwnClock) {
+  {
+    test::Harness first;
+    first.frames(100);
+  }
+  test::Harness h;
+  auto* w = h.engine.create("o")->add<Waiter>();
+  w->start_routine(w->immediate());
+  h.frames(1);
+  EXPECT_EQ(w->marks, (std::vector<std::string>{"ran-at-once", "next"}));
+}
+
+}  // namespace
+}  // namespace rf
