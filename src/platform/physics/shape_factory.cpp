@@ -1,0 +1,128 @@
+// Shape building for the physics server.
+#include "platform/physics/shape_factory.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/physics/bullet_convert.h"
+
+namespace rf::physics::detail {
+
+namespace {
+
+constexpr float kMinSize = 0.001f;
+
+float positive(float v, const char* what) {
+  if (!(v >= kMinSize)) {
+    log::problem(std::string("physics: ") + what + " must be positive, using " + std::to_string(kMinSize));
+    return kMinSize;
+  }
+  return v;
+}
+
+btCollisionShape* keep(BuiltShape& out, std::unique_ptr<btCollisionShape> shape) {
+  btCollisionShape* raw = shape.get();
+  out.owned.push_back(std::move(shape));
+  return raw;
+}
+
+btCollisionShape* make(BuiltShape& out, const ShapeDesc& desc, bool moving, float& radius);
+
+btCollisionShape* make_box(BuiltShape& out, glm::vec3 half, float& radius) {
+  const glm::vec3 h{positive(half.x, "box half extent"), positive(half.y, "box half extent"),
+                    positive(half.z, "box half extent")};
+  radius = glm::length(h);
+  return keep(out, std::make_unique<btBoxShape>(to_bt(h)));
+}
+
+btCollisionShape* make_mesh(BuiltShape& out, const ShapeDesc& desc, bool moving, float& radius) {
+  const TriangleMesh* mesh = desc.mesh.get();
+  const bool empty = mesh == nullptr || mesh->indices.size() < 3 || mesh->vertices.empty();
+  bool bad_index = false;
+  if (!empty) {
+    const auto n = static_cast<std::uint32_t>(mesh->vertices.size());
+    bad_index = std::any_of(mesh->indices.begin(), mesh->indices.end(), [n](std::uint32_t i) { return i >= n; });
+  }
+  if (empty || bad_index || moving) {
+    log::problem(empty       ? "physics: triangle mesh is empty, using a small box"
+                 : bad_index ? "physics: triangle mesh has an index past its vertices, using a small box"
+                             : "physics: a triangle mesh can only be static, using a small box");
+    return make_box(out, glm::vec3(0.05f), radius);
+  }
+  out.mesh = desc.mesh;
+  out.is_mesh = true;
+  const int triangles = static_cast<int>(mesh->indices.size() / 3);
+  // Bullet reads the vertex and index arrays in place; `out.mesh` keeps them alive.
+  out.mesh_interface = std::make_unique<btTriangleIndexVertexArray>(
+      triangles, reinterpret_cast<int*>(const_cast<std::uint32_t*>(mesh->indices.data())),
+      static_cast<int>(3 * sizeof(std::uint32_t)), static_cast<int>(mesh->vertices.size()),
+      const_cast<btScalar*>(&mesh->vertices[0].x), static_cast<int>(sizeof(glm::vec3)));
+  auto shape = std::make_unique<btBvhTriangleMeshShape>(out.mesh_interface.get(), true, true);
+  btVector3 c;
+  btScalar r;
+  shape->getBoundingSphere(c, r);
+  radius = r;
+  return keep(out, std::move(shape));
+}
+
+btCollisionShape* make(BuiltShape& out, const ShapeDesc& desc, bool moving, float& radius) {
+  switch (desc.type) {
+    case ShapeType::box:
+      return make_box(out, desc.half_extents, radius);
+    case ShapeType::sphere: {
+      const float r = positive(desc.radius, "sphere radius");
+      radius = r;
+      return keep(out, std::make_unique<btSphereShape>(r));
+    }
+    case ShapeType::capsule: {
+      const float r = positive(desc.radius, "capsule radius");
+      const float h = std::max(0.0f, desc.height);
+      radius = r + 0.5f * h;
+      return keep(out, std::make_unique<btCapsuleShape>(r, h));
+    }
+    case ShapeType::compound: {
+      if (desc.children.empty()) {
+        log::problem("physics: compound shape has no children, using a small box");
+        return make_box(out, glm::vec3(0.05f), radius);
+      }
+      auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(desc.children.size()));
+      radius = 0.0f;
+      for (const ChildShape& child : desc.children) {
+        if (child.shape.type == ShapeType::triangle_mesh) {
+          log::problem("physics: a triangle mesh cannot be a compound child, child skipped");
+          continue;
+        }
+        float child_radius = 0.0f;
+        btCollisionShape* s = make(out, child.shape, moving, child_radius);
+        compound->addChildShape(to_bt(child.pose), s);
+        radius = std::max(radius, glm::length(child.pose.position) + child_radius);
+      }
+      if (compound->getNumChildShapes() == 0) {
+        compound->addChildShape(btTransform::getIdentity(), make_box(out, glm::vec3(0.05f), radius));
+      }
+      return keep(out, std::move(compound));
+    }
+    case ShapeType::triangle_mesh:
+      return make_mesh(out, desc, moving, radius);
+  }
+  return make_box(out, glm::vec3(0.05f), radius);
+}
+
+}  // namespace
+
+BuiltShape build_shape(const ShapeDesc& desc, glm::vec3 center_of_mass, bool moving) {
+  BuiltShape out;
+  btCollisionShape* shape = make(out, desc, moving, out.bounding_radius);
+  if (center_of_mass != glm::vec3(0.0f) && !out.is_mesh) {
+    // Bullet puts the centre of mass at the body frame's origin, so the shape
+    // moves the other way inside a wrapper.
+    auto wrapper = std::make_unique<btCompoundShape>(true, 1);
+    wrapper->addChildShape(btTransform(btQuaternion::getIdentity(), to_bt(-center_of_mass)), shape);
+    shape = keep(out, std::move(wrapper));
+  }
+  out.root = shape;
+  return out;
+}
+
+}  // namespace rf::physics::detail

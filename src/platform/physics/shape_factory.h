@@ -1,0 +1,29 @@
+// Turns a ShapeDesc into Bullet collision shapes and keeps them (and any mesh
+// data they point into) alive for as long as the body that uses them.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/physics_types.h"
+
+namespace rf::physics::detail {
+
+struct BuiltShape {
+  btCollisionShape* root = nullptr;  // owned by `owned`
+  std::vector<std::unique_ptr<btCollisionShape>> owned;
+  std::unique_ptr<btTriangleIndexVertexArray> mesh_interface;
+  std::shared_ptr<const TriangleMesh> mesh;
+  bool is_mesh = false;
+  float bounding_radius = 0.5f;  // for swept collision
+};
+
+/// Builds the shape; `center_of_mass` shifts it so that the body's frame sits
+/// at the centre of mass. Bad sizes are logged and clamped; an empty mesh or a
+/// mesh on a moving body becomes a small box (logged) and `is_mesh` tells the
+/// caller which one it got.
+BuiltShape build_shape(const ShapeDesc& desc, glm::vec3 center_of_mass, bool moving);
+
+}  // namespace rf::physics::detail
