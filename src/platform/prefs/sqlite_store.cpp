@@ -245,6 +245,10 @@ bool try_open_into(Attempt& a, const std::filesystem::path& path) {
   int rc = sqlite3_open_v2(path.c_str(), &a.db, flags, nullptr);
   if (rc != SQLITE_OK) return fail(a, rc, "cannot be opened");
   sqlite3_busy_timeout(a.db, kOpenBusyMs);
+  // Closing the last connection checkpoints the log into the file and
+  // deletes it, even for a file it could not read. Until the file is
+  // accepted, a file that is set aside must keep its log as it was.
+  sqlite3_db_config(a.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // SQLite quietly opens a write-protected file read-only; every write
   // would then fail, which is the same as not being able to open it.
   if (sqlite3_db_readonly(a.db, "main") == 1) return fail(a, "cannot be opened for writing");
@@ -265,6 +269,7 @@ bool try_open_into(Attempt& a, const std::filesystem::path& path) {
   if (upsert.prepare_rc() != SQLITE_OK) return fail(a, upsert.prepare_rc(), "preparing the write");
   a.upsert = upsert.release();
   sqlite3_busy_timeout(a.db, kWriteBusyMs);
+  sqlite3_db_config(a.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return true;
 }
 
