@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/physics/physics_system.h"
+#include "support/harness.h"
+
+namespace rf {
+namespace {
+
+struct ContactLog : Component {
+  std::vector<std::string> seen;
+  void on_trigger_enter(GameObject& o) override { seen.push_back("enter " + o.tag()); }
+  void on_trigger_stay(GameObject& o) override {
+    if (seen.empty() || seen.back() != "stay " + o.tag()) seen.push_back("stay " + o.tag());
+  }
+  void on_trigger_exit(GameObject& o) override { seen.push_back("exit " + o.tag()); }
+  void on_collision_enter(const Collision& c) override { seen.push_back("hit " + c.other->tag()); }
+};
+
+class PhysicsGlue : public ::testing::Test {
+ protected:
+  test::Harness h;
+  PhysicsSystem physics{h.engine};
+
+  GameObject* zone(const std::string& tag, glm::vec3 at, glm::vec3 size) {
+    GameObject* z = h.engine.create("zone");
+    z->set_tag(tag);
+    z->set_position(at);
+    auto* c = z->add<BoxCollider>();
+    c->size = size;
+    c->is_trigger = true;
+    return z;
+  }
+  GameObject* ball(glm::vec3 at, const std::string& tag = "car") {
+    Engine::BuildScope scope(h.engine);
+    GameObject* b = h.engine.create("ball");
+    b->set_tag(tag);
+    b->set_position(at);
+    b->add<SphereCollider>()->radius = 0.5f;
+    b->add<RigidBody>()->mass = 1.0f;
+    return b;
+  }
+};
+
+TEST_F(PhysicsGlue, ABodyFallingThroughAZoneEntersStaysAndExits) {
+  zone("ramp", {0, 5, 0}, {4, 2, 4});
+  GameObject* b = ball({0, 8, 0});
+  auto* log = b->add<ContactLog>();
+  h.seconds(2.0);
+  ASSERT_GE(log->seen.size(), 3u);
+  EXPECT_EQ(log->seen.front(), "enter ramp");
+  EXPECT_EQ(log->seen[1], "stay ramp");
+  EXPECT_EQ(log->seen.back(), "exit ramp");
+  EXPECT_LT(b->position().y, 0.0f);  // nothing below: it keeps falling
+}
+
+TEST_F(PhysicsGlue, ObjectsFollowTheirBodiesAndLandOnStaticColliders) {
+  GameObject* ground = h.engine.create("ground");
+  ground->set_tag("Ground");
+  ground->add<BoxCollider>()->size = {20, 1, 20};
+  GameObject* b = ball({0, 3, 0});
+  auto* log = b->add<ContactLog>();
+  h.seconds(2.0);
+  EXPECT_NEAR(b->position().y, 1.0f, 0.05f);
+  EXPECT_EQ(log->seen.front(), "hit Ground");
+}
+
+TEST_F(PhysicsGlue, DisablingAColliderInsideAZoneSendsExit) {
+  GameObject* z = zone("win", {0, 0, 0}, {4, 4, 4});
+  auto* zlog = z->add<ContactLog>();
+  GameObject* b = ball({0, 0, 0});
+  b->get<RigidBody>()->set_gravity(false);
+  h.frames(5);
+  ASSERT_EQ(zlog->seen.front(), "enter car");
+  b->get<SphereCollider>()->set_enabled(false);
+  h.frames(3);
+  EXPECT_EQ(zlog->seen.back(), "exit car");
+}
+
+TEST_F(PhysicsGlue, ADestroyedPartnerStillSendsItsExitWithItsTag) {
+  GameObject* z = zone("lose", {0, 0, 0}, {4, 4, 4});
+  auto* zlog = z->add<ContactLog>();
+  GameObject* b = ball({0, 0, 0}, "car");
+  b->get<RigidBody>()->set_gravity(false);
+  h.frames(5);
+  h.engine.destroy(b);
+  h.frames(3);
+  ASSERT_FALSE(zlog->seen.empty());
+  EXPECT_EQ(zlog->seen.back(), "exit car");
+}
+
+TEST_F(PhysicsGlue, IgnoredLayersNeitherTriggerNorCollide) {
+  physics.ignore_layer_collision(8, 16);
+  GameObject* z = zone("ramp", {0, 0, 0}, {4, 4, 4});
+  z->set_layer(16);
+  auto* zlog = z->add<ContactLog>();
+  Engine::BuildScope scope(h.engine);
+  GameObject* b = ball({0, 0, 0});
+  b->set_layer(8);
+  (void)scope;
+  h.frames(5);
+  EXPECT_TRUE(zlog->seen.empty());
+}
+
+TEST_F(PhysicsGlue, TriggerChildFollowsItsRigidBodyAndReportsToItsOwnObject) {
+  GameObject* z = zone("Ground", {10, 0, 0}, {2, 2, 2});
+  (void)z;
+  GameObject* car;
+  ContactLog* sensor_log;
+  {
+    Engine::BuildScope scope(h.engine);
+    car = ball({0, 0, 0});
+    GameObject* sensor = h.engine.create("sensor", car);
+    auto* c = sensor->add<BoxCollider>();
+    c->is_trigger = true;
+    c->size = {1, 1, 1};
+    sensor_log = sensor->add<ContactLog>();
+  }
+  auto* rb = car->get<RigidBody>();
+  rb->set_gravity(false);
+  rb->set_velocity({10, 0, 0});
+  h.seconds(1.2);
+  EXPECT_GT(car->position().x, 10.0f);
+  EXPECT_FALSE(sensor_log->seen.empty());
+  EXPECT_EQ(sensor_log->seen.front(), "enter Ground");
+}
+
+TEST_F(PhysicsGlue, RaysReturnTheHitObjectAndRespectTheMask) {
+  GameObject* ground = h.engine.create("ground");
+  ground->set_layer(9);
+  ground->add<BoxCollider>()->size = {20, 1, 20};
+  auto hit = physics.raycast({0, 5, 0}, {0, -1, 0}, 10.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, ground);
+  EXPECT_NEAR(hit->distance, 4.5f, 1e-3);
+  EXPECT_FALSE(physics.raycast({0, 5, 0}, {0, -1, 0}, 10.0f, physics::layer_bit(3)));
+  EXPECT_FALSE(physics.raycast({0, 5, 0}, {0, -1, 0}, 2.0f));
+}
+
+TEST_F(PhysicsGlue, TimeScaleZeroFreezesBodies) {
+  GameObject* b = ball({0, 10, 0});
+  h.frames(10);
+  float y = b->position().y;
+  h.engine.set_time_scale(0.0f);
+  h.frames(30);
+  EXPECT_FLOAT_EQ(b->position().y, y);
+}
+
+}  // namespace
+}  // namespace rf
