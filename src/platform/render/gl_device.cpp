@@ -1,0 +1,524 @@
+// The OpenGL device: buffers, textures and programs, and the execution of the
+// renderer's draws. Uses only calls that OpenGL ES 3.0 also has.
+#include <array>
+#include <string>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+
+#include "platform/core/log.h"
+#include "platform/render/gl_shaders.h"
+#include "platform/render/gpu_device.h"
+
+namespace rf::render {
+namespace {
+
+struct MeshVertex {
+  glm::vec3 position;
+  glm::vec3 normal;
+  std::uint32_t colour;
+  glm::vec2 uv;
+  float emission;
+};
+static_assert(sizeof(MeshVertex) == 40);
+static_assert(sizeof(InstanceData) == 128);
+static_assert(sizeof(ParticleVertex) == 32);
+
+GLuint compile(GLenum type, const std::string& source) {
+  GLuint s = glCreateShader(type);
+  const char* src = source.c_str();
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char info[2048];
+    glGetShaderInfoLog(s, sizeof(info), nullptr, info);
+    log::error(std::string("render: shader compile failed: ") + info);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+struct Program {
+  GLuint id = 0;
+  std::unordered_map<std::string, GLint> uniforms;
+  std::uint64_t pass_serial = 0;
+
+  GLint u(const char* name) {
+    auto it = uniforms.find(name);
+    if (it != uniforms.end()) return it->second;
+    const GLint loc = glGetUniformLocation(id, name);
+    uniforms.emplace(name, loc);
+    return loc;
+  }
+};
+
+bool link(Program& p, const std::string& header, const char* vs, const char* fs) {
+  const GLuint v = compile(GL_VERTEX_SHADER, header + vs);
+  const GLuint f = compile(GL_FRAGMENT_SHADER, header + fs);
+  if (!v || !f) return false;
+  p.id = glCreateProgram();
+  glAttachShader(p.id, v);
+  glAttachShader(p.id, f);
+  glLinkProgram(p.id);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char info[2048];
+    glGetProgramInfoLog(p.id, sizeof(info), nullptr, info);
+    log::error(std::string("render: program link failed: ") + info);
+    return false;
+  }
+  glUseProgram(p.id);
+  glUniform1i(glGetUniformLocation(p.id, "u_texture"), 0);
+  return true;
+}
+
+class GlDevice final : public GpuDevice {
+ public:
+  bool init(GlApi api) {
+    const std::string header = api == GlApi::es3 ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    if (!link(mesh_, header, glsl::kMeshVertex, glsl::kMeshFragment) ||
+        !link(sky_, header, glsl::kSkyVertex, glsl::kSkyFragment) ||
+        !link(particle_, header, glsl::kParticleVertex, glsl::kParticleFragment) ||
+        !link(ui_, header, glsl::kUiVertex, glsl::kUiFragment))
+      return false;
+    glGenVertexArrays(1, &empty_vao_);
+    glGenBuffers(1, &instance_vbo_);
+
+    // Particles: stream of quads over a shared index pattern.
+    glGenVertexArrays(1, &particle_vao_);
+    glGenBuffers(1, &particle_vbo_);
+    glGenBuffers(1, &particle_ibo_);
+    glBindVertexArray(particle_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particle_ibo_);
+    const GLsizei ps = sizeof(ParticleVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(offsetof(ParticleVertex, centre)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(offsetof(ParticleVertex, corner)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, ps,
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, size_rotation)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, ps, reinterpret_cast<void*>(offsetof(ParticleVertex, colour)));
+
+    // 2D layer.
+    glGenVertexArrays(1, &ui_vao_);
+    glGenBuffers(1, &ui_vbo_);
+    glBindVertexArray(ui_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
+    const GLsizei us = sizeof(UiVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, us, reinterpret_cast<void*>(offsetof(UiVertex, colour)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, local)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, half_size)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, shape)));
+    glBindVertexArray(0);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    set_texture(0, 1, 1, TextureFormat::rgba8, white, {true, false, false});
+    return glGetError() == GL_NO_ERROR;
+  }
+
+  ~GlDevice() override {
+    for (auto& [slot, m] : meshes_) free_mesh(m);
+    for (auto& [slot, t] : textures_) glDeleteTextures(1, &t);
+    for (Program* p : {&mesh_, &sky_, &particle_, &ui_})
+      if (p->id) glDeleteProgram(p->id);
+    const GLuint buffers[] = {instance_vbo_, particle_vbo_, particle_ibo_, ui_vbo_};
+    glDeleteBuffers(4, buffers);
+    const GLuint vaos[] = {empty_vao_, particle_vao_, ui_vao_};
+    glDeleteVertexArrays(3, vaos);
+  }
+
+  bool draws() const override { return true; }
+
+  bool create_mesh(std::uint32_t slot, const MeshData& d) override {
+    std::vector<MeshVertex> v(d.vertex_count());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      v[i].position = d.positions[i];
+      v[i].normal = i < d.normals.size() ? d.normals[i] : glm::vec3(0, 1, 0);
+      v[i].colour = i < d.colours.size() ? pack_colour(d.colours[i]) : 0xFFFFFFFFu;
+      v[i].uv = i < d.uvs.size() ? d.uvs[i] : glm::vec2(0.0f);
+      v[i].emission = i < d.emission.size() ? d.emission[i] : 0.0f;
+    }
+    Mesh m;
+    m.index_count = static_cast<GLsizei>(d.indices.size());
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)), v.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(std::uint32_t)),
+                 d.indices.data(), GL_STATIC_DRAW);
+    const GLsizei s = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, s, reinterpret_cast<void*>(offsetof(MeshVertex, colour)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshVertex, emission)));
+    // Instance attributes: enabled with a divisor here, pointed per draw.
+    for (GLuint a = 5; a <= 12; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    auto it = meshes_.find(slot);
+    if (it != meshes_.end()) free_mesh(it->second);
+    meshes_[slot] = m;
+    return glGetError() == GL_NO_ERROR;
+  }
+
+  void destroy_mesh(std::uint32_t slot) override {
+    auto it = meshes_.find(slot);
+    if (it == meshes_.end()) return;
+    free_mesh(it->second);
+    meshes_.erase(it);
+  }
+
+  bool set_texture(std::uint32_t slot, int w, int h, TextureFormat format, const std::uint8_t* pixels,
+                   const TextureOptions& o) override {
+    GLuint& t = textures_[slot];
+    if (!t) glGenTextures(1, &t);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (format == TextureFormat::alpha8) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+      // Sampled as white with the single channel as alpha.
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    }
+    const GLint wrap = o.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (o.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    o.mipmaps ? (o.smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
+                              : (o.smooth ? GL_LINEAR : GL_NEAREST));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, o.smooth ? GL_LINEAR : GL_NEAREST);
+    bound_texture_ = t;
+    return glGetError() == GL_NO_ERROR;
+  }
+
+  void destroy_texture(std::uint32_t slot) override {
+    if (slot == 0) return;
+    auto it = textures_.find(slot);
+    if (it == textures_.end()) return;
+    glDeleteTextures(1, &it->second);
+    textures_.erase(it);
+  }
+
+  void begin_frame(glm::ivec2 size) override {
+    size_ = size;
+    calls_ = 0;
+    program_ = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, size.x, size.y);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    cull_ = true;
+    blend_ = Blend::none;
+    depth_write_ = true;
+  }
+
+  void upload_instances(std::span<const InstanceData> data) override {
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size_bytes()), data.data(), GL_STREAM_DRAW);
+  }
+
+  void upload_particles(std::span<const ParticleVertex> data) override {
+    glBindVertexArray(particle_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size_bytes()), data.data(), GL_STREAM_DRAW);
+    const std::size_t quads = data.size() / 4;
+    if (quads > particle_quads_) {
+      std::vector<std::uint32_t> idx;
+      idx.reserve(quads * 6);
+      for (std::uint32_t q = 0; q < quads; ++q)
+        for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(q * 4 + k);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particle_ibo_);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+      particle_quads_ = quads;
+    }
+    glBindVertexArray(0);
+  }
+
+  void begin_pass(const GpuPass& pass) override {
+    pass_ = pass;
+    ++pass_serial_;
+    glViewport(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);
+    GLbitfield bits = 0;
+    if (pass.clear == ClearMode::sky || pass.clear == ClearMode::colour) bits |= GL_COLOR_BUFFER_BIT;
+    if (pass.clear != ClearMode::none) bits |= GL_DEPTH_BUFFER_BIT;
+    if (bits) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);
+      glClearColor(pass.clear_colour.r, pass.clear_colour.g, pass.clear_colour.b, 1.0f);
+      set_depth_write(true);
+      glClear(bits);
+      glDisable(GL_SCISSOR_TEST);
+    }
+  }
+
+  void draw_mesh(const GpuMeshDraw& d) override {
+    auto it = meshes_.find(d.mesh);
+    if (it == meshes_.end() || d.instance_count == 0) return;
+    const Mesh& m = it->second;
+    use(mesh_);
+    camera_uniforms(mesh_);
+    const GpuMaterial& mat = d.material;
+    const bool transparent = mat.kind == ShaderKind::transparent;
+    set_blend(transparent ? Blend::alpha : Blend::none);
+    set_depth_write(!transparent);
+    set_cull(!mat.double_sided);
+    glUniform4f(mesh_.u("u_colour"), mat.colour.r, mat.colour.g, mat.colour.b, mat.colour.a);
+    glUniform4fv(mesh_.u("u_texture_st"), 1, &mat.texture_st.x);
+    glUniform1f(mesh_.u("u_lit"), mat.kind == ShaderKind::unlit ? 0.0f : 1.0f);
+    glUniform1f(mesh_.u("u_flash"), mat.flash);
+    glUniform1f(mesh_.u("u_alpha"), transparent ? mat.alpha : 1.0f);
+    bind_texture(mat.texture);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    const std::size_t base = static_cast<std::size_t>(d.first_instance) * sizeof(InstanceData);
+    const GLsizei s = sizeof(InstanceData);
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttribPointer(5 + c, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(base + c * 16));
+    for (GLuint c = 0; c < 3; ++c)
+      glVertexAttribPointer(9 + c, 4, GL_FLOAT, GL_FALSE, s,
+                            reinterpret_cast<void*>(base + offsetof(InstanceData, normal_matrix) + c * 16));
+    glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(base + offsetof(InstanceData, tint)));
+    glDrawElementsInstanced(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(d.instance_count));
+    ++calls_;
+  }
+
+  void draw_sky(const GpuSky& sky) override {
+    use(sky_);
+    glUniform3fv(sky_.u("u_forward"), 1, &pass_.camera_forward.x);
+    glUniform3fv(sky_.u("u_right"), 1, &pass_.camera_right.x);
+    glUniform3fv(sky_.u("u_up"), 1, &pass_.camera_up.x);
+    glUniform2fv(sky_.u("u_tan"), 1, &pass_.tan_half_fov.x);
+    glUniform3fv(sky_.u("u_top"), 1, &sky.top.x);
+    glUniform3fv(sky_.u("u_horizon"), 1, &sky.horizon.x);
+    glUniform3fv(sky_.u("u_ground"), 1, &sky.ground.x);
+    glUniform3fv(sky_.u("u_sun_colour"), 1, &sky.sun.x);
+    glUniform3fv(sky_.u("u_cloud_colour"), 1, &sky.cloud.x);
+    glUniform3fv(sky_.u("u_sun_direction"), 1, &sky.sun_direction.x);
+    glUniform3f(sky_.u("u_sky"), sky.clouds, sky.sun_size, sky.rotation);
+    fog_uniforms(sky_);
+    set_blend(Blend::none);
+    set_depth_write(false);
+    set_cull(false);
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++calls_;
+  }
+
+  void draw_particles(const GpuParticleDraw& d) override {
+    if (d.quad_count == 0) return;
+    use(particle_);
+    if (particle_.pass_serial != pass_serial_) {
+      particle_.pass_serial = pass_serial_;
+      glUniformMatrix4fv(particle_.u("u_view_proj"), 1, GL_FALSE, &pass_.view_proj[0][0]);
+      glUniform3fv(particle_.u("u_right"), 1, &pass_.camera_right.x);
+      glUniform3fv(particle_.u("u_up"), 1, &pass_.camera_up.x);
+      glUniform3fv(particle_.u("u_camera"), 1, &pass_.camera_position.x);
+      fog_uniforms(particle_);
+    }
+    const bool additive = d.blend == ParticleBlend::additive;
+    glUniform1f(particle_.u("u_additive"), additive ? 1.0f : 0.0f);
+    set_blend(additive ? Blend::additive : Blend::alpha);
+    set_depth_write(false);
+    set_cull(false);
+    glBindVertexArray(particle_vao_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.quad_count * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::size_t>(d.first_quad) * 6 * 4));
+    ++calls_;
+  }
+
+  void draw_ui(std::span<const UiVertex> vertices, std::span<const GpuUiBatch> batches, glm::vec2 canvas) override {
+    if (vertices.empty()) return;
+    glViewport(0, 0, size_.x, size_.y);
+    glDisable(GL_DEPTH_TEST);
+    use(ui_);
+    glUniform2f(ui_.u("u_canvas"), canvas.x, canvas.y);
+    set_blend(Blend::alpha);
+    set_depth_write(false);
+    set_cull(false);
+    glBindVertexArray(ui_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(), GL_STREAM_DRAW);
+    for (const GpuUiBatch& b : batches) {
+      if (b.vertex_count == 0) continue;
+      if (b.scissor.z >= 0) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(b.scissor.x, b.scissor.y, b.scissor.z, b.scissor.w);
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+      bind_texture(b.texture);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first_vertex), static_cast<GLsizei>(b.vertex_count));
+      ++calls_;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+  }
+
+  void end_frame() override {
+    glBindVertexArray(0);
+    const GLenum err = glGetError();
+    if (err != GL_NO_ERROR && !error_logged_) {
+      log::error("render: GL error " + std::to_string(err) + " during a frame");
+      error_logged_ = true;
+    }
+  }
+
+  void finish() override { glFinish(); }
+
+  bool read_pixels(std::vector<std::uint8_t>& rgba, glm::ivec2& size) override {
+    size = size_;
+    if (size.x <= 0 || size.y <= 0) return false;
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(size.x) * size.y * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    rgba.resize(raw.size());
+    const std::size_t row = static_cast<std::size_t>(size.x) * 4;
+    for (int y = 0; y < size.y; ++y)
+      std::copy_n(raw.data() + row * static_cast<std::size_t>(size.y - 1 - y), row, rgba.data() + row * y);
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+  }
+
+  int draw_calls() const override { return calls_; }
+
+ private:
+  struct Mesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei index_count = 0;
+  };
+  enum class Blend { none, alpha, additive };
+
+  void free_mesh(Mesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  void use(Program& p) {
+    if (program_ != p.id) {
+      glUseProgram(p.id);
+      program_ = p.id;
+    }
+  }
+  void fog_uniforms(Program& p) {
+    const Fog& f = pass_.fog;
+    const float mode = f.mode == FogMode::off ? 0.0f : (f.mode == FogMode::linear ? 1.0f : 2.0f);
+    glUniform4f(p.u("u_fog"), mode, f.start, f.end, f.density);
+    glUniform3f(p.u("u_fog_colour"), f.colour.r, f.colour.g, f.colour.b);
+  }
+  void camera_uniforms(Program& p) {
+    if (p.pass_serial == pass_serial_) return;
+    p.pass_serial = pass_serial_;
+    glUniformMatrix4fv(p.u("u_view_proj"), 1, GL_FALSE, &pass_.view_proj[0][0]);
+    glUniform3fv(p.u("u_to_light"), 1, &pass_.to_light.x);
+    glUniform3fv(p.u("u_light"), 1, &pass_.light.x);
+    glUniform3fv(p.u("u_ambient"), 1, &pass_.ambient.x);
+    glUniform3fv(p.u("u_camera"), 1, &pass_.camera_position.x);
+    fog_uniforms(p);
+  }
+  void bind_texture(std::uint32_t slot) {
+    auto it = textures_.find(slot);
+    const GLuint t = it != textures_.end() ? it->second : textures_[0];
+    if (t != bound_texture_) {
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, t);
+      bound_texture_ = t;
+    }
+  }
+  void set_blend(Blend b) {
+    if (b == blend_) return;
+    if (b == Blend::none) {
+      glDisable(GL_BLEND);
+    } else {
+      glEnable(GL_BLEND);
+      if (b == Blend::alpha)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    }
+    blend_ = b;
+  }
+  void set_depth_write(bool on) {
+    if (on == depth_write_) return;
+    glDepthMask(on ? GL_TRUE : GL_FALSE);
+    depth_write_ = on;
+  }
+  void set_cull(bool on) {
+    if (on == cull_) return;
+    if (on)
+      glEnable(GL_CULL_FACE);
+    else
+      glDisable(GL_CULL_FACE);
+    cull_ = on;
+  }
+
+  Program mesh_, sky_, particle_, ui_;
+  GLuint empty_vao_ = 0, instance_vbo_ = 0;
+  GLuint particle_vao_ = 0, particle_vbo_ = 0, particle_ibo_ = 0;
+  std::size_t particle_quads_ = 0;
+  GLuint ui_vao_ = 0, ui_vbo_ = 0;
+  std::unordered_map<std::uint32_t, Mesh> meshes_;
+  std::unordered_map<std::uint32_t, GLuint> textures_;
+  glm::ivec2 size_{0};
+  GpuPass pass_;
+  std::uint64_t pass_serial_ = 0;
+  GLuint program_ = 0, bound_texture_ = 0;
+  Blend blend_ = Blend::none;
+  bool depth_write_ = true, cull_ = true, error_logged_ = false;
+  int calls_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<GpuDevice> make_gl_device(GlApi api) {
+  auto d = std::make_unique<GlDevice>();
+  if (!d->init(api)) {
+    log::error("render: OpenGL device setup failed");
+    return nullptr;
+  }
+  return d;
+}
+
+}  // namespace rf::render

@@ -1,0 +1,650 @@
+// The render server's device-independent half: resource tables with checked
+// handles, and the per-frame work of culling, sorting and batching the draw
+// list into device draws.
+#include "platform/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/log.h"
+
+namespace rf::render {
+
+namespace {
+
+// Slots with generations: a handle is valid while its slot is alive with the
+// same generation. Index 0 is never handed out.
+template <typename T>
+class SlotTable {
+ public:
+  struct Slot {
+    T value{};
+    std::uint32_t generation = 1;
+    bool alive = false;
+  };
+
+  template <typename H>
+  H insert(T value) {
+    std::uint32_t index;
+    if (!free_.empty()) {
+      index = free_.back();
+      free_.pop_back();
+    } else {
+      index = static_cast<std::uint32_t>(slots_.size());
+      slots_.emplace_back();
+    }
+    Slot& s = slots_[index];
+    s.value = std::move(value);
+    s.alive = true;
+    ++count_;
+    return H{index, s.generation};
+  }
+  template <typename H>
+  T* get(H h) {
+    if (h.index == 0 || h.index >= slots_.size()) return nullptr;
+    Slot& s = slots_[h.index];
+    return (s.alive && s.generation == h.generation) ? &s.value : nullptr;
+  }
+  template <typename H>
+  const T* get(H h) const {
+    return const_cast<SlotTable*>(this)->get(h);
+  }
+  template <typename H>
+  bool erase(H h) {
+    if (!get(h)) return false;
+    Slot& s = slots_[h.index];
+    s.alive = false;
+    s.value = T{};
+    ++s.generation;
+    free_.push_back(h.index);
+    --count_;
+    return true;
+  }
+  [[nodiscard]] int count() const { return count_; }
+
+ private:
+  std::vector<Slot> slots_ = std::vector<Slot>(1);
+  std::vector<std::uint32_t> free_;
+  int count_ = 0;
+};
+
+struct TextureRecord {
+  glm::ivec2 size{0};
+  TextureFormat format = TextureFormat::rgba8;
+  TextureOptions options;
+  std::uint64_t version = 0;
+};
+
+struct Plane {
+  glm::vec3 n;
+  float d;
+};
+
+std::array<Plane, 6> frustum_planes(const glm::mat4& m) {
+  // Rows of the matrix combined (Gribb and Hartmann); glm is column-major.
+  auto row = [&](int r) { return glm::vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+  const glm::vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+  const glm::vec4 raw[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+  std::array<Plane, 6> out{};
+  for (int i = 0; i < 6; ++i) {
+    const float len = glm::length(glm::vec3(raw[i]));
+    out[static_cast<std::size_t>(i)] = {glm::vec3(raw[i]) / len, raw[i].w / len};
+  }
+  return out;
+}
+
+bool sphere_visible(const std::array<Plane, 6>& planes, glm::vec3 c, float r) {
+  for (const Plane& p : planes)
+    if (glm::dot(p.n, c) + p.d < -r) return false;
+  return true;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  std::unique_ptr<GpuDevice> device;
+  SlotTable<MeshInfo> meshes;
+  SlotTable<TextureRecord> textures;
+  SlotTable<MaterialDesc> materials;
+
+  // Per-frame scratch, kept to avoid allocations.
+  struct Item {
+    std::uint64_t key;
+    float distance;
+    std::uint32_t instance;
+  };
+  struct Pass {
+    GpuPass gpu;
+    std::uint32_t layer_mask;
+    bool sky;
+    std::size_t first_opaque, opaque_count, first_transparent, transparent_count;
+  };
+  std::vector<InstanceData> instance_data;
+  std::vector<InstanceData> prepared;
+  std::vector<std::uint8_t> prepared_done;
+  std::vector<Item> items;
+  std::vector<GpuMeshDraw> draws;
+  std::vector<Pass> passes;
+  std::vector<std::size_t> camera_order;
+  std::vector<ParticleVertex> particle_vertices;
+  std::vector<GpuParticleDraw> particle_draws;
+  std::vector<GpuUiBatch> ui_batches;
+
+  GpuMaterial gpu_material(const MaterialDesc& m) const {
+    GpuMaterial g;
+    g.kind = m.shader;
+    g.colour = m.colour;
+    if (m.main_texture.set() && textures.get(m.main_texture)) g.texture = m.main_texture.index;
+    g.texture_st = glm::vec4(m.texture_scale, m.texture_offset);
+    g.double_sided = m.double_sided;
+    if (m.shader == ShaderKind::ghost) g.flash = std::clamp(m.get_float("_Brightness") * 0.6f, 0.0f, 0.9f);
+    if (m.shader == ShaderKind::transparent)
+      g.alpha = std::clamp(m.colour.a * m.get_float("_Transparency", 1.0f), 0.0f, 1.0f);
+    return g;
+  }
+
+  const InstanceData& prepare(const MeshInstance& inst, std::size_t i) {
+    if (!prepared_done[i]) {
+      InstanceData& d = prepared[i];
+      d.model = inst.world;
+      const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(inst.world)));
+      for (int c = 0; c < 3; ++c) d.normal_matrix[c] = glm::vec4(nm[c], 0.0f);
+      d.tint = inst.tint;
+      prepared_done[i] = 1;
+    }
+    return prepared[i];
+  }
+};
+
+Renderer::Renderer(std::unique_ptr<GpuDevice> device) : impl_(std::make_unique<Impl>()) {
+  impl_->device = device ? std::move(device) : make_null_device();
+}
+
+Renderer::~Renderer() = default;
+
+bool Renderer::draws() const { return impl_->device->draws(); }
+
+// Meshes -------------------------------------------------------------------
+
+MeshHandle Renderer::create_mesh(const MeshData& data) {
+  if (data.empty() || !data.well_formed()) {
+    log::problem("render: mesh rejected (empty or streams of unequal length)");
+    return {};
+  }
+  MeshInfo info;
+  info.vertex_count = static_cast<std::uint32_t>(data.vertex_count());
+  info.index_count = static_cast<std::uint32_t>(data.indices.size());
+  info.bounds = data.bounds();
+  info.sphere_centre = info.bounds.centre();
+  for (const auto& p : data.positions)
+    info.sphere_radius = std::max(info.sphere_radius, glm::length(p - info.sphere_centre));
+  const MeshHandle h = impl_->meshes.insert<MeshHandle>(info);
+  if (!impl_->device->create_mesh(h.index, data)) {
+    log::error("render: the device could not take a mesh");
+    impl_->meshes.erase(h);
+    return {};
+  }
+  return h;
+}
+
+void Renderer::destroy_mesh(MeshHandle mesh) {
+  if (impl_->meshes.erase(mesh)) impl_->device->destroy_mesh(mesh.index);
+}
+
+bool Renderer::valid(MeshHandle mesh) const { return impl_->meshes.get(mesh) != nullptr; }
+const MeshInfo* Renderer::mesh_info(MeshHandle mesh) const { return impl_->meshes.get(mesh); }
+int Renderer::mesh_count() const { return impl_->meshes.count(); }
+
+// Textures -----------------------------------------------------------------
+
+TextureHandle Renderer::create_texture(int width, int height, std::span<const std::uint8_t> rgba,
+                                       const TextureOptions& options) {
+  if (width <= 0 || height <= 0 ||
+      rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    log::problem("render: texture rejected (size " + std::to_string(width) + "x" + std::to_string(height) +
+                 ", " + std::to_string(rgba.size()) + " bytes)");
+    return {};
+  }
+  const TextureHandle h = impl_->textures.insert<TextureHandle>({{width, height}, TextureFormat::rgba8, options, 0});
+  if (!impl_->device->set_texture(h.index, width, height, TextureFormat::rgba8, rgba.data(), options)) {
+    impl_->textures.erase(h);
+    return {};
+  }
+  return h;
+}
+
+TextureHandle Renderer::create_alpha_texture(int width, int height, std::span<const std::uint8_t> alpha,
+                                             const TextureOptions& options) {
+  if (width <= 0 || height <= 0 ||
+      alpha.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    log::problem("render: alpha texture rejected (size " + std::to_string(width) + "x" + std::to_string(height) +
+                 ")");
+    return {};
+  }
+  const TextureHandle h = impl_->textures.insert<TextureHandle>({{width, height}, TextureFormat::alpha8, options, 0});
+  if (!impl_->device->set_texture(h.index, width, height, TextureFormat::alpha8, alpha.data(), options)) {
+    impl_->textures.erase(h);
+    return {};
+  }
+  return h;
+}
+
+bool Renderer::update_alpha_texture(TextureHandle texture, int width, int height,
+                                    std::span<const std::uint8_t> alpha, std::uint64_t version) {
+  TextureRecord* t = impl_->textures.get(texture);
+  if (!t || t->format != TextureFormat::alpha8) {
+    log::problem("render: update of a texture that is not a live alpha texture");
+    return false;
+  }
+  if (t->version == version && t->size == glm::ivec2(width, height)) return true;
+  if (width <= 0 || height <= 0 ||
+      alpha.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    log::problem("render: alpha texture update with too few bytes");
+    return false;
+  }
+  if (!impl_->device->set_texture(texture.index, width, height, TextureFormat::alpha8, alpha.data(), t->options))
+    return false;
+  t->size = {width, height};
+  t->version = version;
+  return true;
+}
+
+TextureHandle Renderer::load_texture(const std::string& path, const TextureOptions& options) {
+  int w = 0, h = 0, n = 0;
+  stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+  if (!pixels) {
+    log::problem("render: cannot load texture " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+    return {};
+  }
+  const TextureHandle t =
+      create_texture(w, h, std::span<const std::uint8_t>(pixels, static_cast<std::size_t>(w) * h * 4), options);
+  stbi_image_free(pixels);
+  return t;
+}
+
+void Renderer::destroy_texture(TextureHandle texture) {
+  if (impl_->textures.erase(texture)) impl_->device->destroy_texture(texture.index);
+}
+
+bool Renderer::valid(TextureHandle texture) const { return impl_->textures.get(texture) != nullptr; }
+
+glm::ivec2 Renderer::texture_size(TextureHandle texture) const {
+  const TextureRecord* t = impl_->textures.get(texture);
+  return t ? t->size : glm::ivec2(0);
+}
+
+// Materials ----------------------------------------------------------------
+
+MaterialHandle Renderer::create_material(std::string_view shader, Colour colour) {
+  MaterialDesc d;
+  if (!shader_from_name(shader, d.shader))
+    log::problem("render: unknown shader \"" + std::string(shader) + "\", using Standard");
+  d.colour = colour;
+  return impl_->materials.insert<MaterialHandle>(std::move(d));
+}
+
+MaterialHandle Renderer::create_material(const MaterialDesc& desc) {
+  return impl_->materials.insert<MaterialHandle>(desc);
+}
+
+MaterialHandle Renderer::clone_material(MaterialHandle source) {
+  const MaterialDesc* m = impl_->materials.get(source);
+  if (!m) {
+    log::problem("render: clone of a dead material");
+    return {};
+  }
+  MaterialDesc copy = *m;
+  return impl_->materials.insert<MaterialHandle>(std::move(copy));
+}
+
+void Renderer::destroy_material(MaterialHandle material) { impl_->materials.erase(material); }
+bool Renderer::valid(MaterialHandle material) const { return impl_->materials.get(material) != nullptr; }
+const MaterialDesc* Renderer::material(MaterialHandle material) const { return impl_->materials.get(material); }
+
+bool Renderer::set_shader(MaterialHandle material, std::string_view shader) {
+  MaterialDesc* m = impl_->materials.get(material);
+  ShaderKind kind;
+  if (!m || !shader_from_name(shader, kind)) {
+    log::problem("render: cannot set shader \"" + std::string(shader) + "\"" + (m ? "" : " on a dead material"));
+    return false;
+  }
+  m->shader = kind;
+  return true;
+}
+
+void Renderer::set_colour(MaterialHandle material, Colour colour) {
+  if (MaterialDesc* m = impl_->materials.get(material)) m->colour = colour;
+}
+void Renderer::set_main_texture(MaterialHandle material, TextureHandle texture) {
+  if (MaterialDesc* m = impl_->materials.get(material)) m->main_texture = texture;
+}
+void Renderer::set_texture_offset(MaterialHandle material, glm::vec2 offset) {
+  if (MaterialDesc* m = impl_->materials.get(material)) m->texture_offset = offset;
+}
+void Renderer::set_texture_scale(MaterialHandle material, glm::vec2 scale) {
+  if (MaterialDesc* m = impl_->materials.get(material)) m->texture_scale = scale;
+}
+void Renderer::set_double_sided(MaterialHandle material, bool on) {
+  if (MaterialDesc* m = impl_->materials.get(material)) m->double_sided = on;
+}
+void Renderer::set_float(MaterialHandle material, std::string_view name, float value) {
+  if (MaterialDesc* m = impl_->materials.get(material)) m->set_float(name, value);
+}
+void Renderer::set_colour_value(MaterialHandle material, std::string_view name, Colour value) {
+  if (MaterialDesc* m = impl_->materials.get(material)) m->set_colour(name, value);
+}
+float Renderer::get_float(MaterialHandle material, std::string_view name, float fallback) const {
+  const MaterialDesc* m = impl_->materials.get(material);
+  return m ? m->get_float(name, fallback) : fallback;
+}
+Colour Renderer::get_colour_value(MaterialHandle material, std::string_view name, Colour fallback) const {
+  const MaterialDesc* m = impl_->materials.get(material);
+  return m ? m->get_colour(name, fallback) : fallback;
+}
+
+// Frames -------------------------------------------------------------------
+
+void Renderer::render(const DrawList& list, glm::ivec2 size) {
+  Impl& im = *impl_;
+  GpuDevice& dev = *im.device;
+  stats_ = {};
+  size = glm::max(size, glm::ivec2(1));
+  dev.begin_frame(size);
+
+  // Particles: every emitter's quads in one stream, one range per emitter.
+  im.particle_vertices.clear();
+  im.particle_draws.clear();
+  for (const ParticleDraw& pd : list.particles) {
+    GpuParticleDraw d;
+    d.first_quad = static_cast<std::uint32_t>(im.particle_vertices.size() / 4);
+    if (pd.emitter) {
+      d.blend = pd.emitter->config().blend;
+      for (const Particle& p : pd.emitter->particles()) {
+        const std::uint32_t c = pack_colour(pd.emitter->colour_of(p));
+        const glm::vec2 sr(pd.emitter->size_of(p), p.rotation);
+        for (glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
+          im.particle_vertices.push_back({p.position, corner, sr, c});
+      }
+    }
+    d.quad_count = static_cast<std::uint32_t>(im.particle_vertices.size() / 4) - d.first_quad;
+    im.particle_draws.push_back(d);
+  }
+  if (!im.particle_vertices.empty()) dev.upload_particles(im.particle_vertices);
+
+  // Cameras by depth, stable for equal depths.
+  im.camera_order.resize(list.cameras.size());
+  std::iota(im.camera_order.begin(), im.camera_order.end(), std::size_t{0});
+  std::stable_sort(im.camera_order.begin(), im.camera_order.end(),
+                   [&](std::size_t a, std::size_t b) { return list.cameras[a].depth < list.cameras[b].depth; });
+
+  const std::size_t n = list.instances.size();
+  im.prepared.resize(n);
+  im.prepared_done.assign(n, 0);
+  im.instance_data.clear();
+  im.draws.clear();
+  im.passes.clear();
+
+  const SceneSettings& st = list.settings;
+  const glm::vec3 to_light = glm::length(st.light_direction) > 0 ? -glm::normalize(st.light_direction) : glm::vec3(0, 1, 0);
+  const MaterialDesc* sky = im.materials.get(st.sky);
+  if (sky && sky->shader != ShaderKind::skybox) sky = nullptr;
+
+  for (std::size_t ci : im.camera_order) {
+    const Camera& cam = list.cameras[ci];
+    Impl::Pass pass{};
+    GpuPass& g = pass.gpu;
+    const Rect vp = cam.viewport;
+    const int x0 = static_cast<int>(std::lround(std::clamp(vp.x, 0.0f, 1.0f) * size.x));
+    const int y0 = static_cast<int>(std::lround(std::clamp(vp.y, 0.0f, 1.0f) * size.y));
+    const int x1 = static_cast<int>(std::lround(std::clamp(vp.x + vp.w, 0.0f, 1.0f) * size.x));
+    const int y1 = static_cast<int>(std::lround(std::clamp(vp.y + vp.h, 0.0f, 1.0f) * size.y));
+    if (x1 <= x0 || y1 <= y0) continue;
+    g.viewport = {x0, y0, x1 - x0, y1 - y0};
+    const float aspect = static_cast<float>(x1 - x0) / static_cast<float>(y1 - y0);
+    const glm::quat rot = glm::normalize(cam.rotation);
+    const glm::mat4 camera_world = glm::translate(glm::mat4(1.0f), cam.position) * glm::mat4_cast(rot);
+    const glm::mat4 view = glm::inverse(camera_world);
+    const float near_clip = std::max(1e-3f, cam.near_clip), far_clip = std::max(near_clip * 2.0f, cam.far_clip);
+    glm::mat4 proj;
+    const float tan_y = std::tan(glm::radians(std::clamp(cam.fov_y_degrees, 1.0f, 179.0f)) * 0.5f);
+    if (cam.orthographic)
+      proj = glm::ortho(-cam.ortho_half_height * aspect, cam.ortho_half_height * aspect, -cam.ortho_half_height,
+                        cam.ortho_half_height, near_clip, far_clip);
+    else
+      proj = glm::perspective(glm::radians(std::clamp(cam.fov_y_degrees, 1.0f, 179.0f)), aspect, near_clip, far_clip);
+    g.view_proj = proj * view;
+    g.camera_position = cam.position;
+    g.camera_right = rot * glm::vec3(1, 0, 0);
+    g.camera_up = rot * glm::vec3(0, 1, 0);
+    g.camera_forward = rot * glm::vec3(0, 0, -1);
+    g.tan_half_fov = glm::vec2(tan_y * aspect, tan_y);
+    g.orthographic = cam.orthographic;
+    g.fog = st.fog;
+    if (!cam.fog) g.fog.mode = FogMode::off;
+    g.to_light = to_light;
+    g.light = glm::vec3(st.light_colour) * st.light_intensity;
+    g.ambient = glm::vec3(st.ambient);
+    g.clear = cam.clear;
+    g.clear_colour = cam.clear_colour;
+    pass.sky = cam.clear == ClearMode::sky && sky != nullptr;
+    if (cam.clear == ClearMode::sky && !sky)
+      g.clear_colour = g.fog.mode != FogMode::off ? st.fog.colour : cam.clear_colour;
+    if (pass.sky) g.clear_colour = sky->get_colour("_HorizonColor", cam.clear_colour);
+    pass.layer_mask = cam.layer_mask;
+    ++stats_.cameras;
+
+    // Cull and sort.
+    const auto planes = frustum_planes(g.view_proj);
+    im.items.clear();
+    std::size_t transparent_start = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const MeshInstance& inst = list.instances[i];
+      const MeshInfo* mesh = im.meshes.get(inst.mesh);
+      const MaterialDesc* mat = im.materials.get(inst.material);
+      if (!mesh || !mat || mat->shader == ShaderKind::skybox) continue;
+      if (!(cam.layer_mask & (1u << (inst.layer & 31u)))) {
+        ++stats_.instances_culled;
+        continue;
+      }
+      const glm::vec3 c = glm::vec3(inst.world * glm::vec4(mesh->sphere_centre, 1.0f));
+      const float scale = std::max({glm::length(glm::vec3(inst.world[0])), glm::length(glm::vec3(inst.world[1])),
+                                    glm::length(glm::vec3(inst.world[2]))});
+      if (!sphere_visible(planes, c, mesh->sphere_radius * scale)) {
+        ++stats_.instances_culled;
+        continue;
+      }
+      const bool transparent = mat->shader == ShaderKind::transparent;
+      Impl::Item item;
+      item.instance = static_cast<std::uint32_t>(i);
+      item.distance = glm::length(c - cam.position);
+      // Opaque: group by material then mesh. Transparent: marked by the top bit, far to near.
+      item.key = (static_cast<std::uint64_t>(inst.material.index) << 32) | inst.mesh.index;
+      if (transparent) item.key |= 1ull << 63;
+      im.items.push_back(item);
+    }
+    auto mid = std::partition(im.items.begin(), im.items.end(), [](const Impl::Item& a) { return !(a.key >> 63); });
+    transparent_start = static_cast<std::size_t>(mid - im.items.begin());
+    std::sort(im.items.begin(), mid, [](const Impl::Item& a, const Impl::Item& b) { return a.key < b.key; });
+    std::sort(mid, im.items.end(), [](const Impl::Item& a, const Impl::Item& b) { return a.distance > b.distance; });
+
+    // Runs of equal (material, mesh) become one instanced draw.
+    auto emit_runs = [&](std::size_t from, std::size_t to) {
+      std::size_t i = from;
+      while (i < to) {
+        std::size_t j = i + 1;
+        while (j < to && im.items[j].key == im.items[i].key) ++j;
+        const MeshInstance& first = list.instances[im.items[i].instance];
+        GpuMeshDraw d;
+        d.mesh = first.mesh.index;
+        d.material = im.gpu_material(*im.materials.get(first.material));
+        d.first_instance = static_cast<std::uint32_t>(im.instance_data.size());
+        d.instance_count = static_cast<std::uint32_t>(j - i);
+        for (std::size_t k = i; k < j; ++k)
+          im.instance_data.push_back(im.prepare(list.instances[im.items[k].instance], im.items[k].instance));
+        const MeshInfo* mesh = im.meshes.get(first.mesh);
+        stats_.triangles += static_cast<int>(mesh->index_count / 3 * d.instance_count);
+        stats_.instances_drawn += static_cast<int>(d.instance_count);
+        im.draws.push_back(d);
+        i = j;
+      }
+    };
+    pass.first_opaque = im.draws.size();
+    emit_runs(0, transparent_start);
+    pass.opaque_count = im.draws.size() - pass.first_opaque;
+    pass.first_transparent = im.draws.size();
+    emit_runs(transparent_start, im.items.size());
+    pass.transparent_count = im.draws.size() - pass.first_transparent;
+    im.passes.push_back(pass);
+  }
+  if (!im.instance_data.empty()) dev.upload_instances(im.instance_data);
+
+  GpuSky gsky{};
+  if (sky) {
+    gsky.top = sky->get_colour("_TopColor", Colour(0.35f, 0.6f, 0.85f, 1));
+    gsky.horizon = sky->get_colour("_HorizonColor", Colour(0.75f, 0.85f, 0.92f, 1));
+    gsky.ground = sky->get_colour("_GroundColor", Colour(0.5f, 0.5f, 0.5f, 1));
+    gsky.sun = sky->get_colour("_SunColor", Colour(1.0f));
+    gsky.cloud = sky->get_colour("_CloudColor", Colour(1.0f));
+    gsky.clouds = sky->get_float("_Clouds", 0.0f);
+    gsky.sun_size = sky->get_float("_SunSize", 0.03f);
+    gsky.rotation = glm::radians(sky->get_float("_Rotation", 0.0f));
+    gsky.sun_direction = to_light;
+  }
+
+  for (const Impl::Pass& pass : im.passes) {
+    dev.begin_pass(pass.gpu);
+    for (std::size_t i = 0; i < pass.opaque_count; ++i) dev.draw_mesh(im.draws[pass.first_opaque + i]);
+    if (pass.sky) dev.draw_sky(gsky);
+    for (std::size_t i = 0; i < pass.transparent_count; ++i) dev.draw_mesh(im.draws[pass.first_transparent + i]);
+    for (std::size_t i = 0; i < list.particles.size(); ++i) {
+      const GpuParticleDraw& d = im.particle_draws[i];
+      if (d.quad_count == 0 || !(pass.layer_mask & (1u << (list.particles[i].layer & 31u)))) continue;
+      dev.draw_particles(d);
+      ++stats_.particle_draws;
+      stats_.particles += static_cast<int>(d.quad_count);
+    }
+    stats_.mesh_draws += static_cast<int>(pass.opaque_count + pass.transparent_count);
+  }
+
+  // The 2D layer over the whole window.
+  if (!list.ui.empty()) {
+    const CanvasMetrics cm = canvas_metrics(size);
+    im.ui_batches.clear();
+    for (const UiBatch& b : list.ui.batches()) {
+      if (b.vertex_count == 0) continue;
+      GpuUiBatch g;
+      g.texture = (b.texture.set() && im.textures.get(b.texture)) ? b.texture.index : 0;
+      g.first_vertex = b.first_vertex;
+      g.vertex_count = b.vertex_count;
+      if (b.clip.w >= 0) {
+        const int cx = static_cast<int>(std::floor(b.clip.x * cm.scale));
+        const int cy = static_cast<int>(std::floor(b.clip.y * cm.scale));
+        const int cw = static_cast<int>(std::ceil(b.clip.w * cm.scale));
+        const int ch = static_cast<int>(std::ceil(b.clip.h * cm.scale));
+        g.scissor = {cx, size.y - (cy + ch), cw, ch};
+      }
+      im.ui_batches.push_back(g);
+    }
+    dev.draw_ui(list.ui.vertices(), im.ui_batches, cm.size);
+    stats_.ui_draws = static_cast<int>(im.ui_batches.size());
+  }
+  dev.end_frame();
+  stats_.draw_calls = dev.draw_calls();
+}
+
+void Renderer::finish() { impl_->device->finish(); }
+
+bool Renderer::read_pixels(std::vector<std::uint8_t>& rgba, glm::ivec2& size) {
+  return impl_->device->read_pixels(rgba, size);
+}
+
+bool Renderer::save_screenshot(const std::string& path) {
+  std::vector<std::uint8_t> px;
+  glm::ivec2 size;
+  if (!read_pixels(px, size)) {
+    log::warn("render: no frame to take a screenshot of (" + path + ")");
+    return false;
+  }
+  return write_png(path, size, px);
+}
+
+bool write_png(const std::string& path, glm::ivec2 size, std::span<const std::uint8_t> rgba) {
+  if (size.x <= 0 || size.y <= 0 || rgba.size() < static_cast<std::size_t>(size.x) * size.y * 4) {
+    log::error("render: write_png given too few pixels for " + path);
+    return false;
+  }
+  if (!stbi_write_png(path.c_str(), size.x, size.y, 4, rgba.data(), size.x * 4)) {
+    log::error("render: cannot write " + path);
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<Renderer> create_gl_renderer(GlApi api) {
+  auto device = make_gl_device(api);
+  if (!device) return nullptr;
+  return std::make_unique<Renderer>(std::move(device));
+}
+
+std::unique_ptr<Renderer> create_null_renderer() { return std::make_unique<Renderer>(make_null_device()); }
+
+// Draw list helpers ----------------------------------------------------------
+
+void DrawList::clear() {
+  cameras.clear();
+  instances.clear();
+  particles.clear();
+  ui.clear();
+}
+
+glm::mat4 compose(glm::vec3 position, glm::quat rotation, glm::vec3 scale) {
+  return glm::scale(glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation), scale);
+}
+
+SceneSettings environment_settings(int environment) {
+  SceneSettings s;
+  s.fog.start = -7.0f;
+  s.fog.end = 129.0f;
+  switch (environment) {
+    case 2:
+      s.fog.mode = FogMode::exponential;
+      s.fog.density = 0.01f;
+      s.fog.colour = rgb255(87, 80, 67);
+      s.light_direction = glm::normalize(glm::vec3(0.7f, -0.35f, 0.5f));
+      s.light_colour = rgb255(255, 222, 170);
+      s.ambient = rgb255(120, 100, 84);
+      break;
+    case 3:
+      s.fog.mode = FogMode::linear;
+      s.fog.colour = rgb255(219, 199, 207);
+      s.light_direction = glm::normalize(glm::vec3(-0.8f, -0.3f, 0.3f));
+      s.light_colour = rgb255(255, 190, 170);
+      s.light_intensity = 0.7f;
+      s.ambient = rgb255(110, 96, 130);
+      break;
+    case 4:
+      s.fog.mode = FogMode::linear;
+      s.fog.colour = rgb255(228, 228, 238);
+      s.light_direction = glm::normalize(glm::vec3(-0.3f, -0.9f, -0.3f));
+      s.light_colour = rgb255(230, 234, 245);
+      s.light_intensity = 0.55f;
+      s.ambient = rgb255(150, 158, 180);
+      break;
+    default:
+      s.fog.mode = FogMode::linear;
+      s.fog.colour = rgb255(150, 186, 205);
+      s.light_direction = glm::normalize(glm::vec3(-0.4f, -0.75f, -0.5f));
+      s.light_colour = rgb255(255, 246, 228);
+      s.ambient = rgb255(112, 122, 136);
+      break;
+  }
+  return s;
+}
+
+}  // namespace rf::render

@@ -1,0 +1,130 @@
+// The render server: owns meshes, textures and materials behind checked
+// handles and draws a DrawList per frame. One implementation draws with
+// OpenGL; the null one keeps the same resources and counts the same draws
+// without a device, for headless runs and tests.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/draw_list.h"
+#include "platform/render/gpu_device.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_data.h"
+
+namespace rf::render {
+
+/// What the last frame cost.
+struct FrameStats {
+  int draw_calls = 0;        // every API draw: meshes, sky, particles, 2D batches
+  int mesh_draws = 0;        // instanced mesh draws
+  int instances_drawn = 0;
+  int instances_culled = 0;  // outside a camera's view or layer mask
+  int triangles = 0;
+  int particle_draws = 0;
+  int particles = 0;
+  int ui_draws = 0;
+  int cameras = 0;
+};
+
+/// Information about a live mesh.
+struct MeshInfo {
+  std::uint32_t vertex_count = 0;
+  std::uint32_t index_count = 0;
+  Bounds bounds;
+  glm::vec3 sphere_centre{0.0f};
+  float sphere_radius = 0.0f;
+};
+
+class Renderer {
+ public:
+  explicit Renderer(std::unique_ptr<GpuDevice> device);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// False for the null renderer.
+  [[nodiscard]] bool draws() const;
+
+  // Meshes -------------------------------------------------------------
+  /// Uploads a mesh; an empty or malformed one logs and gives an unset handle.
+  MeshHandle create_mesh(const MeshData& data);
+  void destroy_mesh(MeshHandle mesh);
+  [[nodiscard]] bool valid(MeshHandle mesh) const;
+  /// Null for a dead handle.
+  [[nodiscard]] const MeshInfo* mesh_info(MeshHandle mesh) const;
+  [[nodiscard]] int mesh_count() const;
+
+  // Textures -----------------------------------------------------------
+  /// RGBA8 pixels, rows from the top, width * height * 4 bytes.
+  TextureHandle create_texture(int width, int height, std::span<const std::uint8_t> rgba,
+                               const TextureOptions& options = {});
+  /// A single-channel texture drawn as white with that alpha (glyph atlases).
+  TextureHandle create_alpha_texture(int width, int height, std::span<const std::uint8_t> alpha,
+                                     const TextureOptions& options = {false, true, false});
+  /// Replaces an alpha texture's pixels when `version` differs from the last
+  /// upload (so an atlas that did not change costs nothing). Size may change.
+  bool update_alpha_texture(TextureHandle texture, int width, int height, std::span<const std::uint8_t> alpha,
+                            std::uint64_t version);
+  /// Loads PNG/JPEG/... through stb_image as RGBA8; unset handle (logged) on failure.
+  TextureHandle load_texture(const std::string& path, const TextureOptions& options = {});
+  void destroy_texture(TextureHandle texture);
+  [[nodiscard]] bool valid(TextureHandle texture) const;
+  /// Pixel size, (0, 0) for a dead handle.
+  [[nodiscard]] glm::ivec2 texture_size(TextureHandle texture) const;
+
+  // Materials ----------------------------------------------------------
+  /// A material with the named shader; an unknown name logs a problem and uses "Standard".
+  MaterialHandle create_material(std::string_view shader = "Standard", Colour colour = Colour(1.0f));
+  MaterialHandle create_material(const MaterialDesc& desc);
+  /// A new material with the same values.
+  MaterialHandle clone_material(MaterialHandle source);
+  void destroy_material(MaterialHandle material);
+  [[nodiscard]] bool valid(MaterialHandle material) const;
+  /// Swaps the shader at run time; false (logged) for an unknown name or dead handle.
+  bool set_shader(MaterialHandle material, std::string_view shader);
+  void set_colour(MaterialHandle material, Colour colour);
+  void set_main_texture(MaterialHandle material, TextureHandle texture);
+  void set_texture_offset(MaterialHandle material, glm::vec2 offset);
+  void set_texture_scale(MaterialHandle material, glm::vec2 scale);
+  void set_double_sided(MaterialHandle material, bool on);
+  void set_float(MaterialHandle material, std::string_view name, float value);
+  void set_colour_value(MaterialHandle material, std::string_view name, Colour value);
+  [[nodiscard]] float get_float(MaterialHandle material, std::string_view name, float fallback = 0.0f) const;
+  [[nodiscard]] Colour get_colour_value(MaterialHandle material, std::string_view name,
+                                        Colour fallback = Colour(0.0f)) const;
+  /// Null for a dead handle.
+  [[nodiscard]] const MaterialDesc* material(MaterialHandle material) const;
+
+  // Frames -------------------------------------------------------------
+  /// Draws every camera (by depth), then the 2D layer, into a framebuffer of
+  /// `size` pixels. Instances with dead handles are skipped silently.
+  void render(const DrawList& list, glm::ivec2 size);
+  [[nodiscard]] const FrameStats& stats() const { return stats_; }
+  /// Blocks until the GPU is done (whole-frame timing).
+  void finish();
+  /// The frame just rendered (call before the window swaps), RGBA8 rows from the top.
+  bool read_pixels(std::vector<std::uint8_t>& rgba, glm::ivec2& size);
+  /// Writes the frame just rendered as a PNG; false (logged) on failure.
+  bool save_screenshot(const std::string& path);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  FrameStats stats_;
+};
+
+/// A renderer drawing through OpenGL on the current context; null (logged)
+/// when the context cannot run the shaders.
+std::unique_ptr<Renderer> create_gl_renderer(GlApi api = GlApi::desktop_core);
+/// A renderer with no device, same behaviour otherwise.
+std::unique_ptr<Renderer> create_null_renderer();
+
+/// Writes RGBA8 rows from the top as a PNG file.
+bool write_png(const std::string& path, glm::ivec2 size, std::span<const std::uint8_t> rgba);
+
+}  // namespace rf::render
