@@ -1,0 +1,98 @@
+// Rendering as components: mesh renderers, cameras and particle systems on
+// scene objects, drawn each frame by the RenderSystem through the engine's
+// render hook. The render settings (fog, sky, ambient light, sun) live here.
+// With a null renderer the same resources exist and the same draws are
+// counted, so headless runs and tests see what a window would show.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/particles.h"
+#include "platform/render/renderer.h"
+
+namespace rf {
+
+class MeshRenderer : public Component {
+ public:
+  render::MeshHandle mesh;
+  render::MaterialHandle material;
+  render::Colour tint{1.0f};
+  /// Scale of the mesh on top of the object's transform.
+  glm::vec3 scale{1.0f};
+};
+
+class Camera : public Component {
+ public:
+  float fov = 60.0f;  ///< vertical field of view, degrees
+  float near_clip = 0.3f;
+  float far_clip = 1200.0f;
+  bool orthographic = false;
+  float ortho_half_height = 10.0f;
+  render::Rect viewport{0.0f, 0.0f, 1.0f, 1.0f};
+  int depth = 0;
+  render::ClearMode clear = render::ClearMode::sky;
+  render::Colour clear_colour{0.0f, 0.0f, 0.0f, 1.0f};
+  std::uint32_t layer_mask = 0xFFFFFFFFu;
+
+  /// The enabled camera with the lowest depth tagged "MainCamera", else any.
+  static Camera* main();
+};
+
+/// A particle effect that plays where its object is.
+class ParticleSystem : public Component {
+ public:
+  explicit ParticleSystem(const render::ParticleConfig& config = {});
+  render::ParticleEmitter emitter;
+  bool play_on_enable = true;
+  /// Follows the object's position while emitting.
+  bool follow = true;
+
+  void on_enabled() override;
+  void update() override;
+  void play() { emitter.play(); }
+  void stop() { emitter.stop(); }
+};
+
+class RenderSystem : public RenderHook {
+ public:
+  RenderSystem(Engine& engine, std::unique_ptr<render::Renderer> renderer);
+  ~RenderSystem() override;
+  static RenderSystem* current();
+
+  render::Renderer& renderer() { return *renderer_; }
+  /// The render settings (fog, sky, ambient, sun) of the scene.
+  render::SceneSettings& settings() { return list_.settings; }
+  bool fog_enabled() const { return list_.settings.fog.mode != render::FogMode::off; }
+
+  /// The framebuffer size in pixels (the window's drawable).
+  glm::ivec2 size() const { return size_; }
+  void set_size(glm::ivec2 s) { size_ = s; }
+
+  /// Adds 2D drawing for this frame (the interface canvases register here).
+  using UiProvider = std::function<void(render::UiDrawList&, const render::CanvasMetrics&)>;
+  void set_ui_provider(UiProvider p) { ui_ = std::move(p); }
+
+  void render(Engine& engine) override;
+  /// The list drawn last (tests inspect it).
+  const render::DrawList& last_list() const { return list_; }
+
+  /// Shared meshes and materials by name, made once.
+  render::MeshHandle shared_mesh(const std::string& name, const std::function<render::MeshData()>& make);
+  render::MaterialHandle shared_material(const std::string& name, const std::function<render::MaterialDesc()>& make);
+
+ private:
+  void collect(Engine& engine);
+  Engine& engine_;
+  std::unique_ptr<render::Renderer> renderer_;
+  render::DrawList list_;
+  glm::ivec2 size_{1280, 720};
+  UiProvider ui_;
+  std::unordered_map<std::string, render::MeshHandle> meshes_;
+  std::unordered_map<std::string, render::MaterialHandle> materials_;
+};
+
+}  // namespace rf
