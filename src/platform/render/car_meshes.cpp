@@ -101,7 +101,7 @@ CarModel build_body(const BodyShape& s, Colour paint, Colour accent, Colour stri
   std::vector<Colour> strips = {kUnderside, paint, shade(paint, 1.08f), paint};
   if (s.stripe > 0.0f) strips.insert(strips.end(), {stripe_colour, paint});
   strips.insert(strips.end(), {shade(paint, 1.08f), paint});
-  b.loft(sections, strips);
+  b.loft(sections, strips, true, true, paint);
 
   // Glasshouse.
   const float wb = s.cab_width_bottom * 0.5f, wt = s.cab_width_top * 0.5f;

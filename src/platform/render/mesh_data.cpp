@@ -150,8 +150,8 @@ void MeshBuilder::cylinder(glm::vec3 base, float radius0, float radius1, float h
   }
 }
 
-void MeshBuilder::loft(const std::vector<std::vector<glm::vec3>>& sections,
-                       const std::vector<Colour>& colours, bool cap_start, bool cap_end) {
+void MeshBuilder::loft(const std::vector<std::vector<glm::vec3>>& sections, const std::vector<Colour>& colours,
+                       bool cap_start, bool cap_end, Colour cap) {
   if (sections.size() < 2 || colours.empty()) return;
   const std::size_t n = sections.front().size();
   for (const auto& s : sections)
@@ -164,7 +164,7 @@ void MeshBuilder::loft(const std::vector<std::vector<glm::vec3>>& sections,
       quad(s[i], s[j], t[j], t[i], colours[i % colours.size()]);
     }
   }
-  const Colour cap_colour = colours.front();
+  const Colour cap_colour = cap.a < 0.0f ? colours.front() : cap;
   if (cap_end) polygon(sections.back(), cap_colour);
   if (cap_start) {
     std::vector<glm::vec3> rev(sections.front().rbegin(), sections.front().rend());

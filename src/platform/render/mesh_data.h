@@ -63,11 +63,12 @@ class MeshBuilder {
   /// it is 0). `sides` at least 3; caps optional.
   void cylinder(glm::vec3 base, float radius0, float radius1, float height, int sides,
                 Colour colour, bool caps = true, float angle_offset = 0.0f);
-  /// Connects closed cross-sections (same point count, counter-clockwise seen
-  /// from the first section's side looking along the loft) into a tube with
-  /// end caps. `colours` gives one colour per side strip, or one for all.
-  void loft(const std::vector<std::vector<glm::vec3>>& sections,
-            const std::vector<Colour>& colours, bool cap_start = true, bool cap_end = true);
+  /// Connects closed convex cross-sections (same point count, each
+  /// counter-clockwise seen from beyond the last section) into a tube with end
+  /// caps. `colours` gives one colour per side strip (cycled); caps use
+  /// `cap_colour`, or the first strip colour when its alpha is negative.
+  void loft(const std::vector<std::vector<glm::vec3>>& sections, const std::vector<Colour>& colours,
+            bool cap_start = true, bool cap_end = true, Colour cap_colour = Colour(-1.0f));
   /// A smooth-ish low-poly ball (subdivided octahedron), each vertex pushed
   /// outward by a seeded jitter (0 = round).
   void ball(glm::vec3 centre, glm::vec3 radii, int subdivisions, float jitter,

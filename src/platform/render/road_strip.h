@@ -35,7 +35,7 @@ struct RoadStyle {
   float kerb_curvature = 0.012f;
   float shoulder_width = 2.5f;
   /// How far the outer shoulder edge sits below the road.
-  float shoulder_drop = 0.35f;
+  float shoulder_drop = 0.25f;
   bool closed = false;
   /// Steps per chunk mesh.
   int chunk_steps = 64;

@@ -1,0 +1,140 @@
+// Draws a small race scene and a 2D panel in a real window (Xvfb when there
+// is no display) and checks the screenshot for what must be visible.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/car_meshes.h"
+#include "platform/render/renderer.h"
+#include "platform/render/road_strip.h"
+#include "platform/render/shapes.h"
+#include "platform/render/window.h"
+#include "virtual_display.h"
+
+namespace rf::render {
+namespace {
+
+struct Pixel {
+  int r, g, b;
+};
+
+class GlScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!testing::ensure_display(why)) GTEST_SKIP() << "window test skipped: " << why;
+    WindowConfig wc;
+    wc.vsync = false;
+    window_ = open_window(wc);
+    if (!window_) GTEST_SKIP() << "window test skipped: no window could be opened";
+    renderer_ = create_gl_renderer(window_->gles() ? GlApi::es3 : GlApi::desktop_core);
+    ASSERT_NE(renderer_, nullptr);
+  }
+  void TearDown() override {
+    renderer_.reset();
+    window_.reset();
+  }
+
+  Pixel at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * size_.x + x) * 4;
+    return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+  }
+  void grab(const std::string& name) {
+    ASSERT_TRUE(renderer_->read_pixels(pixels_, size_));
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    EXPECT_TRUE(write_png(path, size_, pixels_));
+    std::cout << "screenshot: " << path << "\n";
+  }
+
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Renderer> renderer_;
+  std::vector<std::uint8_t> pixels_;
+  glm::ivec2 size_{0};
+};
+
+bool near(Pixel p, Colour c, int tolerance) {
+  return std::abs(p.r - static_cast<int>(c.r * 255)) <= tolerance &&
+         std::abs(p.g - static_cast<int>(c.g * 255)) <= tolerance &&
+         std::abs(p.b - static_cast<int>(c.b * 255)) <= tolerance;
+}
+
+TEST_F(GlScene, RaceSceneShowsSkyRoadCarFogAndPanel) {
+  Renderer& r = *renderer_;
+  DrawList list;
+  list.settings = environment_settings(1);
+  list.settings.sky = r.create_material(sky_preset(1));
+  const MaterialHandle plain = r.create_material("Standard");
+
+  std::vector<RoadPoint> line;
+  for (int i = 0; i <= 40; ++i) line.push_back({glm::vec3(std::sin(i * 0.08f) * 6.0f, 0, -10.0f * i + 20.0f), 12.0f, 0});
+  const RoadStrip road = build_road(line);
+  for (const MeshData& chunk : road.chunks) list.add(glm::mat4(1.0f), r.create_mesh(chunk), plain);
+  // The ground sits below the road's shoulders so the two never fight for depth.
+  list.add(glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.3f, 0)),
+           r.create_mesh(shapes::ground(800.0f, 40, rgb255(110, 140, 90), rgb255(124, 150, 96), 3)), plain);
+
+  const cars::CarModel car = cars::player_car(1);
+  const MeshHandle body = r.create_mesh(car.body);
+  const MeshHandle wheel = r.create_mesh(shapes::wheel(car.wheel_radius, car.wheel_width));
+  const glm::mat4 car_world = glm::translate(glm::mat4(1.0f), glm::vec3(-0.5f, 0.0f, -4.0f)) *
+                              glm::rotate(glm::mat4(1.0f), 0.35f, glm::vec3(0, 1, 0));
+  list.add(car_world, body, plain);
+  for (const glm::vec3& w : car.wheel_centres) list.add(car_world * glm::translate(glm::mat4(1.0f), w), wheel, plain);
+  const MeshHandle pine = r.create_mesh(shapes::pine_tree(9.0f, 7));
+  for (int i = 0; i < 12; ++i)
+    list.add(glm::translate(glm::mat4(1.0f), glm::vec3((i % 2 ? 1 : -1) * (16.0f + (i % 3) * 5.0f), 0, -20.0f * i)),
+             pine, plain);
+
+  Camera cam;
+  cam.position = glm::vec3(0, 3.2f, 6.0f);
+  cam.rotation = glm::angleAxis(glm::radians(-8.0f), glm::vec3(1, 0, 0));
+  cam.far_clip = 600.0f;
+  list.add_camera(cam);
+
+  const Colour panel = rgb255(240, 120, 20);
+  list.ui.rounded_rect({40, 40, 260, 120}, 18, rgb255(20, 24, 36, 200));
+  list.ui.rounded_rect({60, 60, 220, 80}, 12, panel);
+
+  const glm::ivec2 size = window_->drawable_size();
+  r.render(list, size);
+  grab("render_race_scene.png");
+  ASSERT_EQ(size_, size);
+  EXPECT_LE(r.stats().draw_calls, 20);
+
+  const Colour sky_top = r.get_colour_value(list.settings.sky, "_TopColor");
+  // Sky: the top row (well away from the panel) is bluish and near the sky's top colour.
+  const Pixel top = at(size_.x * 3 / 4, 2);
+  EXPECT_GT(top.b, top.r) << "sky at the top should be blue";
+  EXPECT_TRUE(near(top, sky_top, 60)) << top.r << "," << top.g << "," << top.b;
+
+  // Road: just below the middle, straight ahead, dark neutral grey.
+  const Pixel road_px = at(size_.x / 2 - 150, size_.y - 40);
+  EXPECT_LT(std::abs(road_px.r - road_px.b), 24);
+  EXPECT_LT(road_px.r, 120);
+  EXPECT_GT(road_px.r, 25);
+
+  // Fog: the ground just below the horizon (the camera looks 8 degrees down, so
+  // the horizon is about 88 pixels above the middle) is all fog colour.
+  const Pixel far_px = at(size_.x / 7, size_.y / 2 - 75);
+  EXPECT_TRUE(near(far_px, list.settings.fog.colour, 40)) << far_px.r << "," << far_px.g << "," << far_px.b;
+
+  // Panel: its inner rectangle (reference pixels equal window pixels at 1280x720).
+  const CanvasMetrics cm = canvas_metrics(size_);
+  const glm::vec2 p = cm.to_pixels({170, 100});
+  EXPECT_TRUE(near(at(static_cast<int>(p.x), static_cast<int>(p.y)), panel, 6));
+
+  // Car: a patch of its red paint in the lower middle.
+  int red = 0;
+  for (int y = size_.y / 2; y < size_.y; y += 2)
+    for (int x = size_.x / 4; x < size_.x * 3 / 4; x += 2) {
+      const Pixel q = at(x, y);
+      if (q.r > 120 && q.g < 70 && q.b < 70) ++red;
+    }
+  EXPECT_GT(red, 300);
+}
+
+}  // namespace
+}  // namespace rf::render
