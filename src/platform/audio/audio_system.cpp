@@ -1,0 +1,25 @@
+// Device selection with the null device as the safe default.
+#include "platform/audio/audio_system.h"
+
+#include "platform/core/log.h"
+
+namespace rf::audio {
+
+AudioSystem::AudioSystem(const AudioConfig& config) : mixer_(config.voices), clips_(config.assets_root) {
+  switch (config.device) {
+    case DeviceKind::sdl: device_ = make_sdl_device(); break;
+    case DeviceKind::recording: device_ = make_recording_device(config.record_path); break;
+    case DeviceKind::null: device_ = make_null_device(); break;
+  }
+  if (!device_->open(mixer_)) {
+    log::warn("audio: device '" + device_->name() + "' unavailable, continuing without sound output");
+    device_ = make_null_device();
+    device_->open(mixer_);
+  }
+}
+
+AudioSystem::~AudioSystem() { shutdown(); }
+
+void AudioSystem::shutdown() { device_->close(); }
+
+}  // namespace rf::audio

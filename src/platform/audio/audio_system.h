@@ -1,0 +1,48 @@
+// The audio service as the game holds it: the clip cache, the mixer and the
+// output device, chosen once at start (the sound card in a window, the null
+// device headless, the recording device when a run is recorded). The game
+// loop calls `advance` once per frame with the frame's real seconds.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/audio/audio_device.h"
+#include "platform/audio/clip_cache.h"
+#include "platform/audio/mixer.h"
+
+namespace rf::audio {
+
+struct AudioConfig {
+  DeviceKind device = DeviceKind::null;
+  std::string record_path;             ///< WAV file for DeviceKind::recording
+  int voices = Mixer::default_voices;  ///< size of the voice pool
+  std::filesystem::path assets_root;   ///< base of relative clip paths
+};
+
+class AudioSystem {
+ public:
+  /// Opens the configured device; a device that cannot open is logged and
+  /// replaced by the null device, so the game always has working audio state.
+  explicit AudioSystem(const AudioConfig& config);
+  ~AudioSystem();
+  AudioSystem(const AudioSystem&) = delete;
+  AudioSystem& operator=(const AudioSystem&) = delete;
+
+  Mixer& mixer() { return mixer_; }
+  ClipCache& clips() { return clips_; }
+  const AudioDevice& device() const { return *device_; }
+
+  /// Once per frame, real seconds since the last frame.
+  void advance(double real_seconds) { device_->advance(real_seconds); }
+  /// Closes the device (ends a recording's file); later `advance` calls do nothing.
+  void shutdown();
+
+ private:
+  Mixer mixer_;
+  ClipCache clips_;
+  std::unique_ptr<AudioDevice> device_;
+};
+
+}  // namespace rf::audio

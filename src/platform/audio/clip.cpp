@@ -1,0 +1,245 @@
+// Decoders (WAV by hand, Ogg Vorbis through stb_vorbis) and the load-time
+// resampler. Everything here runs when a clip is loaded, never while mixing.
+#include "platform/audio/clip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+
+#include "platform/core/log.h"
+
+// libstb ships the compiled decoder; only the declarations are wanted here.
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+namespace rf::audio {
+namespace {
+
+constexpr int max_rate = 384000;
+
+std::uint32_t read_u32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+std::uint16_t read_u16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+void report(const std::string& name, const std::string& why) {
+  log::problem("audio: cannot use clip '" + name + "': " + why);
+}
+
+// One PCM or float sample of `bytes` width at p, as -1..1.
+float sample_at(const std::uint8_t* p, int bytes, bool is_float) {
+  if (is_float) {
+    float f;
+    std::memcpy(&f, p, 4);
+    return std::isfinite(f) ? f : 0.0f;
+  }
+  switch (bytes) {
+    case 1: return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
+    case 2: return static_cast<float>(static_cast<std::int16_t>(read_u16(p))) / 32768.0f;
+    case 3: {
+      std::int32_t v = static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) << 8 |
+                                                 static_cast<std::uint32_t>(p[1]) << 16 |
+                                                 static_cast<std::uint32_t>(p[2]) << 24);
+      return static_cast<float>(v) / 2147483648.0f;
+    }
+    default: return static_cast<float>(static_cast<std::int32_t>(read_u32(p))) / 2147483648.0f;
+  }
+}
+
+ClipRef decode_wav(std::span<const std::uint8_t> b, const std::string& name) {
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
+    report(name, "not a RIFF/WAVE file");
+    return nullptr;
+  }
+  int format = 0, channels = 0, rate = 0, bits = 0;
+  bool have_fmt = false;
+  const std::uint8_t* data = nullptr;
+  std::size_t data_size = 0;
+  std::size_t at = 12;
+  while (at + 8 <= b.size()) {
+    const std::uint8_t* chunk = b.data() + at;
+    std::size_t size = read_u32(chunk + 4);
+    std::size_t body = at + 8;
+    std::size_t avail = b.size() - body;
+    if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16 && avail >= 16) {
+      const std::uint8_t* f = b.data() + body;
+      format = read_u16(f);
+      channels = read_u16(f + 2);
+      rate = static_cast<int>(read_u32(f + 4));
+      bits = read_u16(f + 14);
+      if (format == 0xFFFE && size >= 40 && avail >= 40) format = read_u16(f + 24);
+      have_fmt = true;
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      data = b.data() + body;
+      // Streaming writers leave the size at 0 or all ones: take what is there.
+      data_size = (size == 0 || size > avail) ? avail : size;
+      break;
+    }
+    at = body + size + (size & 1);
+  }
+  if (!have_fmt) return report(name, "no fmt chunk"), nullptr;
+  if (!data) return report(name, "no data chunk"), nullptr;
+  bool is_float = format == 3;
+  if (!(format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) && !(is_float && bits == 32))
+    return report(name, "unsupported sample format " + std::to_string(format) + "/" + std::to_string(bits) + " bit"),
+           nullptr;
+  if (channels < 1 || channels > 2)
+    return report(name, std::to_string(channels) + " channels (only mono and stereo are played)"), nullptr;
+  if (rate <= 0 || rate > max_rate) return report(name, "sample rate " + std::to_string(rate)), nullptr;
+
+  int bytes = bits / 8;
+  std::size_t frame_bytes = static_cast<std::size_t>(bytes) * channels;
+  std::size_t frames = data_size / frame_bytes;
+  std::vector<float> out(frames * channels);
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = sample_at(data + i * bytes, bytes, is_float);
+  return make_clip(std::move(out), channels, rate, name);
+}
+
+ClipRef decode_ogg(std::span<const std::uint8_t> b, const std::string& name) {
+  int error = 0;
+  stb_vorbis* v = stb_vorbis_open_memory(b.data(), static_cast<int>(b.size()), &error, nullptr);
+  if (!v) return report(name, "Ogg Vorbis decoder error " + std::to_string(error)), nullptr;
+  stb_vorbis_info info = stb_vorbis_get_info(v);
+  int channels = std::min(info.channels, 2);
+  int rate = static_cast<int>(info.sample_rate);
+  if (channels < 1 || rate <= 0 || rate > max_rate) {
+    stb_vorbis_close(v);
+    return report(name, "bad stream header"), nullptr;
+  }
+  std::vector<float> out;
+  out.reserve(static_cast<std::size_t>(stb_vorbis_stream_length_in_samples(v)) * channels);
+  std::vector<float> chunk(4096 * channels);
+  for (;;) {
+    int got = stb_vorbis_get_samples_float_interleaved(v, channels, chunk.data(), static_cast<int>(chunk.size()));
+    if (got <= 0) break;
+    out.insert(out.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got) * channels);
+  }
+  stb_vorbis_close(v);
+  if (out.empty()) return report(name, "no audio in the stream"), nullptr;
+  return make_clip(std::move(out), channels, rate, name);
+}
+
+// Kernel of the resampler: a Blackman-windowed sinc tabulated per zero
+// crossing, read with linear interpolation.
+constexpr int zero_crossings = 16;
+constexpr int table_steps = 512;
+
+const std::vector<float>& sinc_table() {
+  static const std::vector<float> table = [] {
+    std::vector<float> t(zero_crossings * table_steps + 2);
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      double x = static_cast<double>(i) / table_steps;
+      double u = std::min(x / zero_crossings, 1.0);
+      double w = 0.42 + 0.5 * std::cos(std::numbers::pi * u) + 0.08 * std::cos(2 * std::numbers::pi * u);
+      double s = x == 0.0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+      t[i] = static_cast<float>(s * w);
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+std::vector<float> resample(std::span<const float> in, int channels, int from_rate, int to_rate) {
+  if (channels < 1 || from_rate <= 0 || to_rate <= 0) return {};
+  if (from_rate == to_rate) return {in.begin(), in.end()};
+  const std::vector<float>& table = sinc_table();
+  const long in_frames = static_cast<long>(in.size() / channels);
+  const long out_frames = static_cast<long>(static_cast<double>(in_frames) * to_rate / from_rate + 0.5);
+  // Below 1 when downsampling: the filter narrows to the new Nyquist limit.
+  const double cutoff = std::min(1.0, static_cast<double>(to_rate) / from_rate) * 0.97;
+  const double half_width = zero_crossings / cutoff;
+  const double step = static_cast<double>(from_rate) / to_rate;
+  std::vector<float> out(static_cast<std::size_t>(out_frames) * channels, 0.0f);
+  std::vector<double> acc(channels);
+  for (long n = 0; n < out_frames; ++n) {
+    double t = n * step;
+    long first = std::max(0L, static_cast<long>(std::ceil(t - half_width)));
+    long last = std::min(in_frames - 1, static_cast<long>(std::floor(t + half_width)));
+    std::fill(acc.begin(), acc.end(), 0.0);
+    for (long k = first; k <= last; ++k) {
+      double y = std::abs(t - static_cast<double>(k)) * cutoff * table_steps;
+      auto idx = static_cast<std::size_t>(y);
+      if (idx + 1 >= table.size()) continue;
+      double frac = y - static_cast<double>(idx);
+      double h = (table[idx] + (table[idx + 1] - table[idx]) * frac) * cutoff;
+      const float* s = in.data() + static_cast<std::size_t>(k) * channels;
+      for (int c = 0; c < channels; ++c) acc[c] += h * s[c];
+    }
+    for (int c = 0; c < channels; ++c) out[static_cast<std::size_t>(n) * channels + c] = static_cast<float>(acc[c]);
+  }
+  return out;
+}
+
+ClipRef make_clip(std::vector<float> interleaved, int channels, int rate, const std::string& name) {
+  if (channels < 1 || channels > 2 || rate <= 0) {
+    report(name, "bad channel count or rate");
+    return nullptr;
+  }
+  auto clip = std::make_shared<Clip>();
+  clip->name = name;
+  clip->source_rate = rate;
+  clip->source_channels = channels;
+  std::vector<float> at_rate =
+      rate == mixer_rate ? std::move(interleaved) : resample(interleaved, channels, rate, mixer_rate);
+  if (channels == 2) {
+    clip->samples = std::move(at_rate);
+  } else {
+    clip->samples.resize(at_rate.size() * 2);
+    for (std::size_t i = 0; i < at_rate.size(); ++i) clip->samples[2 * i] = clip->samples[2 * i + 1] = at_rate[i];
+  }
+  return clip;
+}
+
+ClipRef decode_clip(std::span<const std::uint8_t> bytes, const std::string& name) {
+  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) return decode_wav(bytes, name);
+  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return decode_ogg(bytes, name);
+  report(name, bytes.empty() ? "empty file" : "neither WAV nor Ogg Vorbis");
+  return nullptr;
+}
+
+ClipRef load_clip_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    report(path, "file not found or unreadable");
+    return nullptr;
+  }
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return decode_clip(bytes, path);
+}
+
+namespace {
+// Sample index range [begin, end) of the time window, clamped to the clip.
+std::pair<std::size_t, std::size_t> window(const Clip& clip, double from_s, double to_s) {
+  double frames = static_cast<double>(clip.frames());
+  double a = std::clamp(from_s * mixer_rate, 0.0, frames);
+  double b = std::clamp(to_s * mixer_rate, 0.0, frames);
+  auto begin = static_cast<std::size_t>(a) * mixer_channels;
+  auto end = static_cast<std::size_t>(b) * mixer_channels;
+  return {begin, std::max(begin, end)};
+}
+}  // namespace
+
+float peak(const Clip& clip, double from_s, double to_s) {
+  auto [begin, end] = window(clip, from_s, to_s);
+  float p = 0.0f;
+  for (std::size_t i = begin; i < end; ++i) p = std::max(p, std::abs(clip.samples[i]));
+  return p;
+}
+
+float rms(const Clip& clip, double from_s, double to_s) {
+  auto [begin, end] = window(clip, from_s, to_s);
+  if (end == begin) return 0.0f;
+  double sum = 0.0;
+  for (std::size_t i = begin; i < end; ++i) sum += static_cast<double>(clip.samples[i]) * clip.samples[i];
+  return static_cast<float>(std::sqrt(sum / static_cast<double>(end - begin)));
+}
+
+}  // namespace rf::audio
