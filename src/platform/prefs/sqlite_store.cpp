@@ -31,7 +31,9 @@ std::string create_sql() {
   return "BEGIN;"
          "CREATE TABLE prefs ("
          "  key TEXT PRIMARY KEY NOT NULL,"
-         "  type TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),"
+         // Not "type IN (...)": SQLite builds a temporary index for an IN list
+         // on every write, which doubles the cost of a commit.
+         "  type TEXT NOT NULL CHECK (type = 'int' OR type = 'float' OR type = 'string'),"
          "  value"
          ") WITHOUT ROWID;"
          "PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
