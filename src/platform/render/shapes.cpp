@@ -130,7 +130,7 @@ MeshData finish_arch(float width, float height) {
   const float px = width * 0.5f + 0.4f;
   const Colour post = rgb255(200, 200, 205), base = rgb255(60, 60, 66);
   for (float s : {-1.0f, 1.0f}) {
-    b.box(glm::vec3(s * px, height * 0.5f, 0), glm::vec3(0.55f, height + 0.8f, 0.55f), post);
+    b.box(glm::vec3(s * px, (height + 0.8f) * 0.5f, 0), glm::vec3(0.55f, height + 0.8f, 0.55f), post);
     b.box(glm::vec3(s * px, 0.3f, 0), glm::vec3(1.0f, 0.6f, 1.0f), base);
   }
   const int cols = std::max(6, static_cast<int>(std::round(2 * px / 0.9f)));

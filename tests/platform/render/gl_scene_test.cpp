@@ -138,3 +138,71 @@ TEST_F(GlScene, RaceSceneShowsSkyRoadCarFogAndPanel) {
 
 }  // namespace
 }  // namespace rf::render
+
+namespace rf::render {
+namespace {
+
+// Shows every vehicle side by side from a three-quarter front view; each
+// must show its paint colour in its own part of the picture.
+TEST_F(GlScene, VehicleGalleryShowsEveryBodyInItsPaint) {
+  Renderer& r = *renderer_;
+  DrawList list;
+  list.settings = environment_settings(1);
+  list.settings.fog.mode = FogMode::off;
+  list.settings.sky = r.create_material(sky_preset(1));
+  const MaterialHandle plain = r.create_material("Standard");
+  list.add(glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.01f, 0)),
+           r.create_mesh(shapes::ground(200.0f, 20, rgb255(150, 150, 146), rgb255(160, 160, 156), 1)), plain);
+
+  struct Entry {
+    cars::CarModel model;
+    Colour paint;
+  };
+  const std::vector<Entry> entries = {
+      {cars::player_car(1), rgb255(214, 34, 34)},   {cars::player_car(2), rgb255(30, 84, 196)},
+      {cars::player_car(3), rgb255(250, 204, 26)},  {cars::player_car(4), rgb255(40, 220, 110)},
+      {cars::opponent_car(0), rgb255(128, 130, 136)}, {cars::opponent_car(1), rgb255(120, 54, 168)},
+      {cars::opponent_car(2), rgb255(236, 118, 22)}};
+  const MeshHandle wheel = r.create_mesh(shapes::wheel(0.35f, 0.26f));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const float x = -9.0f + 6.0f * static_cast<float>(i % 4) + (i >= 4 ? 3.0f : 0.0f);
+    const float z = i >= 4 ? -7.0f : 0.0f;
+    const glm::mat4 w = glm::translate(glm::mat4(1.0f), glm::vec3(x, 0, z)) *
+                        glm::rotate(glm::mat4(1.0f), glm::radians(-35.0f), glm::vec3(0, 1, 0));
+    list.add(w, r.create_mesh(entries[i].model.body), plain);
+    for (const glm::vec3& c : entries[i].model.wheel_centres) list.add(w * glm::translate(glm::mat4(1.0f), c), wheel, plain);
+  }
+  const cars::HelicopterModel heli = cars::helicopter(rgb255(70, 84, 60));
+  const glm::mat4 hw = glm::translate(glm::mat4(1.0f), glm::vec3(0, 6.5f, -12.0f)) *
+                       glm::rotate(glm::mat4(1.0f), glm::radians(60.0f), glm::vec3(0, 1, 0));
+  list.add(hw, r.create_mesh(heli.body), plain);
+  list.add(hw * glm::translate(glm::mat4(1.0f), heli.main_rotor_hub), r.create_mesh(cars::helicopter_rotor(4.5f)), plain);
+  list.add(hw * glm::translate(glm::mat4(1.0f), heli.tail_rotor_hub), r.create_mesh(cars::helicopter_tail_rotor(0.8f)),
+           plain);
+
+  Camera cam;
+  cam.position = glm::vec3(0, 7.0f, 13.0f);
+  cam.rotation = glm::angleAxis(glm::radians(-22.0f), glm::vec3(1, 0, 0));
+  cam.fov_y_degrees = 55.0f;
+  list.add_camera(cam);
+  r.render(list, window_->drawable_size());
+  grab("render_vehicle_gallery.png");
+
+  // Each paint appears (lit or in shade) in a fair number of pixels.
+  for (const Entry& e : entries) {
+    int hits = 0;
+    for (int y = 0; y < size_.y; y += 2)
+      for (int x = 0; x < size_.x; x += 2) {
+        const Pixel p = at(x, y);
+        // Same hue family: the channel order of the paint holds and the pixel is not grey.
+        const glm::vec3 c(p.r, p.g, p.b);
+        const glm::vec3 want = glm::vec3(e.paint) * 255.0f;
+        const glm::vec3 scaled = want * (glm::dot(c, want) / std::max(1.0f, glm::dot(want, want)));
+        if (glm::length(c - scaled) < 18.0f && glm::length(c) > 60.0f) ++hits;
+      }
+    EXPECT_GT(hits, 150) << "paint " << e.paint.r << "," << e.paint.g << "," << e.paint.b;
+  }
+}
+
+}  // namespace
+}  // namespace rf::render
