@@ -4,7 +4,7 @@
 
 #include <sqlite3.h>
 
-#include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -245,7 +245,7 @@ bool exec(Attempt& a, const char* sql, std::string_view what) {
 bool try_open_into(Attempt& a, const std::filesystem::path& path) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   int rc = sqlite3_open_v2(path.c_str(), &a.db, flags, nullptr);
-  if (rc != SQLITE_OK) return fail(a, rc, "cannot be opened");
+  if (rc != SQLITE_OK) return fail(a, rc, "opening");
   sqlite3_busy_timeout(a.db, kOpenBusyMs);
   // Closing the last connection checkpoints the log into the file and
   // deletes it, even for a file it could not read. Until the file is
@@ -253,7 +253,7 @@ bool try_open_into(Attempt& a, const std::filesystem::path& path) {
   sqlite3_db_config(a.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // SQLite quietly opens a write-protected file read-only; every write
   // would then fail, which is the same as not being able to open it.
-  if (sqlite3_db_readonly(a.db, "main") == 1) return fail(a, "cannot be opened for writing");
+  if (sqlite3_db_readonly(a.db, "main") == 1) return fail(a, "the file is write-protected");
 
   bool empty = false;
   if (!check_schema(a, empty)) return false;
@@ -356,10 +356,11 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& path
     std::string error;
     std::filesystem::path aside = set_aside(path, error);
     if (aside.empty()) return memory_only(a->reason + "; " + error);
-    log::error("prefs: " + name + " " + a->reason + "; moved it to " + aside.string() + " and started a new store");
+    log::error("prefs: cannot use " + name + " (" + a->reason + "); moved it to " + aside.string() +
+               " and started a new store");
     store->set_aside_ = aside;
     a = try_open(path);
-    if (a->failure != Failure::none) return memory_only("a new store " + a->reason);
+    if (a->failure != Failure::none) return memory_only("a new store failed too: " + a->reason);
   }
 
   store->db_ = std::exchange(a->db, nullptr);
