@@ -1,0 +1,177 @@
+// Canvas layout, draw-list collection and hit testing.
+#include "platform/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/gui.h"
+#include "platform/ui/selectable.h"
+
+namespace rf::ui {
+namespace {
+
+glm::ivec2 g_screen{1280, 720};
+std::vector<Canvas*>& registry() {
+  static std::vector<Canvas*> list;
+  return list;
+}
+
+bool nested(const Canvas& c) {
+  const GameObject* p = c.object().parent();
+  return p && p->get_in_parent<Canvas>() != nullptr;
+}
+
+}  // namespace
+
+void set_screen_size(int width, int height) { g_screen = {std::max(1, width), std::max(1, height)}; }
+glm::ivec2 screen_size() { return g_screen; }
+
+void Canvas::on_enabled() {
+  auto& r = registry();
+  if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+}
+
+Canvas::~Canvas() { std::erase(registry(), this); }
+
+void Canvas::on_disabled() { std::erase(registry(), this); }
+void Canvas::on_destroyed() {
+  std::erase(registry(), this);
+  targets_.clear();
+}
+
+float Canvas::scale() const {
+  glm::vec2 s(g_screen);
+  float ref_w = std::max(1.0f, reference_size.x), ref_h = std::max(1.0f, reference_size.y);
+  float m = std::clamp(match, 0.0f, 1.0f);
+  float lw = std::log2(s.x / ref_w), lh = std::log2(s.y / ref_h);
+  return std::exp2(lw + (lh - lw) * m);
+}
+
+glm::vec2 Canvas::size() const { return glm::vec2(g_screen) / scale(); }
+
+void Canvas::layout() {
+  targets_.clear();
+  if (!is_active_and_enabled()) return;
+  Placement root;
+  glm::vec2 sz = size();
+  root.local = {0, 0, sz.x, sz.y};
+  walk(object(), root, {1.0f, true, false, {}}, nullptr, engine().time().frame);
+}
+
+void Canvas::build(DrawList& out) {
+  out.scale = glm::vec2(scale());
+  out.size = size();
+  out.sort_order = sort_order;
+  targets_.clear();
+  if (!is_active_and_enabled()) return;
+  Placement root;
+  root.local = {0, 0, out.size.x, out.size.y};
+  walk(object(), root, {1.0f, true, false, {}}, &out, engine().time().frame);
+}
+
+void Canvas::walk(GameObject& o, const Placement& parent, WalkState st, DrawList* out, std::uint64_t frame) {
+  if (!o.active_in_hierarchy() || o.destroyed()) return;
+  const bool is_root = &o == &object();
+  Placement p;
+  RectTransform* rt = o.get<RectTransform>();
+  if (is_root) {
+    p = parent;
+  } else {
+    p = place_child(parent, rt ? rt->layout : Layout::fill(), o);
+  }
+  if (rt) rt->set_placement(p, frame);
+
+  bool masks = false;
+  for (auto& cp : o.components()) {
+    Component* c = cp.get();
+    if (!c->is_active_and_enabled()) continue;
+    if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
+      st.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+      st.blocks = st.blocks && g->blocks_raycasts;
+    } else if (dynamic_cast<RectMask*>(c)) {
+      masks = true;
+    }
+  }
+  // Selectables first, so a state tint set on a graphic of this object shows this frame.
+  for (auto& cp : o.components())
+    if (auto* s = dynamic_cast<Selectable*>(cp.get()); s && s->is_active_and_enabled()) s->refresh_look();
+  for (auto& cp : o.components()) {
+    auto* g = dynamic_cast<Graphic*>(cp.get());
+    if (!g || !g->is_active_and_enabled()) continue;
+    if (out) {
+      DrawContext ctx(*out, p, st.alpha, st.clipped, st.clip, o.id());
+      g->emit(ctx);
+    }
+    if (g->raycast_target && st.blocks) targets_.push_back({Handle<Graphic>(g), p, st.clipped, st.clip});
+  }
+  if (masks) {
+    Rect b = p.bounds();
+    st.clip = st.clipped ? intersect(st.clip, b) : b;
+    st.clipped = true;
+  }
+  const auto& kids = o.children();
+  for (std::size_t i = 0; i < kids.size(); ++i) walk(*kids[i], p, st, out, frame);
+}
+
+Graphic* Canvas::raycast(glm::vec2 pt) const {
+  for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
+    Graphic* g = it->graphic.get();
+    if (!g || !g->is_active_and_enabled()) continue;
+    if (it->clipped && !it->clip.contains(pt)) continue;
+    if (it->placement.contains(pt)) return g;
+  }
+  return nullptr;
+}
+
+std::vector<Canvas*> Canvas::all(const Engine& engine) {
+  std::vector<Canvas*> out;
+  for (Canvas* c : registry())
+    if (&c->engine() == &engine && c->is_active_and_enabled() && !nested(*c)) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
+  return out;
+}
+
+void layout_all(Engine& engine) {
+  for (Canvas* c : Canvas::all(engine)) c->layout();
+}
+
+void build_frame(Engine& engine, UiFrame& frame) {
+  auto list = Canvas::all(engine);
+  frame.canvases.resize(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    frame.canvases[i].clear();
+    list[i]->build(frame.canvases[i]);
+  }
+  frame.gui = gui::draw_list();
+}
+
+Hit raycast(const Engine& engine, glm::vec2 window_px) {
+  auto list = Canvas::all(engine);
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    glm::vec2 pt = (*it)->to_canvas(window_px);
+    if (Graphic* g = (*it)->raycast(pt)) return {g, *it, pt};
+  }
+  return {};
+}
+
+Canvas* canvas_of(const GameObject& o) {
+  Canvas* found = nullptr;
+  for (const GameObject* cur = &o; cur; cur = cur->parent())
+    if (auto* c = cur->get<Canvas>()) found = c;
+  return found;
+}
+
+Rect solve_local_rect(const GameObject& o) {
+  if (auto* c = o.get<Canvas>(); c && !nested(*c)) {
+    glm::vec2 s = c->size();
+    return {0, 0, s.x, s.y};
+  }
+  if (!o.parent()) return {};
+  Rect parent = solve_local_rect(*o.parent());
+  auto* rt = o.get<RectTransform>();
+  Layout l = rt ? rt->layout : Layout::fill();
+  LocalLayout s = solve_layout(l, parent);
+  return {-l.pivot.x * s.size.x, -l.pivot.y * s.size.y, s.size.x, s.size.y};
+}
+
+}  // namespace rf::ui

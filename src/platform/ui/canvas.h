@@ -1,0 +1,99 @@
+// The root of an interface tree. A canvas lays its subtree out on a reference
+// resolution scaled to the window, collects its graphics' primitives in
+// hierarchy order (a parent before its children, siblings in order) and
+// answers hit tests in the reverse of that order. Hidden objects (inactive in
+// the hierarchy) are neither laid out, drawn nor hit.
+//
+// Canvases are drawn by sort order, lowest first. A canvas below another
+// canvas is part of that canvas's tree (its own sort order is not used).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/ui/draw_list.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+
+namespace rf::ui {
+
+/// Size of the window the interface is drawn into, window px. 1280x720 until set.
+void set_screen_size(int width, int height);
+glm::ivec2 screen_size();
+
+class Canvas : public Component {
+ public:
+  glm::vec2 reference_size{1280, 720};
+  /// 0 scales with the window's width, 1 with its height, in between blends the two (in log space).
+  float match = 0.5f;
+  int sort_order = 0;
+
+  ~Canvas() override;
+  void on_enabled() override;
+  void on_disabled() override;
+  void on_destroyed() override;
+
+  /// Window px per canvas unit for the current screen size.
+  float scale() const;
+  /// The canvas's size in canvas units for the current screen size.
+  glm::vec2 size() const;
+  /// A window point in canvas units.
+  glm::vec2 to_canvas(glm::vec2 window_px) const { return window_px / scale(); }
+  glm::vec2 to_window(glm::vec2 canvas_point) const { return canvas_point * scale(); }
+
+  /// Recomputes the placement of every visible object of the tree.
+  void layout();
+  /// Lays the tree out and appends its primitives to `out` (which gets this canvas's scale and size).
+  void build(DrawList& out);
+  /// The top-most raycast target at a canvas point, from the last layout; null when none.
+  Graphic* raycast(glm::vec2 canvas_point) const;
+  /// Raycast targets of the last layout, in draw order.
+  std::size_t target_count() const { return targets_.size(); }
+
+  /// Root canvases of `engine` that are live, by sort order (stable).
+  static std::vector<Canvas*> all(const Engine& engine);
+
+ private:
+  struct Target {
+    Handle<Graphic> graphic;
+    Placement placement;
+    bool clipped;
+    Rect clip;
+  };
+  struct WalkState {
+    float alpha;
+    bool blocks;
+    bool clipped;
+    Rect clip;
+  };
+  void walk(GameObject& o, const Placement& p, WalkState st, DrawList* out, std::uint64_t frame);
+
+  std::vector<Target> targets_;
+};
+
+/// Lays out every canvas of `engine`.
+void layout_all(Engine& engine);
+/// Lays out and draws every canvas of `engine` into `frame.canvases` (the
+/// immediate-mode layer is copied into `frame.gui` as it stands).
+void build_frame(Engine& engine, UiFrame& frame);
+
+/// The top-most raycast target under a window point over all canvases.
+struct Hit {
+  Graphic* graphic = nullptr;
+  Canvas* canvas = nullptr;
+  glm::vec2 canvas_point{0, 0};
+  explicit operator bool() const { return graphic != nullptr; }
+};
+Hit raycast(const Engine& engine, glm::vec2 window_px);
+
+/// The object's rect in its own space, solved from the layouts up to its
+/// canvas without waiting for a layout pass (object scale and rotation aside).
+Rect solve_local_rect(const GameObject& o);
+
+/// The canvas whose tree holds `o` (its root canvas), or null.
+Canvas* canvas_of(const GameObject& o);
+
+}  // namespace rf::ui
