@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/contact_tracker.h"
+#include "platform/physics/ray_query.h"
 #include "platform/physics/shape_factory.h"
 
 namespace rf::physics {
@@ -74,18 +75,44 @@ struct PairFilter final : btOverlapFilterCallback {
   }
 };
 
-struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
-  RayCallback(const btVector3& from, const btVector3& to, LayerMask m, const RayOptions& o)
-      : ClosestRayResultCallback(from, to), mask(m), options(o) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const Body* b = body_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    if (b == nullptr || !b->enabled) return false;
-    if ((mask & layer_bit(b->layer)) == 0) return false;
-    if (b->trigger && !options.hit_triggers) return false;
-    return b->id != options.ignore;
+// Walks the broadphase along a ray and keeps the closest exact hit of the
+// bodies the filter lets through.
+struct RayQuery final : btBroadphaseRayCallback {
+  RayQuery(const btVector3& from, const btVector3& to, LayerMask m, const RayOptions& o)
+      : from(from), to(to), mask(m), options(o) {
+    btVector3 dir = to - from;
+    dir.normalize();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+    }
+    m_lambda_max = dir.dot(to - from);
   }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const Body* b = body_of(obj);
+    if (b == nullptr || !b->enabled) return true;
+    if ((mask & layer_bit(b->layer)) == 0) return true;
+    if (b->trigger && !options.hit_triggers) return true;
+    if (b->id == options.ignore) return true;
+    const btTransform& t = obj->getWorldTransform();
+    const btTransform inv = t.inverse();
+    const auto h = detail::ray_shape(obj->getCollisionShape(), inv * from, inv * to);
+    if (h && h->fraction < best_fraction) {
+      best_fraction = h->fraction;
+      best_normal = t.getBasis() * h->normal;
+      best = b;
+    }
+    return true;
+  }
+
+  btVector3 from, to;
   LayerMask mask;
   const RayOptions& options;
+  const Body* best = nullptr;
+  btScalar best_fraction = 2.0f;
+  btVector3 best_normal{0, 1, 0};
 };
 
 btVector3 factor_of(glm::bvec3 frozen) {
@@ -617,20 +644,19 @@ std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 directio
   const glm::vec3 dir = direction / len;
   const btVector3 from = to_bt(origin);
   const btVector3 to = to_bt(origin + dir * max_distance);
-  RayCallback cb(from, to, mask, options);
-  impl_->world.rayTest(from, to, cb);
-  if (!cb.hasHit()) return std::nullopt;
-  const Body* b = body_of(cb.m_collisionObject);
-  if (b == nullptr) return std::nullopt;
+  RayQuery query(from, to, mask, options);
+  impl_->broadphase.rayTest(from, to, query);
+  if (query.best == nullptr) return std::nullopt;
+  const Body* b = query.best;
   RayHit hit;
   hit.body = b->id;
   hit.user_id = b->user_id;
   hit.layer = b->layer;
-  hit.point = to_glm(cb.m_hitPointWorld);
-  glm::vec3 n = to_glm(cb.m_hitNormalWorld);
+  hit.point = origin + dir * (query.best_fraction * max_distance);
+  glm::vec3 n = to_glm(query.best_normal);
   const float nl = glm::length(n);
   hit.normal = nl > 1e-6f ? n / nl : -dir;
-  hit.distance = cb.m_closestHitFraction * max_distance;
+  hit.distance = query.best_fraction * max_distance;
   return hit;
 }
 

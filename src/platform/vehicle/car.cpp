@@ -1,0 +1,499 @@
+// A raycast-wheel car. Sections: making the body; inputs and operations;
+// the step (wheels, suspension, tyres and drive, air and stability, nitro,
+// flip timer); state read-outs.
+#include "platform/vehicle/car.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/vehicle/tyre.h"
+
+namespace rf::vehicle {
+
+namespace {
+
+constexpr glm::vec3 kWorldUp{0.0f, 1.0f, 0.0f};
+constexpr float kKmh = 3.6f;
+constexpr float kTwoPi = 6.2831853f;
+// Below this much of a second in the air a wheel touching down is a bump, not a landing.
+constexpr float kLandingAirTime = 0.25f;
+
+physics::BodyDesc chassis_desc(const CarParams& p, const physics::Pose& pose, std::uint64_t user_id) {
+  physics::BodyDesc d;
+  d.type = physics::BodyType::dynamic;
+  d.shape = physics::ShapeDesc::compound({
+      {physics::ShapeDesc::box(p.body_half_extents), physics::Pose{}},
+      {physics::ShapeDesc::box(p.cabin_half_extents), physics::Pose{p.cabin_offset}},
+  });
+  d.pose = pose;
+  d.mass = p.mass;
+  d.center_of_mass = p.center_of_mass;
+  d.layer = p.layer;
+  d.user_id = user_id;
+  d.friction = 0.3f;
+  d.restitution = 0.1f;
+  d.angular_damping = 0.05f;
+  // Suspension and tyres act on it every step; sleeping would only add jitter.
+  d.can_sleep = false;
+  d.continuous = true;
+  return d;
+}
+
+CarParams sanitized(CarParams p) {
+  auto fix = [](float& v, float min, float fallback, const char* name) {
+    if (!(v >= min)) {
+      log::problem(std::string("vehicle: ") + name + " out of range, using " + std::to_string(fallback));
+      v = fallback;
+    }
+  };
+  fix(p.mass, 1.0f, 1400.0f, "mass");
+  fix(p.wheel_radius, 0.05f, 0.36f, "wheel_radius");
+  fix(p.suspension_length, 0.02f, 0.35f, "suspension_length");
+  fix(p.suspension_frequency, 0.2f, 1.8f, "suspension_frequency");
+  fix(p.max_speed_kmh, 5.0f, 240.0f, "max_speed_kmh");
+  fix(p.max_reverse_kmh, 1.0f, 45.0f, "max_reverse_kmh");
+  fix(p.brake_torque, 0.0f, 4600.0f, "brake_torque");
+  fix(p.nitro, 0.0f, 60.0f, "nitro");
+  fix(p.redline_rpm, 1000.0f, 7200.0f, "redline_rpm");
+  fix(p.peak_rpm, 500.0f, 4800.0f, "peak_rpm");
+  if (p.gears.empty()) {
+    log::problem("vehicle: a car needs at least one gear, using 1.0");
+    p.gears = {1.0f};
+  }
+  p.front_drive_share = std::clamp(p.front_drive_share, 0.0f, 1.0f);
+  return p;
+}
+
+}  // namespace
+
+// --- making the body -----------------------------------------------------
+
+Car::Car(physics::PhysicsWorld& world, CarId id, const CarParams& params, const physics::Pose& pose,
+         std::uint64_t user_id)
+    : world_(world), id_(id), params_(sanitized(params)) {
+  body_ = world_.create_body(chassis_desc(params_, pose, user_id));
+  drivetrain_.configure(params_);
+  const float x = params_.track_half_width;
+  const float shares[2] = {params_.front_drive_share, 1.0f - params_.front_drive_share};
+  const glm::vec3 mounts[4] = {{-x, params_.mount_height, params_.front_axle},
+                               {x, params_.mount_height, params_.front_axle},
+                               {-x, params_.mount_height, params_.rear_axle},
+                               {x, params_.mount_height, params_.rear_axle}};
+  for (int i = 0; i < 4; ++i) {
+    WheelState& w = wheels_[static_cast<std::size_t>(i)];
+    w.mount = mounts[i];
+    w.front = i < 2;
+    w.left = (i % 2) == 0;
+    w.driven = shares[i < 2 ? 0 : 1] > 0.0f;
+  }
+}
+
+Car::~Car() { world_.destroy_body(body_); }
+
+// --- inputs and operations -------------------------------------------------
+
+void Car::set_input(const CarInput& input) {
+  input_.steer = std::clamp(input.steer, -1.0f, 1.0f);
+  input_.gas = std::clamp(input.gas, 0.0f, 1.0f);
+  input_.brake = std::clamp(input.brake, 0.0f, 1.0f);
+  input_.handbrake = std::clamp(input.handbrake, 0.0f, 1.0f);
+  input_.nitro = std::clamp(input.nitro, 0.0f, 1.0f);
+}
+
+void Car::start_engine() {
+  engine_running_ = true;
+  fuel_input_ = 1.0f;
+}
+
+void Car::kill_engine() {
+  engine_running_ = false;
+  fuel_input_ = 0.0f;
+}
+
+void Car::set_brake_torque(float torque) {
+  if (!(torque >= 0.0f)) {
+    log::problem("vehicle: brake torque must not be negative, kept " + std::to_string(params_.brake_torque));
+    return;
+  }
+  params_.brake_torque = torque;
+}
+
+void Car::set_max_speed_kmh(float kmh) {
+  if (!(kmh >= 5.0f)) {
+    log::problem("vehicle: top speed must be at least 5 km/h, kept " + std::to_string(params_.max_speed_kmh));
+    return;
+  }
+  params_.max_speed_kmh = kmh;
+  drivetrain_.configure(params_);
+}
+
+void Car::set_nitro(float value) {
+  if (!(value >= 0.0f)) {
+    log::problem("vehicle: nitro must not be negative, kept " + std::to_string(params_.nitro));
+    return;
+  }
+  params_.nitro = value;
+}
+
+void Car::set_nitro_tank(float share) { nitro_tank_ = std::clamp(share, 0.0f, 1.0f); }
+
+void Car::reset(const glm::quat& start_rotation) {
+  is_resetting_ = true;
+  glm::vec3 heading = start_rotation * glm::vec3(0.0f, 0.0f, -1.0f);
+  heading.y = 0.0f;
+  if (glm::dot(heading, heading) < 1e-8f) {
+    // The start looks straight up or down: keep the car's own heading.
+    heading = pose().rotation * glm::vec3(0.0f, 0.0f, -1.0f);
+    heading.y = 0.0f;
+    if (glm::dot(heading, heading) < 1e-8f) heading = {0.0f, 0.0f, -1.0f};
+  }
+  const float yaw = std::atan2(-heading.x, -heading.z);
+  place({pose().position + glm::vec3(0.0f, 3.0f, 0.0f), glm::angleAxis(yaw, kWorldUp)});
+  reset_timer_ = 0.0f;
+}
+
+void Car::place(const physics::Pose& pose) {
+  world_.set_pose(body_, pose);
+  world_.set_velocity(body_, glm::vec3(0.0f));
+  world_.set_angular_velocity(body_, glm::vec3(0.0f));
+  steer_angle_ = 0.0f;
+  for (WheelState& w : wheels_) {
+    w.spin_speed = 0.0f;
+    w.grounded = false;
+  }
+}
+
+bool Car::play_beam_in() {
+  if (!beam_in_) return false;
+  beam_in_();
+  return true;
+}
+
+// --- the step ------------------------------------------------------------
+
+void Car::step(float dt, const BoostOverride& boost_override) {
+  if (!world_.valid(body_) || !(dt > 0.0f)) return;
+  const CarInput in = controller_enabled_ ? input_ : CarInput{};
+  const bool handbrake = handbrake_hold_ || in.handbrake > 0.5f;
+  const physics::Pose p = pose();
+  const glm::vec3 forward = p.rotation * glm::vec3(0.0f, 0.0f, -1.0f);
+  const float v_fwd = glm::dot(world_.velocity(body_), forward);
+
+  frame_.pose = p;
+  frame_.velocity = world_.velocity(body_);
+  frame_.angular_velocity = world_.angular_velocity(body_);
+  frame_.com = world_.center_of_mass(body_);
+  pending_.clear();
+
+  update_wheels(dt);
+  const bool grounded = grounded_wheels() > 0;
+
+  // Brake held at a standstill selects reverse; gas selects forward again.
+  if (!reversing_ && in.brake > 0.1f && in.gas < 0.1f && v_fwd < 0.8f && grounded) {
+    reversing_ = true;
+  } else if (reversing_ && in.gas > 0.1f && v_fwd > -0.8f) {
+    reversing_ = false;
+  }
+  float throttle = reversing_ ? in.brake : in.gas;
+  const float brake = reversing_ ? in.gas : in.brake;
+  throttle_ = engine_running_ ? throttle : 0.0f;  // what the engine sound follows
+  // The game's hold (the start line) keeps the clutch open; the driver's own
+  // handbrake leaves the drive on so a slide can be held.
+  if (!engine_running_ || handbrake_hold_) throttle = 0.0f;
+
+  const float target = in.steer * steer_limit();
+  const float rate = params_.steer_rate * glm::radians(params_.max_steer_deg) * dt;
+  steer_angle_ += std::clamp(target - steer_angle_, -rate, rate);
+
+  apply_suspension(dt);
+  float wheel_speed = v_fwd;
+  if (grounded) {
+    float sum = 0.0f;
+    int n = 0;
+    for (const WheelState& w : wheels_) {
+      if (w.driven && w.grounded) {
+        sum += w.spin_speed * params_.wheel_radius;
+        ++n;
+      }
+    }
+    if (n > 0) wheel_speed = sum / static_cast<float>(n);
+  }
+  drivetrain_.update(dt, throttle, reversing_, wheel_speed, engine_running_);
+  update_nitro(dt, throttle);
+  apply_tyres(dt, reversing_, brake, handbrake, boost_override);
+  // Every wheel worked from the same state; now the pushes land together, so
+  // no wheel sees another's effect within the step (no left-right bias).
+  for (const Impulse& i : pending_) world_.add_impulse_at(body_, i.impulse, i.at);
+  apply_air_and_stability(dt);
+  update_flip_timer(dt);
+}
+
+void Car::update_wheels(float dt) {
+  const physics::Pose p = pose();
+  const glm::vec3 down = p.rotation * glm::vec3(0.0f, -1.0f, 0.0f);
+  const float reach = params_.suspension_length + params_.wheel_radius;
+  const bool was_airborne = grounded_wheels() == 0;
+  physics::RayOptions options;
+  options.ignore = body_;
+  for (WheelState& w : wheels_) {
+    w.steer = w.front ? steer_angle_ : 0.0f;
+    const glm::vec3 mount = p.position + p.rotation * w.mount;
+    const auto hit = world_.raycast(mount, down, reach, params_.ground_mask, options);
+    w.grounded = hit.has_value();
+    if (hit) {
+      w.compression = std::clamp(reach - hit->distance, 0.0f, params_.suspension_length);
+      w.contact_point = hit->point;
+      w.contact_normal = hit->normal;
+      w.ground = hit->body;
+      w.ground_user = hit->user_id;
+    } else {
+      w.compression = 0.0f;
+      w.load = 0.0f;
+      w.ground = {};
+      w.ground_user = 0;
+      w.skid = 0.0f;
+    }
+    w.spin += w.spin_speed * dt;
+    if (w.spin > kTwoPi || w.spin < -kTwoPi) w.spin = std::fmod(w.spin, kTwoPi);
+  }
+
+  const glm::vec3 v = world_.velocity(body_);
+  if (grounded_wheels() == 0) {
+    air_time_ += dt;
+    falling_speed_ = std::max(0.0f, -v.y);
+  } else {
+    if (was_airborne && air_time_ >= kLandingAirTime) {
+      landing_speed_ = falling_speed_;
+      ++landings_;
+    }
+    air_time_ = 0.0f;
+  }
+}
+
+glm::vec3 Car::point_velocity(glm::vec3 at) const {
+  return frame_.velocity + glm::cross(frame_.angular_velocity, at - frame_.com);
+}
+
+void Car::push(glm::vec3 impulse, glm::vec3 at) {
+  pending_.push_back({impulse, at});
+}
+
+void Car::apply_suspension(float dt) {
+  const physics::Pose& p = frame_.pose;
+  const glm::vec3 up = p.rotation * kWorldUp;
+  const float corner_mass = params_.mass * 0.25f;
+  const float omega = kTwoPi * params_.suspension_frequency;
+  const float k = corner_mass * omega * omega;
+  const float c = 2.0f * params_.suspension_damping * std::sqrt(k * corner_mass);
+  const float k_roll = params_.anti_roll * k;
+
+  float force[4] = {0, 0, 0, 0};
+  for (std::size_t i = 0; i < 4; ++i) {
+    WheelState& w = wheels_[i];
+    if (!w.grounded) continue;
+    // Compression speed from how fast the mount moves toward the road, which
+    // is smooth where differencing the ray length is not.
+    const glm::vec3 mount = p.position + p.rotation * w.mount;
+    glm::vec3 rel = point_velocity(mount);
+    if (world_.type(w.ground) == physics::BodyType::dynamic) rel -= world_.point_velocity(w.ground, w.contact_point);
+    const float closing = -glm::dot(rel, up);
+    force[i] = k * w.compression + c * closing;
+    // Bottomed out: the bump stop takes whatever is still closing.
+    if (w.compression >= params_.suspension_length - 1e-4f && closing > 0.0f) {
+      force[i] += corner_mass * closing / dt;
+    }
+  }
+  // Anti-roll bars lean on the side that is more compressed.
+  for (std::size_t axle = 0; axle < 4; axle += 2) {
+    WheelState& l = wheels_[axle];
+    WheelState& r = wheels_[axle + 1];
+    if (!l.grounded && !r.grounded) continue;
+    const float bar = k_roll * (l.compression - r.compression);
+    if (l.grounded) force[axle] += bar;
+    if (r.grounded) force[axle + 1] -= bar;
+  }
+  for (std::size_t i = 0; i < 4; ++i) {
+    WheelState& w = wheels_[i];
+    if (!w.grounded) continue;
+    const float f = std::clamp(force[i], 0.0f, corner_mass * 80.0f);
+    w.load = f;
+    const float along = std::max(0.2f, glm::dot(w.contact_normal, up));
+    const glm::vec3 impulse = w.contact_normal * (f * along * dt);
+    push(impulse, w.contact_point);
+    // Standing on something that moves (another car's roof): press it down too.
+    if (world_.type(w.ground) == physics::BodyType::dynamic) world_.add_impulse_at(w.ground, -impulse, w.contact_point);
+  }
+}
+
+void Car::apply_tyres(float dt, bool reverse, float brake, bool handbrake,
+                      const BoostOverride& boost_override) {
+  const physics::Pose& p = frame_.pose;
+  const glm::vec3 up = p.rotation * kWorldUp;
+  const glm::vec3 forward = p.rotation * glm::vec3(0.0f, 0.0f, -1.0f);
+  const glm::vec3 com = frame_.com;
+  const glm::vec3 v = frame_.velocity;
+  const float v_fwd = glm::dot(v, forward);
+
+  float total_load = 0.0f;
+  for (const WheelState& w : wheels_) total_load += w.load;
+
+  // Speed limiter: the drive fades over the last 1% below the cap.
+  float cap = (reverse ? params_.max_reverse_kmh : params_.max_speed_kmh) / kKmh;
+  if (nitro_burning_ && !reverse) cap *= 1.0f + params_.nitro_speed_bonus;
+  const float limiter = std::clamp((cap - std::abs(v_fwd)) / (0.01f * cap), 0.0f, 1.0f);
+  const float nitro_factor = nitro_burning_ ? 1.0f + params_.nitro / 100.0f : 1.0f;
+  const float drive_total = drivetrain_.wheel_torque();
+
+  for (WheelState& w : wheels_) {
+    // Drive torque of this wheel, and the boost it asks for each time it drives.
+    float drive_torque = 0.0f;
+    if (w.driven && drive_total != 0.0f) {
+      const float share = w.front ? params_.front_drive_share : 1.0f - params_.front_drive_share;
+      float factor = nitro_factor;
+      if (boost_override) {
+        if (const std::optional<float> f = boost_override(id_)) factor = *f;
+      }
+      drive_torque = 0.5f * share * drive_total * factor * limiter;
+    }
+    if (!w.grounded) {
+      w.spin_speed *= std::max(0.0f, 1.0f - 0.5f * dt);  // free wheels slowly run down
+      continue;
+    }
+
+    const glm::vec3 n = w.contact_normal;
+    const glm::vec3 heading = glm::angleAxis(-w.steer, up) * forward;
+    glm::vec3 f = heading - n * glm::dot(heading, n);
+    const float fl = glm::length(f);
+    if (fl < 1e-4f) continue;  // wheel standing on a wall
+    f /= fl;
+    const glm::vec3 s = glm::normalize(glm::cross(f, n));
+
+    glm::vec3 patch = point_velocity(w.contact_point);
+    if (world_.type(w.ground) == physics::BodyType::dynamic) patch -= world_.point_velocity(w.ground, w.contact_point);
+
+    // Brakes spread by load, the way a good brake balance does.
+    const float load_share = total_load > 0.0f ? w.load / total_load : 0.25f;
+    float brake_torque = brake * params_.brake_torque * load_share;
+    float grip = params_.grip;
+    if (!w.front && handbrake) {
+      brake_torque += 0.5f * params_.handbrake_torque;
+      grip *= params_.handbrake_grip;
+    }
+
+    TyreInput t;
+    t.forward_speed = glm::dot(patch, f);
+    t.side_speed = glm::dot(patch, s);
+    t.load = w.load;
+    t.drive_force = drive_torque / params_.wheel_radius;
+    t.brake_force = brake_torque / params_.wheel_radius;
+    t.traction = params_.traction;
+    t.grip = grip;
+    t.peak_slip_angle = params_.peak_slip_angle;
+    t.rolling_resistance = params_.rolling_resistance;
+    t.mass_share = params_.mass * load_share;
+    t.dt = dt;
+    const TyreForces out = tyre_forces(t);
+    w.skid = out.skid;
+    w.spin_speed = t.forward_speed / params_.wheel_radius;
+
+    // Tyre forces act between the road and the centre of mass height, so the
+    // body leans in corners without tipping.
+    const float h = glm::dot(com - w.contact_point, up);
+    const glm::vec3 at = w.contact_point + up * (h * (1.0f - params_.roll_influence));
+    push((f * out.forward + s * out.side) * dt, at);
+  }
+
+  // Air drag always; downforce only with wheels on the ground.
+  const float speed = glm::length(v);
+  if (speed > 0.01f) push(-v * (drivetrain_.drag_coefficient() * speed * dt), com);
+  if (grounded_wheels() > 0) push(-up * (params_.downforce * v_fwd * v_fwd * dt), com);
+}
+
+void Car::apply_air_and_stability(float dt) {
+  const glm::vec3 g = world_.gravity();
+  const glm::vec3 world_up = glm::dot(g, g) > 1e-6f ? -glm::normalize(g) : kWorldUp;
+  const glm::vec3 up = pose().rotation * kWorldUp;
+  const int grounded = grounded_wheels();
+  const float tilt_cos = glm::dot(up, world_up);
+  // In the air the car rights itself; on the ground only once it leans far
+  // enough to be going over.
+  float strength = 0.0f;
+  if (grounded == 0) {
+    strength = 1.0f;
+  } else if (tilt_cos < 0.6f) {
+    strength = 0.6f;
+  }
+  if (strength <= 0.0f) return;
+  glm::vec3 err = glm::cross(up, world_up);
+  if (tilt_cos < 0.0f) {
+    // Past 90 degrees the cross product shrinks again: push at full strength.
+    const float len = glm::length(err);
+    err = len > 1e-4f ? err / len : pose().rotation * glm::vec3(0.0f, 0.0f, -1.0f);
+  }
+  const glm::vec3 w = world_.angular_velocity(body_);
+  const glm::vec3 w_tumble = w - world_up * glm::dot(w, world_up);
+  const glm::vec3 dw = (err * params_.air_levelling - w_tumble * params_.air_damping) * (strength * dt);
+  world_.set_angular_velocity(body_, w + dw);
+}
+
+void Car::update_nitro(float dt, float throttle) {
+  const CarInput in = controller_enabled_ ? input_ : CarInput{};
+  const bool want = in.nitro > 0.5f && engine_running_ && throttle > 0.05f && !reversing_;
+  if (want && nitro_tank_ > 0.0f) {
+    nitro_burning_ = true;
+    nitro_tank_ = std::max(0.0f, nitro_tank_ - dt / std::max(params_.nitro_capacity, 0.1f));
+  } else {
+    nitro_burning_ = false;
+    if (!want) nitro_tank_ = std::min(1.0f, nitro_tank_ + params_.nitro_refill * dt);
+  }
+}
+
+void Car::update_flip_timer(float dt) {
+  const glm::vec3 up = pose().rotation * kWorldUp;
+  const bool lying = up.y < 0.3f && glm::length(world_.velocity(body_)) < 2.0f;
+  if (!lying) {
+    reset_timer_ = 0.0f;
+    return;
+  }
+  reset_timer_ += dt;
+  if (params_.auto_reset_delay > 0.0f && reset_timer_ >= params_.auto_reset_delay) reset(pose().rotation);
+}
+
+// --- state read-outs ---------------------------------------------------------
+
+float Car::speed_kmh() const { return glm::length(world_.velocity(body_)) * kKmh; }
+
+float Car::forward_speed_kmh() const {
+  const glm::vec3 forward = pose().rotation * glm::vec3(0.0f, 0.0f, -1.0f);
+  return glm::dot(world_.velocity(body_), forward) * kKmh;
+}
+
+physics::Pose Car::pose() const { return world_.pose(body_); }
+
+float Car::steer_limit() const {
+  // Full lock at a standstill, a few degrees at speed, eased in between.
+  const float share = std::clamp(std::abs(forward_speed_kmh()) / std::max(params_.steer_soften_kmh, 1.0f), 0.0f, 1.0f);
+  const float soften = share * share * (3.0f - 2.0f * share);
+  return glm::radians(params_.max_steer_deg + (params_.high_speed_steer_deg - params_.max_steer_deg) * soften);
+}
+
+int Car::grounded_wheels() const {
+  return static_cast<int>(std::count_if(wheels_.begin(), wheels_.end(), [](const WheelState& w) { return w.grounded; }));
+}
+
+CarSoundState Car::sound_state() const {
+  CarSoundState s;
+  s.engine_running = engine_running_;
+  s.rpm = drivetrain_.rpm();
+  s.rpm_share = std::clamp(s.rpm / params_.redline_rpm, 0.0f, 1.0f);
+  s.throttle = throttle_;
+  s.gear = drivetrain_.gear();
+  for (const WheelState& w : wheels_) s.skid = std::max(s.skid, w.skid);
+  s.nitro = nitro_burning_;
+  s.landing = landing_speed_;
+  s.landings = landings_;
+  return s;
+}
+
+}  // namespace rf::vehicle
