@@ -1,15 +1,39 @@
-// The race outcome on the HUD object, and the run-wide race values shared
-// across scenes (the level to play next, counters, the control layout copy).
+// The race outcome on the HUD object: the first end request wins, the voice
+// line plays, and 0.1 s of game time later the HUD hears "game_is_ended".
+// Also the run-wide race values shared across scenes.
+// Sends: "game_is_ended" (bool) to its own object; "play_mission_accomplished"
+// or "play_generic_mission_fail" to "interactive_sound". Answers: "player_won".
 #pragma once
 
 #include <array>
 
 #include "platform/core/engine.h"
+#include "race/race_messages.h"
 
 namespace rf {
 
 class GameManager : public Component {
  public:
+  void on_started() override;
+  void update() override;
+
+  /// Ends the race with the current `is_game_status` (the first call only).
+  void call_game_end();
+  void player_won();
+  void player_dead();
+  void game_lost_called();
+  bool is_game_ended() const { return game_end_called; }
+  void send_msg_for_game_end();
+  Routine show_Victory_Panel();
+
+  RF_MESSAGES(on<&GameManager::player_won>(msg::player_won),
+              on<&GameManager::send_msg_for_game_end>(Message<>{"send_msg_for_game_end"}))
+
+  bool is_game_status = false;
+  bool game_end_called = false;
+  int counter = 0;
+  bool is_game_end = false;
+
   static inline int level_no = 0;            ///< level to play next
   static inline int level_start_count = 0;   ///< races started in this run
   static inline std::array<int, 71> level_fail_count{};  ///< failures per level 0..70 in this run

@@ -92,6 +92,15 @@ class AiDriver : public Component {
   std::vector<char> state_;  // the package driver's state, kept opaque here
 };
 
+/// What the on-screen controls hold this frame (written by the HUD's
+/// controls, or by the autopilot pressing them as a player would).
+struct TouchControls {
+  bool left = false, right = false, gas = false, brake = false, handbrake = false, nitro = false;
+  float tilt = 0.0f;      ///< -1..1
+  float wheel = 0.0f;     ///< -1..1 steering wheel turn
+  glm::vec2 stick{0.0f};  ///< joystick, x right, y up
+};
+
 /// The player's driving controls: keyboard, gamepad and the four on-screen
 /// layouts (0 buttons, 1 tilt, 2 steering wheel, 3 joystick). Feeds the car
 /// controller on the same object every physics step.
@@ -101,16 +110,7 @@ class PlayerControls : public Component {
   static inline int layout = 0;
   /// Steering sensitivity 0.1..1 ("sen_value"): scales tilt and wheel steering.
   static inline float sensitivity = 0.5f;
-  /// What the on-screen controls hold this frame (written by the HUD's controls).
-  struct Touch {
-    bool left = false, right = false, gas = false, brake = false, handbrake = false, nitro = false;
-    float tilt = 0.0f;       // -1..1
-    float wheel = 0.0f;      // -1..1 steering wheel turn
-    glm::vec2 stick{0.0f};   // joystick, x right, y up
-  };
-  static inline Touch touch;
-  /// What an autopilot asks for, used instead of the player's when set.
-  static inline std::optional<vehicle::CarInput> autopilot;
+  static inline TouchControls touch{};
 
   void physics_step() override;
   /// The input the active layout and the keyboard/gamepad make now.

@@ -1,0 +1,25 @@
+// The level music: starts with the scene; change_music switches to the
+// second clip once.
+#pragma once
+
+#include <string>
+
+#include "platform/core/engine.h"
+
+namespace rf {
+
+class GameManager;
+
+class ingame_music : public Component {
+ public:
+  void on_started() override;
+  void change_music();
+
+  std::string clip1;
+  std::string clip2;
+  bool flag_alarm = false;
+  static inline bool is_alarm = false;
+  Handle<GameManager> game_manager_script;
+};
+
+}  // namespace rf

@@ -1,0 +1,441 @@
+#include "hud/InGameGUI.h"
+
+#include <cmath>
+
+#include "audio/AudioSourcesCollector.h"
+#include "audio/audiopausecsharp.h"
+#include "audio/play_btn_Sound.h"
+#include "menus/menu_messages.h"
+#include "persistence/GameManager1.h"
+#include "persistence/game_data.h"
+#include "persistence/game_hooks.h"
+#include "persistence/prefs_keys.h"
+#include "platform/app/services.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
+#include "race/CarStatus.h"
+#include "race/GameManager.h"
+#include "race/game_starter.h"
+#include "race/race_messages.h"
+
+namespace rf {
+
+void InGameGUI::set_text(const Handle<ui::Text>& t, const std::string& s) {
+  if (ui::Text* x = t.get()) x->set_text(s);
+}
+
+void InGameGUI::show(const Handle<GameObject>& o, bool on) {
+  if (GameObject* x = o.get()) x->set_active(on);
+}
+
+void InGameGUI::click_sound() {
+  if (play_btn_Sound* p = playButtonSound.get()) p->Click();
+}
+
+void InGameGUI::on_created() {
+  Mode = 0;
+  engine().app().never_sleep = true;
+  engine().app().orientation = Orientation::landscape_left;
+}
+
+void InGameGUI::on_started() {
+  engine().app().target_frame_rate = 60;
+  is_Waiting = false;
+  if (GameObject* cam = engine().find_with_tag("MainCamera")) playButtonSound = cam->get<play_btn_Sound>();
+  start_time = static_cast<float>(engine().time().game);
+  total_air_strikes = keys::get(keys::air_strike_count);
+  level_no = GameManager::level_no;
+  if (!keys::has(keys::video_watched.name)) keys::set(keys::video_watched, 0);
+  disable_para_objs();
+}
+
+void InGameGUI::update() {
+  if (timer_Stopped) return;
+  update_time();
+  ui::Image* ring = life_Content.get();
+  if (is_Waiting && ring) ring->set_fill(ring->fill_amount - engine().time().delta / waitTime_For_Paid_Life);
+  if (ring && ring->fill_amount == 0.0f && !once_new_Life) {
+    once_new_Life = true;
+    is_Waiting = false;
+    show(get_A_Life, false);
+    if (GameObject* hud = engine().find_with_tag("ingamegui"))
+      if (auto* gm = hud->get<GameManager>()) {
+        gm->is_game_status = false;
+        gm->call_game_end();
+      }
+  }
+}
+
+void InGameGUI::update_time() {
+  if (!game_starter::is_Race_Begin) {
+    set_text(timerText, "0:0");
+    return;
+  }
+  const float elapsed = static_cast<float>(engine().time().game) - start_time;
+  const int minutes = static_cast<int>(elapsed) / 60;
+  const long seconds = std::lround(std::fmod(elapsed, 60.0f));
+  if (!timerText || !timeTaken) return;
+  const std::string s = std::to_string(minutes) + ":" + std::to_string(seconds);
+  set_text(timerText, s);
+  set_text(timeTaken, s);
+}
+
+void InGameGUI::enable_para_objs() {
+  for (auto& o : objs_to_disable) show(o, true);
+}
+
+void InGameGUI::disable_para_objs() {
+  for (auto& o : objs_to_disable) show(o, false);
+}
+
+void InGameGUI::enable_Controls_Tick() {
+  for (auto& t : control_ticks) show(t, false);
+  const int i = keys::get(keys::control_type);
+  if (i >= 0 && static_cast<std::size_t>(i) < control_ticks.size()) show(control_ticks[static_cast<std::size_t>(i)], true);
+}
+
+void InGameGUI::Show_AirTime() {
+  airTimePoints = random().range(100, 249);
+  set_text(AirTime_points, std::to_string(airTimePoints));
+  show(AirTime_Panel, true);
+}
+
+void InGameGUI::Update_AirTime(int addition) {
+  airTimePoints += addition;
+  set_text(AirTime_points, std::to_string(airTimePoints));
+  if (GameObject* panel = AirTime_Panel.get()) engine().send_by_name(panel, "SetTrigger", MessageArg(std::string("addition")), true);
+  if (airTimePoints >= 1000)
+    set_text(AirTime_StatusText, "INSANE AIR TIME");
+  else if (airTimePoints >= 750)
+    set_text(AirTime_StatusText, "LONG AIR TIME");
+  else if (airTimePoints >= 450)
+    set_text(AirTime_StatusText, "GOOD AIR TIME");
+}
+
+void InGameGUI::Disable_AirTime() {
+  airTimePoints = 0;
+  show(AirTime_Panel, false);
+}
+
+void InGameGUI::Show_XP() {
+  set_text(XP_points, std::to_string(random().range(10, 24)));
+  show(XP_Panel, true);
+  start_routine(hide_xp());
+}
+
+Routine InGameGUI::hide_xp() {
+  co_await wait_game(2.0f);
+  show(XP_Panel, false);
+}
+
+void InGameGUI::set_items_gui_values(int air_strike_value, int medic_pack_value, int shield_count_value, int rocket,
+                                     int grenade) {
+  total_air_strikes = air_strike_value;
+  total_medic_packs = medic_pack_value;
+  total_shields = shield_count_value;
+  total_rocket_pack = rocket;
+  total_grenade_packs = grenade;
+}
+
+void InGameGUI::refresh_values() {
+  if (GameObject* sc = store_controller.get()) engine().send_by_name(sc, "calculate_variable_values");
+}
+
+void InGameGUI::start_play() {
+  engine().set_time_scale(1.0f);
+  engine().scenes().load(engine().scenes().active());
+}
+
+void InGameGUI::Update_Laps(int curr_Lap) { set_text(current_Lap, std::to_string(curr_Lap)); }
+
+void InGameGUI::Set_Position_In_Victory(int pos) {
+  static const char* names[] = {"1ST", "2ND", "3RD", "4TH"};
+  if (pos < 0 || pos > 3) return;
+  set_text(victory_Position, names[pos]);
+  set_text(fail_Position, names[pos]);
+}
+
+void InGameGUI::Enable_WrongDirectionPanel() { show(Wrong_Direction_Panel, true); }
+void InGameGUI::Disable_WrongDirectionPanel() { show(Wrong_Direction_Panel, false); }
+
+void InGameGUI::Make_NOS_Interactable() {
+  if (ui::Button* b = NOS_Button.get(); b && !b->interactable()) b->set_interactable(true);
+}
+
+void InGameGUI::Make_NOS_Interactable_False() {
+  if (ui::Button* b = NOS_Button.get(); b && b->interactable()) b->set_interactable(false);
+}
+
+void InGameGUI::check_for_rockets() {
+  const int saved = keys::get(keys::saved_missiles);
+  keys::set(keys::saved_missiles, std::min(saved, rocket_remaining));
+}
+
+// Pause menu ---------------------------------------------------------------
+
+void InGameGUI::paused_btn_pressed() {
+  if (AudioSourcesCollector* c = audio_Collector.get()) c->mute_em_all();
+  if (game_hooks().show_ad_with_date_checker) game_hooks().show_ad_with_date_checker();
+  show(pause_panel, true);
+  engine().set_time_scale(0.0f);
+  Mode = 1;
+  click_sound();
+}
+
+void InGameGUI::resume_pressed() {
+  if (AudioSourcesCollector* c = audio_Collector.get()) c->UnMute_em_all();
+  engine().set_time_scale(1.0f);
+  Mode = 0;
+  show(pause_panel, false);
+  click_sound();
+}
+
+void InGameGUI::restart_btn_pressed() {
+  game_starter::is_level_restart = true;
+  if (game_hooks().hide_banner) game_hooks().hide_banner();
+  engine().set_time_scale(1.0f);
+  show(loading_obj, true);
+  game_data::is_game_end = false;
+  if (GameObject* l = loading_obj.get()) engine().send(l, msg::start_loading_loaded);
+  if (play_btn_Sound* p = playButtonSound.get()) p->Start_Game();
+}
+
+void InGameGUI::loading_message(const std::string& scene) {
+  if (GameObject* l = loading_obj.get()) engine().send(l, msg::start_loading, scene);
+}
+
+void InGameGUI::home_btn_pressed() {
+  engine().set_time_scale(1.0f);
+  show(loading_obj, true);
+  game_data::is_game_end = false;
+  loading_message("main_menu");
+  click_sound();
+}
+
+void InGameGUI::music_clicked(GameObject* button) {
+  if (GameObject* cam = engine().find_with_tag("MainCamera")) engine().send(cam, msg::Click);
+  isMusicMute = !isMusicMute;
+  const float v = isMusicMute ? 0.0f : 1.0f;
+  keys::set(keys::music_value, v);
+  GameManager1::music_volume = v;
+  for (auto& o : sound_objs)
+    if (GameObject* x = o.get())
+      if (auto* a = x->get<audiopausecsharp>()) a->update_value();
+  if (AudioSourcesCollector* c = audio_Collector.get()) c->Update_AudioPause();
+  if (button) engine().send(button, msg::sprite_swap);
+}
+
+void InGameGUI::sound_clicked(GameObject* button) {
+  isSoundMute = !isSoundMute;
+  const float v = isSoundMute ? 0.0f : 1.0f;
+  keys::set(keys::sound_value, v);
+  GameManager1::sound_volume = v;
+  for (auto& o : sound_objs)
+    if (GameObject* x = o.get())
+      if (auto* a = x->get<audiopausecsharp>()) a->update_value();
+  if (AudioSourcesCollector* c = audio_Collector.get()) c->Update_AudioPause();
+  if (button) engine().send(button, msg::sprite_swap2);
+}
+
+// Level end ------------------------------------------------------------------
+
+void InGameGUI::game_is_ended(bool status) {
+  game_data::is_game_end = true;
+  if (is_game_ended) return;
+  is_game_ended = true;
+  game_status = status;
+  calculate_scores();
+  invoke("make_game_end_mode", 1.0f);
+}
+
+void InGameGUI::calculate_scores() {
+  engine().set_time_scale(1.0f);
+  timer_Stopped = true;
+  if (game_hooks().refresh_counters) game_hooks().refresh_counters(engine());
+  if (game_status) {
+    total_coins = keys::get(keys::total_coins);
+    const int unlocked = keys::get(keys::levels_unlocked);
+    keys::set(keys::Playing_first_time, 0);
+    if (level_no < unlocked) {
+      level_coins = 25;
+    } else {
+      if (level_success_panel && game_hooks().level_complete_event) game_hooks().level_complete_event(level_no);
+      level_coins = level_no <= 9 ? random().range(450, 499) : static_cast<int>(level_no / 1.5) * 150;
+      keys::set(keys::levels_unlocked, unlocked + 1);
+    }
+    total_coins += level_coins;
+    keys::set(keys::total_coins, total_coins);
+    show(pause_panel, false);
+    engine().set_time_scale(1.0f);
+    show(pre_Success_panel, false);
+    show(level_success_panel, true);
+    set_text(game_end_total_coins, std::to_string(level_coins));
+    // The clock stopped above; write the final time once more.
+    const bool stopped = timer_Stopped;
+    timer_Stopped = false;
+    update_time();
+    timer_Stopped = stopped;
+    if (GameManager::level_no != 1) oprn_rate_check();
+  } else {
+    engine().set_time_scale(0.0f);
+    show(pause_panel, false);
+    show(level_fail_panel, true);
+  }
+  for (GameObject* o : engine().find_all_with_tag("car")) engine().destroy(o);
+  for (GameObject* o : engine().find_all_with_tag("AI_Car")) engine().destroy(o);
+  if (game_hooks().show_banner) game_hooks().show_banner();
+  if (game_hooks().show_ad_network_specific) game_hooks().show_ad_network_specific("admob", 2);
+}
+
+void InGameGUI::Show_PreSuccess_Panel() { show(pre_Success_panel, true); }
+
+void InGameGUI::Mission_Success() { engine().send(&object(), msg::player_won); }
+
+void InGameGUI::get_Paid_Life() {
+  // Only the player's car goes: opponents are tagged "car" too and race on.
+  for (GameObject* o : engine().find_all_with_tag("car"))
+    if (auto* st = o->get<CarStatus>(); st && !st->Is_AiCar) engine().destroy(o);
+  show(AirTime_Panel, false);
+  show(get_A_Life, true);
+  is_Waiting = true;
+  once_new_Life = false;
+  show_LifePanel(game_hooks().rewarded_video_ready && game_hooks().rewarded_video_ready());
+}
+
+void InGameGUI::show_LifePanel(bool _isVideoAvail) {
+  show(_isVideoAvail ? video_LifeContent : buy_LifeContent, true);
+}
+
+void InGameGUI::Give_The_Life(int temp) {
+  auto revive = [&] {
+    if (GameObject* gs = engine().find_with_tag("gamestarter")) engine().send(gs, msg::revive_OnCheckPoint);
+  };
+  if (temp == 1) {
+    show(get_A_Life, false);
+    is_Waiting = false;
+    if (ui::Image* r = life_Content.get()) r->set_fill(1.0f);
+    revive();
+  } else if (temp == 0) {
+    const int coins = keys::get(keys::total_coins);
+    if (coins < 500) return;
+    show(get_A_Life, false);
+    is_Waiting = false;
+    revive();
+    keys::set(keys::total_coins, coins - 500);
+    if (ui::Image* r = life_Content.get()) r->set_fill(1.0f);
+  }
+}
+
+void InGameGUI::reward_video_add_coins() {
+  keys::set(keys::total_coins, keys::get(keys::total_coins) + 2 * level_coins);
+  level_coins *= 2;
+  show(doubled_panel, true);
+  set_text(double_coins_text, std::to_string(level_coins));
+  set_text(game_end_total_coins, std::to_string(level_coins));
+}
+
+void InGameGUI::ok_pressed_doubled() { show(doubled_panel, false); }
+
+void InGameGUI::next_button_pressed() {
+  engine().set_time_scale(1.0f);
+  level_no += 1;
+  GameManager::level_no = level_no;
+  game_data::is_game_end = false;
+  if (play_btn_Sound* p = playButtonSound.get()) p->Start_Game();
+  show(loading_obj, true);
+  GameManager1::make_character_selection = true;
+  loading_message("main_menu");
+}
+
+void InGameGUI::upgrade_button_pressed() {
+  click_sound();
+  engine().set_time_scale(1.0f);
+  game_data::is_game_end = false;
+  show(loading_obj, true);
+  GameManager1::make_character_selection = true;
+  loading_message("main_menu");
+}
+
+void InGameGUI::buy_button_pressed() {
+  show(store_panel, true);
+  if (GameObject* s = store_panel.get()) engine().send(s, msg::set_prev_panel, level_fail_panel.get());
+  click_sound();
+}
+
+void InGameGUI::oprn_rate_check() {
+  const int v = keys::get(keys::yes_no_rate_us);
+  if (v == -1)
+    show(rate_us_check, true);
+  else if (v == 1)
+    check_is_heyzap_avail();
+}
+
+void InGameGUI::yes_or_no(int temp) {
+  if (temp == 1) {
+    show(rate_us_check, false);
+    keys::set(keys::yes_no_rate_us, 1);
+    check_is_heyzap_avail();
+  } else if (temp == 0) {
+    show(rate_us_check, false);
+    keys::set(keys::yes_no_rate_us, 0);
+    if (GameObject* r = rate_us_check.get()) engine().send_by_name(r, "enable_step");
+  }
+}
+
+void InGameGUI::success_effect_completed() { check_is_heyzap_avail(); }
+
+void InGameGUI::check_is_heyzap_avail() {
+  const int pressed = keys::get(keys::rate_us_pressed);
+  if (pressed == 0 && GameManager::level_no % 2 == 0) {
+    show(rate_us_panel, true);
+  } else {
+    show(rate_us_panel, false);
+    show(share_us_panel, false);
+  }
+}
+
+void InGameGUI::rate_us_pressed() {
+  keys::set(keys::rate_us_pressed, 1);
+  if (game_hooks().open_link) game_hooks().open_link("rate");
+  show(rate_us_panel, false);
+  click_sound();
+}
+
+void InGameGUI::share_game() {
+  keys::set(keys::share_us_propmt, 1);
+  if (game_hooks().share_game) game_hooks().share_game();
+  keys::set(keys::total_coins, keys::get(keys::total_coins) + 100);
+  total_coins += 100;
+  show(share_us_panel, false);
+  show(share_added_coins, true);
+}
+
+void InGameGUI::simple_share() {
+  if (game_hooks().share_game) game_hooks().share_game();
+}
+
+void InGameGUI::share_close_btn() { show(share_us_panel, false); }
+
+void InGameGUI::ok_pressed_share_added_coins() {
+  show(share_us_panel, false);
+  show(share_added_coins, false);
+}
+
+void InGameGUI::open_more_games() {
+  if (game_hooks().open_link) game_hooks().open_link("more_games");
+}
+
+void InGameGUI::open_privacy_link() {
+  if (game_hooks().open_link) game_hooks().open_link("privacy");
+}
+
+std::string InGameGUI::panel_showing() const {
+  auto on = [](const Handle<GameObject>& h) { return h && h->active_in_hierarchy(); };
+  if (on(level_success_panel)) return "success";
+  if (on(level_fail_panel)) return "fail";
+  if (on(get_A_Life)) return "revive";
+  return "";
+}
+
+}  // namespace rf

@@ -1,0 +1,18 @@
+// Named messages answered by the race HUD (the object tagged "ingamegui").
+#pragma once
+
+#include "platform/core/message.h"
+
+namespace rf {
+class GameObject;
+}
+
+namespace rf::msg {
+
+inline constexpr Message<bool> game_is_ended{"game_is_ended"};
+inline constexpr Message<> enable_para_objs{"enable_para_objs"};
+inline constexpr Message<> enable_Controls_Tick{"enable_Controls_Tick"};
+inline constexpr Message<> refresh_values{"refresh_values"};
+inline constexpr Message<> start_play{"start_play"};
+
+}  // namespace rf::msg

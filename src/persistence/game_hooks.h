@@ -1,0 +1,31 @@
+// Services one subsystem calls that another provides: ads, analytics, links
+// and sharing. Each stays empty until its subsystem installs it, so the race
+// and the HUD run (and are tested) without them.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace rf {
+
+struct GameHooks {
+  // Ads.
+  std::function<void()> show_banner;
+  std::function<void()> hide_banner;
+  std::function<void()> show_ad_with_date_checker;
+  std::function<void(const std::string& network, int untill_which_level)> show_ad_network_specific;
+  // Analytics.
+  std::function<void()> revive_event;
+  std::function<void(int level)> level_complete_event;
+  // Links and sharing.
+  std::function<void(const std::string& which)> open_link;  ///< "rate", "more_games", "privacy"
+  std::function<void()> share_game;
+  // Menus: refresh every coin and item counter of the scene.
+  std::function<void(class Engine&)> refresh_counters;
+  // Rewarded video: whether one is ready (the revive offer picks its content).
+  std::function<bool()> rewarded_video_ready;
+};
+
+GameHooks& game_hooks();
+
+}  // namespace rf

@@ -1,0 +1,206 @@
+#include "race/CarStatus.h"
+
+#include "audio/sound_messages.h"
+#include "hud/InGameGUI.h"
+#include "platform/physics/physics_system.h"
+#include "platform/render/render_system.h"
+#include "platform/vehicle/vehicle_components.h"
+#include "race/GameManager.h"
+#include "race/Vehicle_LevelScript.h"
+#include "race/checkRamp.h"
+#include "race/game_starter.h"
+#include "race/point_Checked.h"
+#include "race/race_layers.h"
+
+namespace rf {
+
+void CarStatus::on_created() {
+  if (auto* ps = PhysicsSystem::current()) ps->ignore_layer_collision(8, 16);
+  if (GameObject* level = engine().find_with_tag("Car_Level")) Level_Script = level->get<Vehicle_LevelScript>();
+  if (GameObject* hud = engine().find_with_tag("ingamegui")) {
+    gui_script = hud->get<InGameGUI>();
+    game_manager = hud->get<GameManager>();
+  }
+  if (is_heli && heli) {
+    glm::vec3 at = heli_spown_position ? heli_spown_position->position() : object().position();
+    heli_object = engine().instantiate(heli, at, glm::quat(1, 0, 0, 0));
+  }
+}
+
+void CarStatus::on_started() {
+  if (!Is_AiCar) start_routine("enable_Colliders", enable_Colliders());
+}
+
+Routine CarStatus::enable_Colliders() {
+  co_await wait_game(3.0f);
+  if (GameObject* c = colliders.get()) c->set_active(true);
+}
+
+void CarStatus::update() {
+  if (is_heli)
+    if (GameObject* h = heli_object.get()) {
+      glm::vec3 d = object().position() - h->position();
+      if (glm::length(d) > 1e-4f) h->set_rotation(glm::quatLookAt(glm::normalize(d), glm::vec3(0, 1, 0)));
+    }
+  if (Is_AiCar) return;
+
+  checkRamp* ramp = checkRampCollider ? checkRampCollider->get<checkRamp>() : nullptr;
+  const bool on_ground = ramp ? ramp->isOnGround : true;
+  const bool on_ramp = ramp ? ramp->onRamp : false;
+  InGameGUI* gui = gui_script.get();
+  auto* car = object().get<CarController>();
+  auto* body = object().get<RigidBody>();
+
+  bool hit = false;
+  if (auto* ps = PhysicsSystem::current()) {
+    int ground = ps->layer_by_name("Ground");
+    if (ground >= 0) hit = ps->raycast(object().position(), glm::vec3(0, -1, 0), 1.0f, physics::layer_bit(ground)).has_value();
+  }
+
+  if (on_ground && gui && gui->airTimePoints >= 550) {
+    _timer = 0.0f;
+    gui->Show_XP();
+  }
+  if (hit) {
+    if (!check && on_ground) {
+      if (car) car->set_resetting(false);
+      check = true;
+      _timer = 0.0f;
+      _once = false;
+      if (gui) gui->Disable_AirTime();
+      if (body) body->clear_constraints();
+    }
+  } else if (!on_ground) {
+    check = false;
+    if (!_once && game_starter::is_Race_Begin && !on_ramp) {
+      if (car && car->isResettingCar()) return;
+      _timer = 0.0f;
+      if (gui) gui->Show_AirTime();
+      ++air_time_displays;
+      _once = true;
+    }
+    if (game_starter::is_Race_Begin && !on_ramp) {
+      _timer += static_cast<float>(engine().time().game);
+      if (_timer >= 1100.0f) {
+        _timer = 0.0f;
+        if (gui) gui->Update_AirTime(random().range(90, 169));
+        if (GameObject* s = engine().find_with_tag("interactive_sound")) engine().send(s, msg::play_update);
+      }
+    }
+    if (body) body->set_constraints(body->frozen_position(), glm::bvec3(false, true, false));
+  }
+  if (on_ground && gui) gui->Disable_AirTime();
+}
+
+void CarStatus::on_trigger_enter(GameObject& other) {
+  if (!Is_AiCar) {
+    if (other.compare_tag("win") && !_Once) {
+      End_Game();
+      _Once = true;
+    } else if (other.compare_tag("lose") && !_Once) {
+      End_Game_Fail();
+      _Once = true;
+    }
+    if (other.compare_tag("XP")) {
+      if (InGameGUI* gui = gui_script.get()) gui->Show_XP();
+    }
+    if (other.compare_tag("checkPoint")) {
+      for (GameObject* child : other.children())
+        if (auto* marker = child->get<point_Checked>()) {
+          marker->checked();
+          break;
+        }
+      if (GameObject* gs = engine().find_with_tag("gamestarter"))
+        if (auto* starter = gs->get<game_starter>()) starter->recentCheckPoint = &other;
+      ++checkpoints_passed;
+    }
+    return;
+  }
+  if (other.compare_tag("playerFront")) in_FrontOfPlayer = true;
+  if (other.compare_tag("playerBack")) in_FrontOfPlayer = false;
+}
+
+void CarStatus::End_Game() {
+  engine().set_time_scale(0.4f);
+  if (GameManager* gm = game_manager.get()) {
+    gm->is_game_status = true;
+    gm->call_game_end();
+  }
+}
+
+void CarStatus::End_Game_Fail() {
+  engine().set_time_scale(1.0f);
+  if (InGameGUI* gui = gui_script.get()) gui->get_Paid_Life();
+}
+
+void CarStatus::make_damage(int damage) {
+  if (!Is_AiCar) return;
+  Ai_CarHealth -= damage;
+  if (GameObject* fx = Hit_Effect.get()) {
+    SKR = fx->get<MeshRenderer>();
+    RenderSystem* rs = RenderSystem::current();
+    if (MeshRenderer* skr = SKR.get(); skr && rs) {
+      auto& r = rs->renderer();
+      // The flash is this car's own: the body material is shared with its twins.
+      if (!r.valid(flash_material_)) {
+        flash_material_ = r.clone_material(skr->material);
+        skr->material = flash_material_;
+      }
+      r.set_shader(flash_material_, "Character/Ghost Shader");
+      r.set_float(flash_material_, "_Brightness", 1.5f);
+      start_routine("Disable_Hit_Effect", Disable_Hit_Effect());
+    }
+  }
+  if (Ai_CarHealth <= 0) {
+    if (Explosion) engine().instantiate(Explosion, object().position(), glm::quat(1, 0, 0, 0));
+    if (Destroyed_Car) engine().instantiate(Destroyed_Car, object().position(), object().rotation());
+    if (GameObject* s = engine().find_with_tag("interactive_sound")) engine().send(s, msg::play_explode);
+    ++opponents_destroyed;
+    engine().destroy(&object());
+  }
+}
+
+Routine CarStatus::Disable_Hit_Effect() {
+  co_await wait_game(0.5f);
+  if (RenderSystem* rs = RenderSystem::current(); rs && rs->renderer().valid(flash_material_))
+    rs->renderer().set_float(flash_material_, "_Brightness", 0.0f);
+}
+
+void CarStatus::Enable_Animation_Camera(int cam_Index) {
+  if (Is_AiCar) return;
+  for (auto& c : animation_Cameras)
+    if (GameObject* o = c.get()) o->set_active(false);
+  if (cam_Index >= 0 && static_cast<std::size_t>(cam_Index) < animation_Cameras.size())
+    if (GameObject* o = animation_Cameras[static_cast<std::size_t>(cam_Index)].get()) o->set_active(true);
+}
+
+void CarStatus::off_Animation_Cam() {
+  for (auto& c : animation_Cameras)
+    if (GameObject* o = c.get()) o->set_active(false);
+  DestroyLights();
+}
+
+void CarStatus::DestroyLights() {
+  if (GameObject* l = lights.get()) engine().destroy(l);
+}
+
+void CarStatus::ShowHitText() {
+  if (!HitText_Prefab) return;
+  engine().instantiate(HitText_Prefab, object().position() + glm::vec3(50, 0, 0), glm::quat(1, 0, 0, 0), &object());
+}
+
+void CarStatus::brake_pressed() {
+  if (stop_change) return;
+  current_point = 0;
+  stop_change = true;
+  is_stop = true;
+}
+
+void CarStatus::forword_pressed() {
+  if (!stop_change) return;
+  stop_change = false;
+  is_stop = true;
+  current_point = forward;
+}
+
+}  // namespace rf

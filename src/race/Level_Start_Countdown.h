@@ -1,0 +1,34 @@
+// The start countdown display. Its animation raises PlaySFX(num) for each
+// count (3, 2, 1 as num 3, 2, 1; the start signal as num 4), then
+// Start_Race() and destroy(). Each count switches the car's camera shot.
+#pragma once
+
+#include <string>
+
+#include "platform/core/engine.h"
+
+namespace rf {
+
+class AudioSource;
+
+class Level_Start_Countdown : public Component {
+ public:
+  void on_started() override;
+
+  void PlaySFX(int num);
+  void Start_Race();
+  void destroy();
+  RF_MESSAGES(on<&Level_Start_Countdown::PlaySFX>(Message<int>{"PlaySFX"}),
+              on<&Level_Start_Countdown::Start_Race>(Message<>{"Start_Race"}),
+              on<&Level_Start_Countdown::destroy>(Message<>{"destroy"}))
+
+  Handle<GameObject> starter;
+  Handle<AudioSource> audio_player;
+  std::string three = "sounds/voice_three.ogg";
+  std::string two = "sounds/voice_two.ogg";
+  std::string one = "sounds/voice_one.ogg";
+  std::string go_go = "sounds/voice_go.ogg";
+  Handle<GameObject> player_obj;
+};
+
+}  // namespace rf

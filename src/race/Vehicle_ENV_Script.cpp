@@ -1,0 +1,20 @@
+#include "race/Vehicle_ENV_Script.h"
+
+#include "platform/core/log.h"
+#include "race/Vehicle_LevelScript.h"
+
+namespace rf {
+
+void Vehicle_ENV_Script::on_started() {
+  if (GameObject* level = engine().find_with_tag("Car_Level")) Level_Script = level->get<Vehicle_LevelScript>();
+  Vehicle_LevelScript* ls = Level_Script.get();
+  if (!ls || !ls->Level_Win_Position) {
+    log::problem("Vehicle_ENV_Script: no level with a finish position");
+    return;
+  }
+  if (!End_Point) return;
+  GameObject* at = ls->Level_Win_Position.get();
+  placed = engine().instantiate(End_Point, at->position(), at->rotation());
+}
+
+}  // namespace rf

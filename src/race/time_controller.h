@@ -1,0 +1,30 @@
+// The race countdown clock: refreshes the HUD once per second of game time
+// once the race has begun. Reaching zero ends nothing.
+#pragma once
+
+#include "platform/core/engine.h"
+
+namespace rf {
+
+class InGameGUI;
+
+class time_controller : public Component {
+ public:
+  void on_started() override;
+  void update() override;
+  void add_time(float time_to_add);
+  void time_finished() {}
+
+  float total_time = 90.0f;
+  float init_time = 0.0f;
+  float end_time = 0.0f;
+  float time_change_at = 0.0f;
+  Handle<InGameGUI> gui_script;
+  bool time_stop = false;
+  int refreshes = 0;  ///< HUD refreshes made (tests read it)
+
+ private:
+  void refresh();
+};
+
+}  // namespace rf
