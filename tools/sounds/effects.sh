@@ -72,7 +72,7 @@ publish player_blast_hit.ogg pblast -1
 explosion() {
   local n=$1 len=$2 lp=$3 mid=$4
   synth_to "$n.burst" synth 0.25 whitenoise lowpass 5000 fade l 0 0.25 0.25
-  synth_to "$n.mid" synth "$mid" pinknoise lowpass 1400 fade l 0.005 "$mid" "$mid"
+  synth_to "$n.mid" synth "$mid" pinknoise lowpass 1800 fade q 0.005 "$mid" "$mid"
   synth_to "$n.rumble" synth "$len" brownnoise lowpass "$lp" fade q 0.02 "$len" "$(awk -v l="$len" 'BEGIN{print l*0.9}')"
   synth_to "$n.sub" synth 1.2 sine 62/26 fade l 0 1.2 1.2
   mix_to "$n.raw" "$n.burst" 0.6 "$n.mid" 0.7 "$n.rumble" 1.0 "$n.sub" 0.7

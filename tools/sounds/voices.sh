@@ -4,16 +4,16 @@
 # end). Sourced by generate.sh (needs lib.sh, $work, $dest_dir).
 
 # Radio squelch parts, made once.
-synth_to sq.open synth 0.02 whitenoise highpass 2500 fade t 0 0.02 0.02
-synth_to sq.close synth 0.13 whitenoise bandpass 2400 1.5o fade t 0.01 0.13 0.1
+synth_to sq.open synth 0.02 whitenoise highpass 2500 lowpass 4500 fade t 0 0.02 0.02
+synth_to sq.close synth 0.13 whitenoise bandpass 2400 1.5o lowpass 4500 fade t 0.01 0.13 0.1
 
 # speak NAME VOICE SPEED PITCH TEXT : raw speech, silence trimmed, at 48 kHz.
 speak() {
   local n=$1 voice=$2 speed=$3 pitch=$4 text=$5
-  espeak-ng -v "$voice" -s "$speed" -p "$pitch" -a 170 -w "$work/$n.es.wav" "$text"
+  espeak-ng -v "$voice" -s "$speed" -p "$pitch" -a 120 -w "$work/$n.es.wav" "$text"
   # Trim the synthesiser's leading and trailing silence.
-  sx "$work/$n.es.wav" "${FMT[@]}" "$(wpath "$n.sp")" rate -v "$RATE" \
-    silence 1 0.01 0.3% reverse silence 1 0.01 0.3% reverse
+  sx "$work/$n.es.wav" "${FMT[@]}" "$(wpath "$n.sp")" gain -10 rate -v "$RATE" \
+    silence 1 0.01 0.1% reverse silence 1 0.01 0.1% reverse
 }
 
 # announce FILE VOICE SPEED PITCH TEXT
@@ -21,7 +21,7 @@ announce() {
   local f=$1 n=${1%.ogg}
   speak "$n" "$2" "$3" "$4" "$5"
   fx_to "$n" "$n.sp" highpass 120 lowpass 7500 equalizer 2800 1o 4 \
-    compand 0.01,0.2 -60,-60,-30,-12,0,-5 -2 pad 0.02 0.25 reverb 28 50 45 100 5 -7
+    compand 0.005,0.15 -70,-70,-40,-16,-20,-9,0,-6 -6 pad 0.02 0.25 reverb 28 50 45 100 5 -7
   publish "$f" "$n" -1
 }
 
@@ -29,8 +29,8 @@ announce() {
 radio() {
   local f=$1 n=${1%.ogg}
   speak "$n" "$2" "$3" "$4" "$5"
-  fx_to "$n.band" "$n.sp" highpass 380 lowpass 3100 overdrive 8 equalizer 1800 1o 5 \
-    compand 0.005,0.12 -60,-60,-30,-10,0,-4 -2 reverb 12 50 20 100 0 -10
+  fx_to "$n.band" "$n.sp" highpass 380 lowpass 3100 overdrive 8 equalizer 1800 1o 5 gain -4 \
+    compand 0.003,0.1 -70,-70,-40,-12,-20,-7,0,-5 -6 reverb 12 50 20 100 0 -10
   local len; len=$(soxi -s "$(wpath "$n.band")")
   place_to "$n" "$((len + 7000))" "0 sq.open 0.12" "900 $n.band 1" "$((len + 600)) sq.close 0.1"
   publish "$f" "$n" -1

@@ -378,6 +378,8 @@ bool Mixer::mix_voice(Voice& v, const Source& s, float* out, int frames) {
   float sl = ramp ? dl / static_cast<float>(ramp) : 0.0f;
   float sr = ramp ? dr / static_cast<float>(ramp) : 0.0f;
   const bool silent = ramp == 0 && gl == 0.0f && gr == 0.0f;
+  // A pausing voice runs only as far as its fade, then holds its place.
+  if (!v.orphan && !v.releasing && s.paused) frames = std::min(frames, ramp);
 
   auto frame_at = [&](long i, int c) -> float {
     if (i < 0 || i >= n) {
