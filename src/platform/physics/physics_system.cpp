@@ -74,6 +74,33 @@ void Collider::on_destroyed() {
 
 // Rigid bodies ------------------------------------------------------------
 
+void RigidBody::adopt(physics::BodyId id) {
+  auto* s = PhysicsSystem::current();
+  if (!s) return;
+  if (!external_) s->remove_rigidbody(this, false);
+  external_ = true;
+  body_ = id;
+  dirty_ = false;
+  if (std::find(s->bodies_.begin(), s->bodies_.end(), this) == s->bodies_.end()) s->bodies_.push_back(this);
+  std::erase(s->dirty_, this);
+  s->bind(id, object());
+  last_pos_ = object().position();
+  last_rot_ = object().rotation();
+  if (s->world().valid(id)) {
+    s->world().set_gravity_enabled(id, use_gravity);
+    s->world().set_freeze(id, freeze_pos_, freeze_rot_);
+    if (is_kinematic) s->world().set_type(id, physics::BodyType::kinematic);
+  }
+}
+
+void RigidBody::release_adopted() {
+  auto* s = PhysicsSystem::current();
+  if (!external_) return;
+  if (s) s->unbind(body_);
+  body_ = {};
+  external_ = false;
+}
+
 void RigidBody::on_enabled() {
   if (auto* s = PhysicsSystem::current()) s->mark_dirty(this);
 }
@@ -169,6 +196,10 @@ GameObject* PhysicsSystem::object_of(physics::BodyId id) const {
 }
 
 void PhysicsSystem::mark_dirty(RigidBody* rb) {
+  if (rb->external_) {
+    if (std::find(bodies_.begin(), bodies_.end(), rb) == bodies_.end()) bodies_.push_back(rb);
+    return;
+  }
   rb->dirty_ = true;
   if (std::find(bodies_.begin(), bodies_.end(), rb) == bodies_.end()) bodies_.push_back(rb);
   if (std::find(dirty_.begin(), dirty_.end(), rb) == dirty_.end()) dirty_.push_back(rb);
@@ -177,7 +208,7 @@ void PhysicsSystem::mark_dirty(RigidBody* rb) {
 bool PhysicsSystem::in_compound(Collider* c) const {
   if (c->is_trigger) return false;
   RigidBody* rb = c->attached_body();
-  return rb && &rb->object() == &c->object();
+  return rb && &rb->object() == &c->object() && !rb->external_;
 }
 
 void PhysicsSystem::add_collider(Collider* c) {
@@ -205,6 +236,14 @@ void PhysicsSystem::remove_collider(Collider* c, bool forget) {
 }
 
 void PhysicsSystem::remove_rigidbody(RigidBody* rb, bool forget) {
+  if (rb->external_) {
+    // The maker owns the body; a disabled object must not be moved by it.
+    if (forget) {
+      unbind(rb->body_);
+      std::erase(bodies_, rb);
+    }
+    return;
+  }
   if (!rb->body_.is_null()) {
     unbind(rb->body_);
     if (world_.valid(rb->body_)) world_.destroy_body(rb->body_);
@@ -217,6 +256,7 @@ void PhysicsSystem::remove_rigidbody(RigidBody* rb, bool forget) {
 
 void PhysicsSystem::rebuild(RigidBody* rb) {
   rb->dirty_ = false;
+  if (rb->external_) return;
   if (!rb->is_active_and_enabled()) return;
   std::vector<Collider*> parts;
   for (Collider* c : rb->object().get_all<Collider>())

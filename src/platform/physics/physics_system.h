@@ -110,6 +110,11 @@ class RigidBody : public Component {
   glm::bvec3 frozen_position() const { return freeze_pos_; }
   /// Moves the body (and its object) at once.
   void teleport(const glm::vec3& position, const glm::quat& rotation);
+  /// Uses a body made elsewhere (a car's chassis) as this object's body; the
+  /// maker keeps ownership and removes it.
+  void adopt(physics::BodyId id);
+  void release_adopted();
+  bool adopted() const { return external_; }
 
  private:
   friend class PhysicsSystem;
@@ -118,6 +123,7 @@ class RigidBody : public Component {
   glm::bvec3 freeze_pos_{false};
   glm::bvec3 freeze_rot_{false};
   std::vector<Collider*> built_;  // colliders in the current compound
+  bool external_ = false;
   glm::vec3 last_pos_{0.0f};
   glm::quat last_rot_{1.0f, 0.0f, 0.0f, 0.0f};
 };
@@ -154,6 +160,8 @@ class PhysicsSystem : public PhysicsHook {
 
   /// Builds pending bodies now (also done before each step).
   void sync_now();
+  /// A service built on the world that dies before it (the vehicle server).
+  std::shared_ptr<void>& extension(const std::string& name) { return extensions_[name]; }
   /// The 2D physics gravity setting (kept as a plain value; nothing 2D simulates).
   glm::vec2 gravity_2d{0.0f, -9.81f};
 
@@ -185,7 +193,8 @@ class PhysicsSystem : public PhysicsHook {
   std::vector<RigidBody*> bodies_;
   std::vector<RigidBody*> dirty_;
   std::unordered_map<std::uint64_t, Owner> owners_;  // key: body index | generation << 32
-  std::vector<std::uint64_t> graveyard_;  // removed bodies, still named in the next step's exits
+  std::vector<std::uint64_t> graveyard_;
+  std::unordered_map<std::string, std::shared_ptr<void>> extensions_;  // after world_: destroyed first  // removed bodies, still named in the next step's exits
 };
 
 }  // namespace rf

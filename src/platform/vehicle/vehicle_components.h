@@ -8,14 +8,18 @@
 #include <optional>
 #include <vector>
 
+#include <memory>
+
 #include "platform/core/engine.h"
 #include "platform/vehicle/car_params.h"
+#include "platform/vehicle/control_layouts.h"
 
 namespace rf {
 
 namespace vehicle {
 class Car;
 class VehicleSystem;
+class AiDriver;
 }  // namespace vehicle
 class RigidBody;
 
@@ -71,34 +75,32 @@ class CarController : public Component {
   static vehicle::VehicleSystem* system();
 
  private:
-  std::uint64_t car_key_ = 0;
-  float pending_handbrake_ = 0.0f;
+  vehicle::CarId id_;
 };
 
-/// Drives a car along a route of world points.
+/// Drives a car along a route of world points. Starts disabled: the race
+/// enables it at the countdown.
 class AiDriver : public Component {
  public:
-  std::vector<glm::vec3> route;
+  AiDriver();
+  ~AiDriver() override;
+  std::vector<glm::vec3> route;  ///< empty: the level's route ("Car_Level")
   bool closed = false;
-  int current_waypoint = 0;
-  float cruise_kmh = 160.0f;  ///< the speed it aims for on straights
-  float road_half_width = 6.0f;
+  float speed_share = 1.0f;      ///< share of the car's top speed it aims at
 
+  void on_created() override;
+  void on_enabled() override;
   void on_disabled() override;
   void physics_step() override;
   void set_waypoint(int index);
+  int current_waypoint() const;
+  vehicle::AiDriver& driver() { return *driver_; }
 
  private:
-  std::vector<char> state_;  // the package driver's state, kept opaque here
-};
-
-/// What the on-screen controls hold this frame (written by the HUD's
-/// controls, or by the autopilot pressing them as a player would).
-struct TouchControls {
-  bool left = false, right = false, gas = false, brake = false, handbrake = false, nitro = false;
-  float tilt = 0.0f;      ///< -1..1
-  float wheel = 0.0f;     ///< -1..1 steering wheel turn
-  glm::vec2 stick{0.0f};  ///< joystick, x right, y up
+  void prepare();
+  std::unique_ptr<vehicle::AiDriver> driver_;
+  bool prepared_ = false;
+  int pending_waypoint_ = -1;
 };
 
 /// The player's driving controls: keyboard, gamepad and the four on-screen
@@ -106,15 +108,16 @@ struct TouchControls {
 /// controller on the same object every physics step.
 class PlayerControls : public Component {
  public:
-  /// The active on-screen layout (0..3).
-  static inline int layout = 0;
-  /// Steering sensitivity 0.1..1 ("sen_value"): scales tilt and wheel steering.
-  static inline float sensitivity = 0.5f;
-  static inline TouchControls touch{};
+  /// The layouts, their active index and the sensitivity (shared by the run).
+  static vehicle::ControlLayouts& layouts();
+  /// What the on-screen controls hold this frame (written by the HUD's
+  /// controls, or by the autopilot pressing them as a player would).
+  static inline vehicle::TouchControls touch{};
 
+  void on_enabled() override { layouts().reset(); }
   void physics_step() override;
-  /// The input the active layout and the keyboard/gamepad make now.
-  static vehicle::CarInput current_input();
+  /// The input the active layout, the keyboard and the gamepad make now.
+  static vehicle::CarInput current_input(float dt);
 };
 
 }  // namespace rf
