@@ -397,6 +397,8 @@ class GlDevice final : public GpuDevice {
 
   void end_frame() override {
     glBindVertexArray(0);
+    // Asking for errors stalls a threaded driver: look now and then, not every frame.
+    if (frame_++ % 600 != 0 || error_logged_) return;
     const GLenum err = glGetError();
     if (err != GL_NO_ERROR && !error_logged_) {
       log::error("render: GL error " + std::to_string(err) + " during a frame");
@@ -508,6 +510,7 @@ class GlDevice final : public GpuDevice {
   Blend blend_ = Blend::none;
   bool depth_write_ = true, cull_ = true, error_logged_ = false;
   int calls_ = 0;
+  std::uint64_t frame_ = 0;
 };
 
 }  // namespace

@@ -46,8 +46,9 @@ MeshData cylinder(float radius, float height, int sides, Colour colour) {
 }
 
 MeshData wheel(float radius, float width, Colour tyre, Colour rim) {
+  // Kept lean: a car shows four of these, and a race eight cars.
   MeshBuilder b;
-  const int sides = 16;
+  const int sides = 12;
   const float hw = width * 0.5f;
   const float step = 2.0f * kPi / sides;
   // Axle along X; angle measured in the Y-Z plane.
@@ -56,35 +57,31 @@ MeshData wheel(float radius, float width, Colour tyre, Colour rim) {
     return glm::vec3(x, std::sin(a) * r, std::cos(a) * r);
   };
   const float inner = radius * 0.66f;
+  const Colour dish = shade(rim, 0.35f);
   for (int i = 0; i < sides; ++i) {
+    // Tread blocks in two shades so the turning shows from behind too.
     const Colour c = (i % 2) ? tyre : shade(tyre, 1.35f);
-    // Tread: outward facing.
     b.quad(at(i, radius, -hw), at(i, radius, hw), at(i + 1, radius, hw), at(i + 1, radius, -hw), c);
-    // Side walls, from tread edge to rim edge, both sides.
+    // Side walls down to the rim, then the rim's dish, on both sides.
     b.quad(at(i, inner, hw), at(i + 1, inner, hw), at(i + 1, radius, hw), at(i, radius, hw), tyre);
     b.quad(at(i + 1, inner, -hw), at(i, inner, -hw), at(i, radius, -hw), at(i + 1, radius, -hw), tyre);
+    b.triangle(glm::vec3(hw, 0, 0), at(i + 1, inner, hw), at(i, inner, hw), dish);
+    b.triangle(glm::vec3(-hw, 0, 0), at(i, inner, -hw), at(i + 1, inner, -hw), dish);
   }
-  // Rim discs, slightly sunk, with five light spokes over a dark dish.
-  const Colour dish = shade(rim, 0.35f);
+  // Five flat spokes standing just proud of each dish.
   for (float side : {1.0f, -1.0f}) {
-    const float x = side * (hw - 0.02f * width);
-    for (int i = 0; i < sides; ++i) {
-      glm::vec3 c0(x, 0, 0);
-      glm::vec3 p0 = at(i, inner, x), p1 = at(i + 1, inner, x);
-      if (side > 0)
-        b.triangle(c0, p1, p0, dish);
-      else
-        b.triangle(c0, p0, p1, dish);
-    }
+    const float x = side * (hw + 0.004f);
     for (int s = 0; s < 5; ++s) {
       const float a = 2.0f * kPi * static_cast<float>(s) / 5.0f;
-      glm::mat4 m = tr(glm::vec3(x + side * 0.01f, 0, 0)) * rot(a, glm::vec3(1, 0, 0)) *
-                    tr(glm::vec3(0, inner * 0.5f, 0)) *
-                    sc(glm::vec3(0.04f * width, inner * 0.95f, inner * 0.28f));
-      b.box(m, rim);
+      const glm::vec3 dir(0, std::sin(a), std::cos(a)), across(0, std::cos(a), -std::sin(a));
+      const float w = inner * 0.16f;
+      const glm::vec3 p0 = glm::vec3(x, 0, 0) - across * w, p1 = glm::vec3(x, 0, 0) + across * w;
+      const glm::vec3 p2 = p1 + dir * inner * 0.95f, p3 = p0 + dir * inner * 0.95f;
+      if (side > 0)
+        b.quad(p0, p1, p2, p3, rim);
+      else
+        b.quad(p0, p3, p2, p1, rim);
     }
-    b.box(tr(glm::vec3(x + side * 0.02f, 0, 0)) * sc(glm::vec3(0.06f * width, inner * 0.35f, inner * 0.35f)),
-          shade(rim, 1.1f));
   }
   return b.finish();
 }

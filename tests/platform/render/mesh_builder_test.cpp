@@ -82,6 +82,7 @@ TEST(MeshBuilders, ConvexShapesFaceOutward) {
   ball.ball(glm::vec3(1, 2, 3), glm::vec3(1.0f, 0.5f, 2.0f), 2, 0.0f, 1, Colour(1.0f));
   const std::vector<std::pair<const char*, MeshData>> cases = {
       {"box", shapes::box({1, 2, 3})},
+      {"wheel", shapes::wheel(0.4f, 0.3f)},
       {"cylinder", shapes::cylinder(0.5f, 2.0f, 7)},
       {"cone", [] {
          MeshBuilder b;
