@@ -21,18 +21,22 @@ struct Pixel {
   int r, g, b;
 };
 
-class GlScene : public ::testing::Test {
+// Runs on a desktop 3.3 core context and on an OpenGL ES 3.0 context, so the
+// shaders are proven to stay inside the common subset.
+class GlScene : public ::testing::TestWithParam<GlApi> {
  protected:
   void SetUp() override {
     std::string why;
     if (!testing::ensure_display(why)) GTEST_SKIP() << "window test skipped: " << why;
     WindowConfig wc;
     wc.vsync = false;
+    wc.gles = GetParam() == GlApi::es3;
     window_ = open_window(wc);
     if (!window_) GTEST_SKIP() << "window test skipped: no window could be opened";
-    renderer_ = create_gl_renderer(window_->gles() ? GlApi::es3 : GlApi::desktop_core);
+    renderer_ = create_gl_renderer(GetParam());
     ASSERT_NE(renderer_, nullptr);
   }
+  std::string suffix() const { return GetParam() == GlApi::es3 ? "_es3" : ""; }
   void TearDown() override {
     renderer_.reset();
     window_.reset();
@@ -61,7 +65,7 @@ bool near(Pixel p, Colour c, int tolerance) {
          std::abs(p.b - static_cast<int>(c.b * 255)) <= tolerance;
 }
 
-TEST_F(GlScene, RaceSceneShowsSkyRoadCarFogAndPanel) {
+TEST_P(GlScene, RaceSceneShowsSkyRoadCarFogAndPanel) {
   Renderer& r = *renderer_;
   DrawList list;
   list.settings = environment_settings(1);
@@ -100,7 +104,7 @@ TEST_F(GlScene, RaceSceneShowsSkyRoadCarFogAndPanel) {
 
   const glm::ivec2 size = window_->drawable_size();
   r.render(list, size);
-  grab("render_race_scene.png");
+  grab("render_race_scene" + suffix() + ".png");
   ASSERT_EQ(size_, size);
   EXPECT_LE(r.stats().draw_calls, 20);
 
@@ -144,7 +148,7 @@ namespace {
 
 // Shows every vehicle side by side from a three-quarter front view; each
 // must show its paint colour in its own part of the picture.
-TEST_F(GlScene, VehicleGalleryShowsEveryBodyInItsPaint) {
+TEST_P(GlScene, VehicleGalleryShowsEveryBodyInItsPaint) {
   Renderer& r = *renderer_;
   DrawList list;
   list.settings = environment_settings(1);
@@ -186,7 +190,7 @@ TEST_F(GlScene, VehicleGalleryShowsEveryBodyInItsPaint) {
   cam.fov_y_degrees = 55.0f;
   list.add_camera(cam);
   r.render(list, window_->drawable_size());
-  grab("render_vehicle_gallery.png");
+  grab("render_vehicle_gallery" + suffix() + ".png");
 
   // Each paint appears (lit or in shade) in a fair number of pixels.
   for (const Entry& e : entries) {
@@ -203,6 +207,101 @@ TEST_F(GlScene, VehicleGalleryShowsEveryBodyInItsPaint) {
     EXPECT_GT(hits, 150) << "paint " << e.paint.r << "," << e.paint.g << "," << e.paint.b;
   }
 }
+
+}  // namespace
+}  // namespace rf::render
+
+namespace rf::render {
+namespace {
+
+// Material effects, a second camera, particles and the radial fill, each in
+// its own part of the window.
+TEST_P(GlScene, EffectsCamerasAndFillsShowWhereTheyShould) {
+  Renderer& r = *renderer_;
+  DrawList list;
+  list.settings = environment_settings(1);
+  list.settings.fog.mode = FogMode::off;
+  const MeshHandle box = r.create_mesh(shapes::box({2, 2, 2}));
+  const MaterialHandle red = r.create_material("Standard", rgb255(220, 30, 30));
+  const MaterialHandle hit = r.create_material("Standard", rgb255(220, 30, 30));
+  ASSERT_TRUE(r.set_shader(hit, "Character/Ghost Shader"));
+  r.set_float(hit, "_Brightness", 1.5f);
+  const MaterialHandle faded = r.create_material("Transparent", rgb255(220, 30, 30));
+  r.set_float(faded, "_Transparency", 0.0f);
+  const MaterialHandle unlit = r.create_material("Unlit", rgb255(20, 200, 40));
+
+  Camera cam;
+  cam.position = glm::vec3(0, 0, 12);
+  cam.clear = ClearMode::colour;
+  cam.clear_colour = rgb255(0, 0, 60);
+  list.add_camera(cam);
+  list.add(glm::translate(glm::mat4(1.0f), glm::vec3(-6, 2, 0)), box, red);
+  list.add(glm::translate(glm::mat4(1.0f), glm::vec3(-2, 2, 0)), box, hit);
+  list.add(glm::translate(glm::mat4(1.0f), glm::vec3(2, 2, 0)), box, faded);
+  list.add(glm::translate(glm::mat4(1.0f), glm::vec3(6, 2, 0)), box, unlit);
+
+  // A corner camera with its own clear colour, seeing only layer 3.
+  Camera corner;
+  corner.viewport = {0.75f, 0.0f, 0.25f, 0.25f};
+  corner.depth = 1;
+  corner.clear = ClearMode::colour;
+  corner.clear_colour = rgb255(250, 250, 0);
+  corner.layer_mask = 1u << 3;
+  list.add_camera(corner);
+
+  ParticleConfig pc;
+  pc.burst = 1;
+  pc.speed_min = pc.speed_max = 0.0f;
+  pc.size_start = pc.size_end = 3.0f;
+  pc.life_min = pc.life_max = 10.0f;
+  pc.colour_start = pc.colour_mid = pc.colour_end = Colour(1.0f);
+  pc.blend = ParticleBlend::additive;
+  ParticleEmitter glow(pc);
+  glow.set_position(glm::vec3(0, -3, 0));
+  glow.play();
+  list.add_particles(glow);
+
+  // Radial ring: half filled clockwise from the top shows its right half.
+  list.ui.image({100, 440, 200, 200}, {}, {0, 0, 1, 1}, rgb255(255, 255, 255), {FillMethod::radial, 0.5f, 0, true});
+
+  r.render(list, window_->drawable_size());
+  grab("render_effects" + suffix() + ".png");
+  const CanvasMetrics cm = canvas_metrics(size_);
+  auto px = [&](glm::vec3 world) {
+    // Project with the main camera (fov 60, looking down -Z from z = 12).
+    const float t = std::tan(glm::radians(30.0f));
+    const float aspect = static_cast<float>(size_.x) / static_cast<float>(size_.y);
+    const float d = cam.position.z - world.z;
+    const float nx = world.x / d / (t * aspect), ny = (world.y - cam.position.y) / d / t;
+    return at(static_cast<int>((nx * 0.5f + 0.5f) * size_.x), static_cast<int>((0.5f - ny * 0.5f) * size_.y));
+  };
+  const Pixel plain = px({-6, 2, 1}), flashed = px({-2, 2, 1}), fade = px({2, 2, 1}), green = px({6, 2, 1});
+  EXPECT_GT(plain.r, 100);
+  EXPECT_LT(plain.g, 60);
+  EXPECT_GT(flashed.g, 170) << "the hit flash turns the box nearly white";
+  EXPECT_GT(flashed.b, 170);
+  EXPECT_TRUE(near(fade, cam.clear_colour, 4)) << "a fully faded box is not seen";
+  EXPECT_TRUE(near(green, rgb255(20, 200, 40), 3)) << "unlit shows its colour as given";
+  const Pixel spark = px({0, -3, 0});
+  EXPECT_GT(spark.r, 200) << "additive particle brightens the background";
+
+  EXPECT_TRUE(near(at(size_.x - 10, size_.y - 10), corner.clear_colour, 3)) << "corner camera cleared its viewport";
+  EXPECT_TRUE(near(at(size_.x - 10, size_.y * 3 / 4 - 10), cam.clear_colour, 3)) << "and nothing beyond it";
+
+  auto ui_px = [&](float x, float y) {
+    const glm::vec2 p = cm.to_pixels({x, y});
+    return at(static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+  EXPECT_GT(ui_px(250, 490).r, 240);  // right half, upper
+  EXPECT_GT(ui_px(250, 590).r, 240);  // right half, lower
+  EXPECT_LT(ui_px(150, 490).r, 40);   // left half stays empty
+  EXPECT_LT(ui_px(150, 590).r, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Apis, GlScene, ::testing::Values(GlApi::desktop_core, GlApi::es3),
+                         [](const ::testing::TestParamInfo<GlApi>& i) {
+                           return i.param == GlApi::es3 ? std::string("es3") : std::string("desktop");
+                         });
 
 }  // namespace
 }  // namespace rf::render
