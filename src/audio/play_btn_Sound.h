@@ -22,10 +22,10 @@ class play_btn_Sound : public Component {
   RF_MESSAGES(on<&play_btn_Sound::Click>(msg::Click))
 
   Handle<AudioSource> asource;
-  std::string btn_click = "sounds/click.ogg";
+  std::string btn_click = "sounds/button_click.wav";
   std::string start_Sound = "sounds/start.ogg";
   std::string career_Sound = "sounds/career.ogg";
-  std::string back_Sound = "sounds/back.ogg";
+  std::string back_Sound = "sounds/back_click.wav";
   std::string whoosh_Sound = "sounds/whoosh.ogg";
   std::string last_played;  ///< the clip of the last sound (tests read it)
 

@@ -11,7 +11,7 @@ namespace rf {
 
 class AudioSource : public Component {
  public:
-  std::string clip;  ///< path under assets/, e.g. "sounds/three.ogg"
+  std::string clip;  ///< path under assets/, e.g. "sounds/voice_three.ogg"
   float volume = 1.0f;
   float pitch = 1.0f;
   bool mute = false;

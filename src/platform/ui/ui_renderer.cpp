@@ -1,0 +1,188 @@
+#include "platform/ui/ui_renderer.h"
+
+#include <filesystem>
+
+#include "platform/core/log.h"
+
+namespace rf::ui {
+namespace {
+
+text::HAlign to_text(HAlign h) {
+  switch (h) {
+    case HAlign::left: return text::HAlign::left;
+    case HAlign::center: return text::HAlign::centre;
+    case HAlign::right: return text::HAlign::right;
+  }
+  return text::HAlign::left;
+}
+
+text::VAlign to_text(VAlign v) {
+  switch (v) {
+    case VAlign::top: return text::VAlign::top;
+    case VAlign::middle: return text::VAlign::middle;
+    case VAlign::bottom: return text::VAlign::bottom;
+  }
+  return text::VAlign::top;
+}
+
+render::ImageFill to_render(const FillSpec& f) {
+  render::ImageFill out;
+  if (!f.enabled) return out;
+  out.amount = f.amount;
+  out.clockwise = f.clockwise;
+  switch (f.method) {
+    case FillMethod::horizontal:
+      out.method = render::FillMethod::horizontal;
+      out.origin = f.origin == FillOrigin::right ? 1 : 0;
+      break;
+    case FillMethod::vertical:
+      out.method = render::FillMethod::vertical;
+      out.origin = f.origin == FillOrigin::top ? 1 : 0;
+      break;
+    case FillMethod::radial360:
+      out.method = render::FillMethod::radial;
+      out.origin = f.origin == FillOrigin::top ? 0 : f.origin == FillOrigin::right ? 1 : f.origin == FillOrigin::bottom ? 2 : 3;
+      break;
+  }
+  return out;
+}
+
+// Measures with the real fonts, so best-fit text fits when drawn.
+class FontMeasurer final : public TextMeasurer {
+ public:
+  FontMeasurer(const text::FontSet& regular, const text::FontSet& bold) : regular_(regular), bold_(bold) {}
+  glm::vec2 measure(std::string_view utf8, FontStyle font, float size, float wrap_width,
+                    float line_spacing) const override {
+    text::LayoutParams p;
+    p.pixel_size = std::max(1, static_cast<int>(size + 0.5f));
+    p.box_width = wrap_width > 0 ? wrap_width : 0;
+    p.wrap = wrap_width > 0;
+    p.line_spacing = line_spacing;
+    text::TextLayout l = text::measure_text(utf8, font == FontStyle::bold ? bold_ : regular_, p);
+    return {l.width, l.height};
+  }
+
+ private:
+  const text::FontSet& regular_;
+  const text::FontSet& bold_;
+};
+
+}  // namespace
+
+UiRenderer::UiRenderer(render::Renderer& renderer, std::string assets_root)
+    : renderer_(renderer), assets_root_(std::move(assets_root)), fonts_(std::make_unique<text::FontLibrary>()) {
+  regular_ = fonts_->interface_fonts(text::FontWeight::regular);
+  bold_ = fonts_->interface_fonts(text::FontWeight::bold);
+  if (regular_.empty()) log::error("no interface fonts found: text will not be drawn");
+  measurer_ = std::make_unique<FontMeasurer>(regular_, bold_);
+}
+
+UiRenderer::~UiRenderer() = default;
+
+const TextMeasurer& UiRenderer::measurer() const { return *measurer_; }
+
+render::TextureHandle UiRenderer::sprite(const std::string& name) {
+  if (name.empty()) return {};
+  auto it = sprites_.find(name);
+  if (it != sprites_.end()) return it->second;
+  render::TextureHandle t;
+  std::filesystem::path p = std::filesystem::path(assets_root_) / "textures" / (name + ".png");
+  if (std::filesystem::exists(p)) t = renderer_.load_texture(p.string());
+  sprites_[name] = t;  // remembered even when missing: logged once, drawn as a plain quad
+  return t;
+}
+
+void UiRenderer::add_sprite(const std::string& name, render::TextureHandle texture) { sprites_[name] = texture; }
+
+std::uint32_t UiRenderer::texture_id(render::TextureHandle texture) {
+  textures_.push_back(texture);
+  return static_cast<std::uint32_t>(textures_.size());
+}
+
+void UiRenderer::upload_atlas() {
+  text::GlyphAtlas& atlas = fonts_->atlas();
+  for (int i = 0; i < atlas.page_count(); ++i) {
+    const text::AtlasPage& page = atlas.page(i);
+    if (static_cast<std::size_t>(i) >= atlas_pages_.size()) {
+      atlas_pages_.push_back(renderer_.create_alpha_texture(page.width, page.height, page.pixels));
+      atlas_versions_.push_back(page.version);
+    } else if (atlas_versions_[static_cast<std::size_t>(i)] != page.version) {
+      renderer_.update_alpha_texture(atlas_pages_[static_cast<std::size_t>(i)], page.width, page.height, page.pixels,
+                                     page.version);
+      atlas_versions_[static_cast<std::size_t>(i)] = page.version;
+    }
+  }
+}
+
+void UiRenderer::draw_text(const DrawItem& item, const DrawText& t, float to_window, float to_canvas,
+                           render::UiDrawList& out) {
+  if (t.text.empty() || regular_.empty()) return;
+  text::LayoutParams p;
+  p.pixel_size = std::max(1, static_cast<int>(t.size * to_window + 0.5f));
+  p.box_width = item.rect.w * to_window;
+  p.box_height = item.rect.h * to_window;
+  p.h_align = to_text(t.halign);
+  p.v_align = to_text(t.valign);
+  p.wrap = t.wrap;
+  p.line_spacing = t.line_spacing;
+  p.direction = t.rtl ? text::Direction::rtl : text::Direction::automatic;
+  text::TextLayout l = text::layout_text(t.text, t.font == FontStyle::bold ? bold_ : regular_, fonts_->atlas(), p);
+  upload_atlas();
+  const float ox = item.rect.x * to_window, oy = item.rect.y * to_window;
+  std::vector<render::GlyphQuad> quads;
+  int page = -1;
+  auto flush = [&] {
+    if (!quads.empty() && page >= 0 && static_cast<std::size_t>(page) < atlas_pages_.size())
+      out.glyphs(atlas_pages_[static_cast<std::size_t>(page)], quads, item.color);
+    quads.clear();
+  };
+  for (const text::GlyphQuad& g : l.quads) {
+    if (g.page != page) {
+      flush();
+      page = g.page;
+    }
+    render::GlyphQuad q;
+    q.screen = {(ox + g.x0) * to_canvas, (oy + g.y0) * to_canvas, (g.x1 - g.x0) * to_canvas, (g.y1 - g.y0) * to_canvas};
+    q.uv = {g.u0, g.v0, g.u1 - g.u0, g.v1 - g.v0};
+    quads.push_back(q);
+  }
+  flush();
+}
+
+void UiRenderer::draw(const UiFrame& frame, render::UiDrawList& out, const render::CanvasMetrics& m) {
+  auto draw_list = [&](const DrawList& list) {
+    const float to_window = list.scale.x;           // window px per ui unit
+    const float to_canvas = 1.0f / m.scale;         // render canvas units per window px
+    const float k = to_window * to_canvas;
+    for (const DrawItem& item : list.items) {
+      if (item.clipped) out.push_clip({item.clip.x * k, item.clip.y * k, item.clip.w * k, item.clip.h * k});
+      render::Rect r{item.rect.x * k, item.rect.y * k, item.rect.w * k, item.rect.h * k};
+      if (const DrawRect* dr = item.as_rect()) {
+        if (dr->outline_width > 0 && dr->outline_color.a > 0) {
+          const float w = dr->outline_width * k;
+          out.rounded_rect({r.x - w, r.y - w, r.w + 2 * w, r.h + 2 * w}, dr->corner_radius * k + w, dr->outline_color);
+        }
+        if (dr->corner_radius > 0)
+          out.rounded_rect(r, dr->corner_radius * k, item.color);
+        else
+          out.rect(r, item.color);
+      } else if (const DrawImage* di = item.as_image()) {
+        render::TextureHandle tex;
+        if (di->texture > 0 && di->texture <= textures_.size())
+          tex = textures_[di->texture - 1];
+        else
+          tex = sprite(di->sprite);
+        render::Rect uv{di->uv.x, di->uv.y, di->uv.w, di->uv.h};
+        if (di->mirror_x) uv = {uv.x + uv.w, uv.y, -uv.w, uv.h};
+        out.image(r, tex, uv, item.color, to_render(di->fill), di->corner_radius * k);
+      } else if (const DrawText* dt = item.as_text()) {
+        draw_text(item, *dt, to_window, to_canvas, out);
+      }
+      if (item.clipped) out.pop_clip();
+    }
+  };
+  for (const DrawList& c : frame.canvases) draw_list(c);
+  draw_list(frame.gui);
+}
+
+}  // namespace rf::ui
