@@ -51,6 +51,7 @@ glm::vec2 Canvas::size() const { return glm::vec2(g_screen) / scale(); }
 
 void Canvas::layout() {
   targets_.clear();
+  layout_frame_ = engine().time().frame;
   if (!is_active_and_enabled()) return;
   Placement root;
   glm::vec2 sz = size();
@@ -63,6 +64,7 @@ void Canvas::build(DrawList& out) {
   out.size = size();
   out.sort_order = sort_order;
   targets_.clear();
+  layout_frame_ = engine().time().frame;
   if (!is_active_and_enabled()) return;
   Placement root;
   root.local = {0, 0, out.size.x, out.size.y};
@@ -133,6 +135,12 @@ std::vector<Canvas*> Canvas::all(const Engine& engine) {
 
 void layout_all(Engine& engine) {
   for (Canvas* c : Canvas::all(engine)) c->layout();
+}
+
+void layout_stale(Engine& engine) {
+  const std::uint64_t f = engine.time().frame;
+  for (Canvas* c : Canvas::all(engine))
+    if (c->layout_frame() != f) c->layout();
 }
 
 void build_frame(Engine& engine, UiFrame& frame) {

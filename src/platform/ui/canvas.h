@@ -46,6 +46,8 @@ class Canvas : public Component {
 
   /// Recomputes the placement of every visible object of the tree.
   void layout();
+  /// The engine frame of the last layout (or build); ~0 before the first.
+  std::uint64_t layout_frame() const { return layout_frame_; }
   /// Lays the tree out and appends its primitives to `out` (which gets this canvas's scale and size).
   void build(DrawList& out);
   /// The top-most raycast target at a canvas point, from the last layout; null when none.
@@ -72,10 +74,13 @@ class Canvas : public Component {
   void walk(GameObject& o, const Placement& p, WalkState st, DrawList* out, std::uint64_t frame);
 
   std::vector<Target> targets_;
+  std::uint64_t layout_frame_ = ~std::uint64_t(0);
 };
 
 /// Lays out every canvas of `engine`.
 void layout_all(Engine& engine);
+/// Lays out the canvases not laid out yet in the current engine frame.
+void layout_stale(Engine& engine);
 /// Lays out and draws every canvas of `engine` into `frame.canvases` (the
 /// immediate-mode layer is copied into `frame.gui` as it stands).
 void build_frame(Engine& engine, UiFrame& frame);

@@ -41,9 +41,11 @@ GameObject* find_target(GameObject* from, Kind k) {
   return nullptr;
 }
 
-// Calls `fn` on every live handler of `o` taking `k`. Handlers may hide `o` on the way.
+// Calls `fn` on every live handler of `o` taking `k` (every handler when `any`:
+// ends of presses, drags and hovers reach a handler that stopped taking them
+// meanwhile). Handlers may hide `o` on the way.
 template <class F>
-void send(GameObject* o, Kind k, F&& fn) {
+void send(GameObject* o, Kind k, F&& fn, bool any = false) {
   if (!o) return;
   const auto& comps = o->components();
   std::vector<Handle<Component>> list;
@@ -52,7 +54,7 @@ void send(GameObject* o, Kind k, F&& fn) {
     Component* c = hc.get();
     if (!c || !c->is_active_and_enabled()) continue;
     auto* h = dynamic_cast<PointerHandler*>(c);
-    if (h && takes(*h, k)) fn(*h);
+    if (h && (any || takes(*h, k))) fn(*h);
   }
 }
 
@@ -135,8 +137,11 @@ void EventSystem::process(Engine& engine, std::span<const PointerEvent> events) 
 }
 
 void EventSystem::handle(Engine& engine, const PointerEvent& e) {
-  // Handlers change what is shown; hit tests must see the current layout.
-  if (e.phase != PointerPhase::move) layout_all(engine);
+  // Handlers change what is shown; presses and releases must see the current layout.
+  if (e.phase != PointerPhase::move)
+    layout_all(engine);
+  else
+    layout_stale(engine);
   Pointer& p = pointers_[e.id];
   switch (e.phase) {
     case PointerPhase::down:
@@ -157,7 +162,7 @@ void EventSystem::set_hover(int id, Pointer& p, GameObject* target, const Pointe
   if (old)
     send(old, Kind::hover, [&](PointerHandler& h) {
       h.on_pointer_exit(make_data(id, old, e.position, p.press_pos, p.pos, e.button, p.dragging));
-    });
+    }, true);
   p.hover = target;
   if (target)
     send(target, Kind::hover, [&](PointerHandler& h) {
@@ -198,7 +203,7 @@ void EventSystem::move(Engine& engine, int id, Pointer& p, const PointerEvent& e
     if (GameObject* press = p.press.get(); press && press != drag) {
       send(press, Kind::press, [&](PointerHandler& h) {
         h.on_pointer_up(make_data(id, press, e.position, p.press_pos, last, p.button, true));
-      });
+      }, true);
       p.press.reset();
       p.click_ok = false;
     }
@@ -218,7 +223,7 @@ void EventSystem::up(Engine& engine, int id, Pointer& p, const PointerEvent& e, 
   GameObject* press = p.press.get();
   send(press, Kind::press, [&](PointerHandler& h) {
     h.on_pointer_up(make_data(id, press, e.position, p.press_pos, last, p.button, p.dragging));
-  });
+  }, true);
   if (!cancelled && p.click_ok && press) {
     layout_all(engine);
     if (find_target(hit_object(engine, e.position), Kind::press) == press && p.press.get()) {
@@ -233,7 +238,7 @@ void EventSystem::up(Engine& engine, int id, Pointer& p, const PointerEvent& e, 
   if (GameObject* drag = p.drag.get(); drag && p.dragging)
     send(drag, Kind::drag, [&](PointerHandler& h) {
       h.on_end_drag(make_data(id, drag, e.position, p.press_pos, last, p.button, true));
-    });
+    }, true);
   p.press.reset();
   p.drag.reset();
   p.dragging = false;

@@ -90,6 +90,11 @@ Context& begin() {
   const Engine* e = Engine::current();
   std::uint64_t f = e ? e->time().frame : 0;
   if (e != c.engine || f != c.frame) {
+    if (e != c.engine) {  // a new run: nothing of the old one's pointer carries over
+      c.pointer = -1;
+      c.down = c.released = c.press_open = false;
+      c.hot = 0;
+    }
     c.engine = e;
     c.frame = f;
     start_frame(c);

@@ -116,7 +116,8 @@ void ScrollRect::on_begin_drag(const PointerEventData& e) {
   dragging_ = true;
   velocity_ = glm::vec2(0);
   smooth_velocity_ = glm::vec2(0);
-  drag_start_pointer_ = vrt->placement().to_local(e.position);
+  // From where the finger went down, so the content stays under it through the drag threshold.
+  drag_start_pointer_ = vrt->placement().to_local(e.press_position);
   drag_start_content_ = g.content.min();
   prev_content_ = drag_start_content_;
 }

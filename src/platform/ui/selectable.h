@@ -48,7 +48,8 @@ class Selectable : public Component, public PointerHandler {
   /// Puts the state tint on the target graphic (the canvas calls it every layout).
   void refresh_look();
 
-  bool takes_press() const override { return true; }
+  /// A non-interactable widget takes no press (its graphic still covers what is below it).
+  bool takes_press() const override { return is_interactable(); }
   bool takes_hover() const override { return true; }
   void on_pointer_enter(const PointerEventData& e) override;
   void on_pointer_exit(const PointerEventData& e) override;

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "ui_fixture.h"
+
+namespace rf::ui::test {
+namespace {
+
+void expect_rect(const Rect& got, const Rect& want, float tol = 1e-3f) {
+  EXPECT_NEAR(got.x, want.x, tol);
+  EXPECT_NEAR(got.y, want.y, tol);
+  EXPECT_NEAR(got.w, want.w, tol);
+  EXPECT_NEAR(got.h, want.h, tol);
+}
+
+TEST(LayoutSolve, AnchorsPivotPositionAndSizeGiveTheRect) {
+  const Rect parent{0, 0, 400, 200};
+  struct Case {
+    const char* what;
+    Layout layout;
+    Rect want;  // in the parent's space
+  };
+  const Case cases[] = {
+      {"fixed rect from the top-left", Layout::rect(10, 20, 100, 50), {10, 20, 100, 50}},
+      {"stretched with a margin", Layout::fill(15), {15, 15, 370, 170}},
+      {"bottom-right corner, pivot there too", Layout::anchored({1, 1}, {-10, -10}, {80, 40}), {310, 150, 80, 40}},
+      {"centred, moved right", Layout{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {30, 0}, {100, 100}},
+       {180, 50, 100, 100}},
+      {"stretched across the top half", Layout{{0, 0}, {1, 0.5f}, {0.5f, 0}, {0, 0}, {-20, 0}}, {10, 0, 380, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LocalLayout s = solve_layout(c.layout, parent);
+    Rect r{s.pivot_position.x - c.layout.pivot.x * s.size.x, s.pivot_position.y - c.layout.pivot.y * s.size.y,
+           s.size.x, s.size.y};
+    expect_rect(r, c.want);
+  }
+}
+
+TEST(CanvasScale, MatchesWidthOrHeightOrBlendsInLogSpace) {
+  rf::test::Harness h;
+  Canvas* c = make_canvas(h.engine, "c");
+  struct Case {
+    int w, hgt;
+    float match;
+    float scale;
+  };
+  const Case cases[] = {
+      {1280, 720, 0.5f, 1.0f},  {2560, 1440, 0.5f, 2.0f},  {1920, 720, 0.0f, 1.5f},
+      {1920, 720, 1.0f, 1.0f},  {1920, 720, 0.5f, std::sqrt(1.5f)}, {640, 720, 1.0f, 1.0f},
+  };
+  for (const Case& k : cases) {
+    set_screen_size(k.w, k.hgt);
+    c->match = k.match;
+    SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.hgt) + " match " + std::to_string(k.match));
+    EXPECT_NEAR(c->scale(), k.scale, 1e-5f);
+    EXPECT_NEAR(c->size().x * c->scale(), float(k.w), 1e-3f);
+    EXPECT_NEAR(c->size().y * c->scale(), float(k.hgt), 1e-3f);
+  }
+  set_screen_size(1280, 720);
+}
+
+class LayoutTest : public UiTest {};
+
+TEST_F(LayoutTest, ChildrenLayOutInsideTheirParentsRect) {
+  Image* panel = make_panel(h.engine, root, "Panel", Layout::anchored({1, 0}, {-20, 20}, {400, 300}));
+  Image* inner = make_panel(h.engine, &panel->object(), "Inner", Layout::fill(10));
+  Text* corner = make_text(h.engine, &inner->object(), "Corner", Layout::anchored({1, 1}, {0, 0}, {50, 20}), "x");
+  expect_rect(rect_of(panel->object()), {860, 20, 400, 300});
+  expect_rect(rect_of(inner->object()), {870, 30, 380, 280});
+  expect_rect(rect_of(corner->object()), {1200, 290, 50, 20});
+}
+
+TEST_F(LayoutTest, ObjectScaleAndRotationActAboutThePivotAndCarryToChildren) {
+  Image* pop = make_panel(h.engine, root, "Pop", Layout::rect(100, 100, 200, 100));
+  pop->object().get<RectTransform>()->layout.pivot = {0.5f, 0.5f};
+  pop->object().get<RectTransform>()->layout.position = {200, 150};  // centre stays at (200, 150)
+  Image* child = make_panel(h.engine, &pop->object(), "Child", Layout::rect(0, 0, 20, 10));
+  pop->object().set_local_scale({2, 2, 1});
+  expect_rect(rect_of(pop->object()), {0, 50, 400, 200});
+  expect_rect(rect_of(child->object()), {0, 50, 40, 20});
+
+  // A quarter turn counter-clockwise: the box stands up, and the child's corner
+  // (top-left before the turn) ends at the bottom-left.
+  pop->object().set_local_scale({1, 1, 1});
+  pop->object().set_local_rotation(glm::angleAxis(std::numbers::pi_v<float> / 2, glm::vec3(0, 0, 1)));
+  expect_rect(rect_of(pop->object()), {150, 50, 100, 200});
+  expect_rect(rect_of(child->object()), {150, 230, 10, 20});
+  const Placement& p = pop->object().get<RectTransform>()->placement();
+  EXPECT_TRUE(p.contains({200, 60}));   // inside the standing box
+  EXPECT_FALSE(p.contains({110, 150}));  // inside the lying box only
+
+  UiFrame frame;
+  build_frame(h.engine, frame);
+  ASSERT_EQ(frame.canvases.size(), 1u);
+  const DrawItem& it = frame.canvases[0].items[0];
+  EXPECT_NEAR(it.angle, std::numbers::pi_v<float> / 2, 1e-5f);
+  EXPECT_NEAR(it.pivot.x, 200, 1e-3f);
+  EXPECT_NEAR(it.pivot.y, 150, 1e-3f);
+  expect_rect(it.rect, {100, 100, 200, 100});  // the unrotated box; the renderer turns it about the pivot
+}
+
+TEST_F(LayoutTest, DrawListFollowsHierarchyOrderAndSkipsHiddenPanels) {
+  Image* back = make_panel(h.engine, root, "Back", Layout::fill());
+  Image* panel = make_panel(h.engine, root, "Panel", Layout::rect(0, 0, 100, 100));
+  Text* label = make_text(h.engine, &panel->object(), "Label", Layout::fill(), "Hello");
+  Image* hidden = make_panel(h.engine, root, "Hidden", Layout::rect(0, 0, 10, 10));
+  Image* front = make_panel(h.engine, root, "Front", Layout::rect(0, 0, 10, 10));
+  hidden->object().set_active(false);
+  front->set_enabled(false);  // a disabled graphic draws nothing either
+
+  UiFrame frame;
+  build_frame(h.engine, frame);
+  ASSERT_EQ(frame.canvases.size(), 1u);
+  std::vector<std::uint64_t> ids;
+  for (auto& it : frame.canvases[0].items) ids.push_back(it.object_id);
+  EXPECT_EQ(ids, (std::vector<std::uint64_t>{back->object().id(), panel->object().id(), label->object().id()}));
+  const DrawText* t = frame.canvases[0].items[2].as_text();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->text, "Hello");
+
+  hidden->object().set_active(true);
+  build_frame(h.engine, frame);
+  EXPECT_EQ(frame.canvases[0].items.size(), 4u);
+}
+
+TEST_F(LayoutTest, CanvasesDrawBySortOrderAndGroupsFadeTheirSubtree) {
+  Canvas* top = make_canvas(h.engine, "Top", 5);
+  Canvas* bottom = make_canvas(h.engine, "Bottom", -1);
+  make_panel(h.engine, &top->object(), "T", Layout::fill());
+  Image* faded = make_panel(h.engine, &bottom->object(), "B", Layout::fill(), {1, 1, 1, 0.8f});
+  auto* group = bottom->object().add<CanvasGroup>();
+  group->alpha = 0.5f;
+
+  UiFrame frame;
+  build_frame(h.engine, frame);
+  ASSERT_EQ(frame.canvases.size(), 3u);
+  EXPECT_EQ(frame.canvases[0].sort_order, -1);
+  EXPECT_EQ(frame.canvases[1].sort_order, 0);
+  EXPECT_EQ(frame.canvases[2].sort_order, 5);
+  ASSERT_EQ(frame.canvases[0].items.size(), 1u);
+  EXPECT_EQ(frame.canvases[0].items[0].object_id, faded->object().id());
+  EXPECT_NEAR(frame.canvases[0].items[0].color.a, 0.4f, 1e-6f);
+}
+
+TEST_F(LayoutTest, MaskedChildrenCarryTheMaskRectAsClip) {
+  Image* view = make_panel(h.engine, root, "View", Layout::rect(100, 100, 200, 100));
+  view->object().add<RectMask>();
+  Image* inside = make_panel(h.engine, &view->object(), "Row", Layout::rect(0, 80, 200, 60));
+  UiFrame frame;
+  build_frame(h.engine, frame);
+  const auto& items = frame.canvases[0].items;
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_FALSE(items[0].clipped);  // the mask itself is not clipped
+  EXPECT_TRUE(items[1].clipped);
+  EXPECT_EQ(items[1].clip, (Rect{100, 100, 200, 100}));
+  // The part of the row outside the view cannot be hit.
+  inside->raycast_target = true;
+  layout_all(h.engine);
+  EXPECT_EQ(canvas->raycast({150, 190}), inside);
+  EXPECT_EQ(canvas->raycast({150, 230}), nullptr);
+}
+
+TEST_F(LayoutTest, BestFitShrinksTextToItsBoxWithTheEstimate) {
+  // 11 characters at 0.55 x size each must fit 200 units: the largest whole size is 33.
+  Text* t = make_text(h.engine, root, "T", Layout::rect(0, 0, 200, 60), "Hello World", 20);
+  t->best_fit = true;
+  t->min_size = 10;
+  t->max_size = 60;
+  t->wrap = false;
+  EXPECT_EQ(t->resolved_size({200, 60}), 33.0f);
+  // Wrapped into a tall box the words go on two lines and the text can grow.
+  t->wrap = true;
+  EXPECT_EQ(t->resolved_size({200, 200}), 60.0f);  // "Hello" = 5 x 0.55 x 60 = 165 wide, two lines 144 high
+  // Nothing fits: the minimum.
+  EXPECT_EQ(t->resolved_size({5, 5}), 10.0f);
+  t->best_fit = false;
+  EXPECT_EQ(t->resolved_size({5, 5}), 20.0f);
+}
+
+TEST_F(LayoutTest, BestFitAsksThePluggedMeasurer) {
+  struct Fixed : TextMeasurer {
+    mutable int calls = 0;
+    glm::vec2 measure(std::string_view, FontStyle, float size, float, float) const override {
+      ++calls;
+      return {size * 10, size};  // fits a 100-wide box up to size 10
+    }
+  } fixed;
+  set_text_measurer(&fixed);
+  Text* t = make_text(h.engine, root, "T", Layout::rect(0, 0, 100, 100), "abc", 20);
+  t->best_fit = true;
+  t->min_size = 4;
+  t->max_size = 30;
+  UiFrame frame;
+  build_frame(h.engine, frame);
+  const DrawText* d = frame.canvases[0].items[0].as_text();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->size, 10.0f);
+  int after_first = fixed.calls;
+  EXPECT_GT(after_first, 0);
+  build_frame(h.engine, frame);  // same text and box: no new search
+  EXPECT_EQ(fixed.calls, after_first);
+  set_text_measurer(nullptr);
+}
+
+}  // namespace
+}  // namespace rf::ui::test
