@@ -60,7 +60,7 @@ bool ensure_display() {
         if (waitpid(pid, nullptr, WNOHANG) == pid) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
-      if (exists(sock)) {
+      if (exists(sock) && waitpid(pid, nullptr, WNOHANG) == 0) {
         g_xvfb = pid;
         setenv("DISPLAY", disp.c_str(), 1);
         return true;
@@ -407,6 +407,7 @@ int main(int argc, char** argv) {
     };
     const Probe probes[] = {
         {"cameras and sky only", [](DrawList& l) { l.instances.clear(); l.particles.clear(); l.ui.clear(); }},
+        {"+ meshes, main camera only", [](DrawList& l) { l.particles.clear(); l.ui.clear(); l.cameras.pop_back(); }},
         {"+ meshes", [](DrawList& l) { l.particles.clear(); l.ui.clear(); }},
         {"+ particles and 2D (full frame)", [](DrawList&) {}},
     };

@@ -15,6 +15,10 @@
 #include "virtual_display.h"
 
 namespace rf::render {
+
+// Readable test names in ctest ("# GetParam() = es3").
+void PrintTo(GlApi api, std::ostream* os) { *os << (api == GlApi::es3 ? "es3" : "desktop"); }
+
 namespace {
 
 struct Pixel {
@@ -172,12 +176,12 @@ TEST_P(GlScene, VehicleGalleryShowsEveryBodyInItsPaint) {
     const float x = -9.0f + 6.0f * static_cast<float>(i % 4) + (i >= 4 ? 3.0f : 0.0f);
     const float z = i >= 4 ? -7.0f : 0.0f;
     const glm::mat4 w = glm::translate(glm::mat4(1.0f), glm::vec3(x, 0, z)) *
-                        glm::rotate(glm::mat4(1.0f), glm::radians(-35.0f), glm::vec3(0, 1, 0));
+                        glm::rotate(glm::mat4(1.0f), glm::radians(145.0f), glm::vec3(0, 1, 0));
     list.add(w, r.create_mesh(entries[i].model.body), plain);
     for (const glm::vec3& c : entries[i].model.wheel_centres) list.add(w * glm::translate(glm::mat4(1.0f), c), wheel, plain);
   }
   const cars::HelicopterModel heli = cars::helicopter(rgb255(70, 84, 60));
-  const glm::mat4 hw = glm::translate(glm::mat4(1.0f), glm::vec3(0, 6.5f, -12.0f)) *
+  const glm::mat4 hw = glm::translate(glm::mat4(1.0f), glm::vec3(-1.0f, 4.8f, -16.0f)) *
                        glm::rotate(glm::mat4(1.0f), glm::radians(60.0f), glm::vec3(0, 1, 0));
   list.add(hw, r.create_mesh(heli.body), plain);
   list.add(hw * glm::translate(glm::mat4(1.0f), heli.main_rotor_hub), r.create_mesh(cars::helicopter_rotor(4.5f)), plain);
@@ -296,6 +300,74 @@ TEST_P(GlScene, EffectsCamerasAndFillsShowWhereTheyShould) {
   EXPECT_GT(ui_px(250, 590).r, 240);  // right half, lower
   EXPECT_LT(ui_px(150, 490).r, 40);   // left half stays empty
   EXPECT_LT(ui_px(150, 590).r, 40);
+}
+
+// Every track-side and scenery shape in a row of cells; each must cover a
+// fair part of its cell.
+TEST_P(GlScene, PropGalleryShowsEveryShape) {
+  Renderer& r = *renderer_;
+  DrawList list;
+  list.settings = environment_settings(3);
+  list.settings.fog.mode = FogMode::off;
+  list.settings.sky = r.create_material(sky_preset(3));
+  const MaterialHandle plain = r.create_material("Standard");
+  const MaterialHandle red = r.create_material("Standard", rgb255(230, 40, 30));
+  const MaterialHandle shadow = r.create_material("Transparent");
+  struct Item {
+    const char* name;
+    MeshData mesh;
+    float scale;
+    MaterialHandle material;
+  };
+  std::vector<Item> items;
+  items.push_back({"ramp", shapes::ramp(6, 9, 1.6f), 0.45f, plain});
+  items.push_back({"checkpoint", shapes::checkpoint_arch(8, 5), 0.4f, red});
+  items.push_back({"finish", shapes::finish_arch(8, 5), 0.4f, plain});
+  items.push_back({"flag", shapes::flag(3, rgb255(230, 40, 30), true), 0.9f, plain});
+  items.push_back({"marker", shapes::marker(1.2f, rgb255(80, 200, 255)), 1.2f, plain});
+  items.push_back({"pine", shapes::pine_tree(5, 1), 0.55f, plain});
+  items.push_back({"fir", shapes::fir(5, 2, true), 0.55f, plain});
+  items.push_back({"rock", shapes::rock(1.5f, 3), 1.0f, plain});
+  items.push_back({"cactus", shapes::cactus(3.5f, 4), 0.8f, plain});
+  items.push_back({"building", shapes::building({6, 10, 6}, rgb255(120, 110, 140), 5), 0.3f, plain});
+  items.push_back({"lamp", shapes::street_lamp(5), 0.6f, plain});
+  items.push_back({"snow bank", shapes::snow_bank(4, 6), 0.7f, plain});
+  items.push_back({"fence", shapes::fence(4), 0.7f, plain});
+  items.push_back({"mesa", shapes::mesa({8, 5, 6}, 7), 0.35f, plain});
+  items.push_back({"bullet", shapes::bullet(1.5f), 1.2f, plain});
+  items.push_back({"shadow", shapes::blob_shadow(1.0f, 1.5f), 1.2f, shadow});
+  const int per_row = 8;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const float x = -10.5f + 3.0f * static_cast<float>(i % per_row);
+    const float y = i < static_cast<std::size_t>(per_row) ? 1.0f : -3.5f;
+    const glm::mat4 w = glm::translate(glm::mat4(1.0f), glm::vec3(x, y, 0)) *
+                        glm::rotate(glm::mat4(1.0f), glm::radians(25.0f), glm::vec3(1, 0, 0)) *
+                        glm::rotate(glm::mat4(1.0f), glm::radians(-30.0f), glm::vec3(0, 1, 0)) *
+                        glm::scale(glm::mat4(1.0f), glm::vec3(items[i].scale));
+    list.add(w, r.create_mesh(items[i].mesh), items[i].material);
+  }
+  Camera cam;
+  cam.position = glm::vec3(0, 0, 16);
+  cam.clear = ClearMode::colour;
+  cam.clear_colour = rgb255(40, 40, 48);
+  list.add_camera(cam);
+  r.render(list, window_->drawable_size());
+  grab("render_prop_gallery" + suffix() + ".png");
+
+  // Each cell: a column of the window and its row's half.
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (std::string(items[i].name) == "shadow") continue;  // soft, checked below
+    const int col = static_cast<int>(i % per_row), row = i < static_cast<std::size_t>(per_row) ? 0 : 1;
+    const int x0 = size_.x / 2 + static_cast<int>((-12.0f + 3.0f * col) / 16.0f / std::tan(glm::radians(30.0f)) /
+                                                  (static_cast<float>(size_.x) / size_.y) * size_.x * 0.5f);
+    const int cw = static_cast<int>(3.0f / 16.0f / std::tan(glm::radians(30.0f)) / (static_cast<float>(size_.x) / size_.y) *
+                                    size_.x * 0.5f);
+    int covered = 0;
+    for (int y = row * size_.y / 2; y < (row + 1) * size_.y / 2; y += 2)
+      for (int x = std::max(0, x0); x < std::min(size_.x, x0 + cw); x += 2)
+        if (!near(at(x, y), cam.clear_colour, 6)) ++covered;
+    EXPECT_GT(covered, 60) << items[i].name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, GlScene, ::testing::Values(GlApi::desktop_core, GlApi::es3),

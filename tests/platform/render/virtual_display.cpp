@@ -69,7 +69,8 @@ bool ensure_display(std::string& why) {
       if (waitpid(pid, &status, WNOHANG) == pid) break;  // died: number taken, try the next
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (exists(socket)) {
+    // The socket could belong to another test's Xvfb that won the number: ours must still be running.
+    if (exists(socket) && waitpid(pid, nullptr, WNOHANG) == 0) {
       g_xvfb = pid;
       std::atexit(stop_xvfb);
       setenv("DISPLAY", display.c_str(), 1);
