@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/core/log.h"
@@ -63,6 +64,15 @@ bool pair_allowed(const Body& x, const Body& y, const LayerTable& layers) {
   if (x.type == BodyType::dynamic || y.type == BodyType::dynamic) return true;
   if (!moves(x) && !moves(y)) return false;
   return x.trigger || y.trigger;
+}
+
+// Runs for contacts with a triangle mesh: replaces normals taken from an
+// inner edge by the surface's own normal.
+bool smooth_mesh_contact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
+                         const btCollisionObjectWrapper* w1, int part1, int index1) {
+  btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
+  btAdjustInternalEdgeContacts(cp, w0, w1, part0, index0);
+  return true;
 }
 
 struct PairFilter final : btOverlapFilterCallback {
@@ -140,6 +150,7 @@ struct PhysicsWorld::Impl {
     // Only moving bodies get their bounds refreshed each step; teleported
     // static bodies refresh theirs in set_pose.
     world.setForceUpdateAllAabbs(false);
+    gContactAddedCallback = smooth_mesh_contact;
   }
 
   ~Impl() {
@@ -264,6 +275,9 @@ BodyId PhysicsWorld::create_body(const BodyDesc& desc) {
   info.m_angularDamping = std::clamp(desc.angular_damping, 0.0f, 1.0f);
   b.rb = std::make_unique<btRigidBody>(info);
   b.rb->setUserPointer(&b);
+  if (b.shape.is_mesh) {
+    b.rb->setCollisionFlags(b.rb->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+  }
   b.rb->setWorldTransform(to_bt(desc.pose) * btTransform(btQuaternion::getIdentity(), to_bt(b.com)));
   b.rb->setInterpolationWorldTransform(b.rb->getWorldTransform());
   if (desc.continuous && b.type == BodyType::dynamic) {

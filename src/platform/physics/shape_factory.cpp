@@ -7,6 +7,8 @@
 #include "platform/core/log.h"
 #include "platform/physics/bullet_convert.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+
 namespace rf::physics::detail {
 
 namespace {
@@ -59,6 +61,10 @@ btCollisionShape* make_mesh(BuiltShape& out, const ShapeDesc& desc, bool moving,
       static_cast<int>(3 * sizeof(std::uint32_t)), static_cast<int>(mesh->vertices.size()),
       const_cast<btScalar*>(&mesh->vertices[0].x), static_cast<int>(sizeof(glm::vec3)));
   auto shape = std::make_unique<btBvhTriangleMeshShape>(out.mesh_interface.get(), true, true);
+  // Without this a box sliding over the mesh catches on the edges between
+  // triangles and is thrown sideways (a car's floor on a ramp).
+  out.edge_info = std::make_unique<btTriangleInfoMap>();
+  btGenerateInternalEdgeInfo(shape.get(), out.edge_info.get());
   btVector3 c;
   btScalar r;
   shape->getBoundingSphere(c, r);

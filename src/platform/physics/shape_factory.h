@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/physics_types.h"
@@ -15,6 +16,7 @@ struct BuiltShape {
   btCollisionShape* root = nullptr;  // owned by `owned`
   std::vector<std::unique_ptr<btCollisionShape>> owned;
   std::unique_ptr<btTriangleIndexVertexArray> mesh_interface;
+  std::unique_ptr<btTriangleInfoMap> edge_info;  // smooths contacts across a mesh's inner edges
   std::shared_ptr<const TriangleMesh> mesh;
   bool is_mesh = false;
   float bounding_radius = 0.5f;  // for swept collision

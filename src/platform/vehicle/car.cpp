@@ -22,8 +22,15 @@ constexpr float kLandingAirTime = 0.25f;
 physics::BodyDesc chassis_desc(const CarParams& p, const physics::Pose& pose, std::uint64_t user_id) {
   physics::BodyDesc d;
   d.type = physics::BodyType::dynamic;
+  // The floor runs between the axles only; the nose and tail sit higher, so
+  // a ramp's foot or a crest meets the wheels before the body.
+  const glm::vec3 h = p.body_half_extents;
+  const float floor_front = std::max(-h.z, p.front_axle - 0.45f);
+  const float floor_rear = std::min(h.z, p.rear_axle + 0.45f);
   d.shape = physics::ShapeDesc::compound({
-      {physics::ShapeDesc::box(p.body_half_extents), physics::Pose{}},
+      {physics::ShapeDesc::box({h.x, h.y, 0.5f * (floor_rear - floor_front)}),
+       physics::Pose{{0.0f, 0.0f, 0.5f * (floor_front + floor_rear)}}},
+      {physics::ShapeDesc::box({h.x, 0.6f * h.y, h.z}), physics::Pose{{0.0f, 0.4f * h.y, 0.0f}}},
       {physics::ShapeDesc::box(p.cabin_half_extents), physics::Pose{p.cabin_offset}},
   });
   d.pose = pose;
@@ -31,7 +38,8 @@ physics::BodyDesc chassis_desc(const CarParams& p, const physics::Pose& pose, st
   d.center_of_mass = p.center_of_mass;
   d.layer = p.layer;
   d.user_id = user_id;
-  d.friction = 0.3f;
+  // A body that scrapes the road on a hard landing slides on; walls still stop it.
+  d.friction = 0.05f;
   d.restitution = 0.1f;
   d.angular_damping = 0.05f;
   // Suspension and tyres act on it every step; sleeping would only add jitter.
@@ -289,6 +297,7 @@ void Car::apply_suspension(float dt) {
   const float k_roll = params_.anti_roll * k;
 
   float force[4] = {0, 0, 0, 0};
+  float bump[4] = {0, 0, 0, 0};  // N*s
   for (std::size_t i = 0; i < 4; ++i) {
     WheelState& w = wheels_[i];
     if (!w.grounded) continue;
@@ -298,11 +307,12 @@ void Car::apply_suspension(float dt) {
     glm::vec3 rel = point_velocity(mount);
     if (world_.type(w.ground) == physics::BodyType::dynamic) rel -= world_.point_velocity(w.ground, w.contact_point);
     const float closing = -glm::dot(rel, up);
-    force[i] = k * w.compression + c * closing;
-    // Bottomed out: the bump stop takes whatever is still closing.
-    if (w.compression >= params_.suspension_length - 1e-4f && closing > 0.0f) {
-      force[i] += corner_mass * closing / dt;
-    }
+    // Rebound is damped harder than bump, the way real dampers are: a hard
+    // landing settles instead of bouncing the car back into the air.
+    force[i] = k * w.compression + c * closing * (closing < 0.0f ? 1.8f : 1.0f);
+    // Bottomed out: the bump stop takes whatever the spring does not stop,
+    // and no more, so a hard landing ends on the wheels without a rebound.
+    bump[i] = (w.compression >= params_.suspension_length - 1e-4f && closing > 0.0f) ? corner_mass * closing : 0.0f;
   }
   // Anti-roll bars lean on the side that is more compressed.
   for (std::size_t axle = 0; axle < 4; axle += 2) {
@@ -319,7 +329,8 @@ void Car::apply_suspension(float dt) {
     const float f = std::clamp(force[i], 0.0f, corner_mass * 80.0f);
     w.load = f;
     const float along = std::max(0.2f, glm::dot(w.contact_normal, up));
-    const glm::vec3 impulse = w.contact_normal * (f * along * dt);
+    const float stop = std::max(0.0f, bump[i] - f * dt);
+    const glm::vec3 impulse = w.contact_normal * (f * along * dt + stop);
     push(impulse, w.contact_point);
     // Standing on something that moves (another car's roof): press it down too.
     if (world_.type(w.ground) == physics::BodyType::dynamic) world_.add_impulse_at(w.ground, -impulse, w.contact_point);

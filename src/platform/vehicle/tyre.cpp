@@ -25,7 +25,8 @@ TyreForces tyre_forces(const TyreInput& in) {
     // roll it backwards.
     const float braking = std::min(resist, stop_x + std::abs(in.drive_force));
     fx += against * braking;
-    if (std::abs(in.drive_force) < resist && std::abs(in.forward_speed) < 0.5f) {
+    // Brakes stronger than the drive hold a car that has (nearly) stopped.
+    if (in.brake_force > std::abs(in.drive_force) && std::abs(in.forward_speed) < 0.5f) {
       fx = -in.forward_speed * in.mass_share / dt;
     }
   }
