@@ -3,7 +3,7 @@
 // 1280x720 window. Prints the CPU time to build and submit a frame, the whole
 // frame time (GPU finished, swapped), the draw calls and the core count.
 // Runs under Xvfb: uses DISPLAY, or starts an Xvfb of its own.
-//   bench_render_bench [--frames N] [--env 1..4] [--screenshot FILE]
+//   bench_render_bench [--frames N] [--env 1..4] [--msaa SAMPLES] [--screenshot FILE]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -330,11 +330,12 @@ struct RaceScene {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 300, env = 1;
+  int frames = 300, env = 1, msaa = 0;
   std::string screenshot;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(10, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--env") && i + 1 < argc) env = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--msaa") && i + 1 < argc) msaa = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) screenshot = argv[++i];
   }
   if (!ensure_display()) {
@@ -344,6 +345,7 @@ int main(int argc, char** argv) {
   WindowConfig wc;
   wc.vsync = false;
   wc.title = "render bench";
+  wc.msaa = msaa;
   auto window = open_window(wc);
   if (!window) {
     std::printf("render bench: no window could be opened\n");
@@ -428,8 +430,8 @@ int main(int argc, char** argv) {
     }
     const Stats c = summarise(cpu), w = summarise(whole), o = summarise(own), bo = summarise(build_only);
     const char* lp = std::getenv("LP_NUM_THREADS");
-    std::printf("render bench: %dx%d, environment %d, %d frames, %u cores%s%s\n", size.x, size.y, env, frames,
-                std::thread::hardware_concurrency(), lp ? ", LP_NUM_THREADS=" : "", lp ? lp : "");
+    std::printf("render bench: %dx%d, environment %d, %d frames, MSAA %d, %u cores%s%s\n", size.x, size.y, env, frames,
+                msaa, std::thread::hardware_concurrency(), lp ? ", LP_NUM_THREADS=" : "", lp ? lp : "");
     std::printf("  scene: %zu road chunks (%zu segments), 8 cars, %zu props, %d particles, %zu HUD vertices\n",
                 scene.road_meshes.size(), scene.road.centres.size() - 1, scene.props.size(), fs.particles,
                 list.ui.vertices().size());

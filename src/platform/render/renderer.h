@@ -60,7 +60,7 @@ class Renderer {
   [[nodiscard]] int mesh_count() const;
 
   // Textures -----------------------------------------------------------
-  /// RGBA8 pixels, rows from the top, width * height * 4 bytes.
+  /// RGBA8 pixels, rows from the top (v = 0 samples the top row), width * height * 4 bytes.
   TextureHandle create_texture(int width, int height, std::span<const std::uint8_t> rgba,
                                const TextureOptions& options = {});
   /// A single-channel texture drawn as white with that alpha (glyph atlases).

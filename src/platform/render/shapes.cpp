@@ -212,8 +212,8 @@ MeshData fir(float height, std::uint32_t seed, bool snowy) {
     const float h = height * (0.34f - 0.03f * t);
     const float a = rng.range(0.0f, 1.0f);
     b.cylinder(glm::vec3(0, y, 0), r, 0.0f, h, 8, green, true, a);
-    if (snowy)
-      b.cylinder(glm::vec3(0, y + h * 0.45f + 0.01f, 0), r * 0.58f, 0.0f, h * 0.57f, 8, snow, true, a);
+    // Snow caps the upper half of each tier, standing just proud of the needles.
+    if (snowy) b.cylinder(glm::vec3(0, y + h * 0.5f, 0), r * 0.54f, 0.0f, h * 0.52f, 8, snow, false, a);
   }
   return b.finish();
 }
