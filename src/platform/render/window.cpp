@@ -133,10 +133,13 @@ class SdlWindow final : public Window {
 
  protected:
   bool apply_fullscreen(bool on) override {
+    if (on) SDL_GetWindowSize(window_, &windowed_.x, &windowed_.y);
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
       log::warn(std::string("window: full screen switch refused: ") + SDL_GetError());
       return false;
     }
+    // Without a window manager nothing gives the old size back: ask for it.
+    if (!on && windowed_.x > 0) SDL_SetWindowSize(window_, windowed_.x, windowed_.y);
     update_size();
     return true;
   }
@@ -151,6 +154,7 @@ class SdlWindow final : public Window {
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
+  glm::ivec2 windowed_{0};
   bool gles_ = false;
 };
 

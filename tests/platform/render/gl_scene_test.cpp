@@ -377,3 +377,45 @@ INSTANTIATE_TEST_SUITE_P(Apis, GlScene, ::testing::Values(GlApi::desktop_core, G
 
 }  // namespace
 }  // namespace rf::render
+
+namespace rf::render {
+namespace {
+
+// The real window: full screen on and off changes the drawable size, and the
+// renderer follows it.
+TEST(GlWindow, FullScreenToggleChangesTheDrawableSize) {
+  std::string why;
+  if (!testing::ensure_display(why)) GTEST_SKIP() << "window test skipped: " << why;
+  WindowConfig wc;
+  wc.vsync = false;
+  auto w = open_window(wc);
+  if (!w) GTEST_SKIP() << "window test skipped: no window could be opened";
+  ASSERT_TRUE(w->real());
+  EXPECT_EQ(w->drawable_size(), glm::ivec2(1280, 720));
+  SDL_Event f11{};
+  f11.type = SDL_KEYDOWN;
+  f11.key.keysym.sym = SDLK_F11;
+  f11.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+  EXPECT_EQ(w->handle_event(f11), WindowEvent::fullscreen_changed);
+  EXPECT_TRUE(w->fullscreen());
+  // The new size arrives with the window events.
+  for (int i = 0; i < 50 && w->drawable_size() == glm::ivec2(1280, 720); ++i) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) w->handle_event(e);
+    SDL_Delay(10);
+  }
+  SDL_DisplayMode mode;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
+  EXPECT_EQ(w->drawable_size(), glm::ivec2(mode.w, mode.h));
+  EXPECT_EQ(w->handle_event(f11), WindowEvent::fullscreen_changed);
+  for (int i = 0; i < 200 && w->drawable_size() != glm::ivec2(1280, 720); ++i) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) w->handle_event(e);
+    SDL_Delay(10);
+  }
+  EXPECT_FALSE(w->fullscreen());
+  EXPECT_EQ(w->drawable_size(), glm::ivec2(1280, 720));
+}
+
+}  // namespace
+}  // namespace rf::render

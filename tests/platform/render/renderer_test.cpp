@@ -464,3 +464,36 @@ TEST_F(DrawCounts, TwoDimensionalBatchesBreakOnTextureAndClip) {
 
 }  // namespace
 }  // namespace rf::render
+
+namespace rf::render {
+namespace {
+
+TEST(RenderSettings, EnvironmentsCarryTheirFogTable) {
+  const struct {
+    int env;
+    FogMode mode;
+    Colour colour;
+  } cases[] = {
+      {1, FogMode::linear, rgb255(150, 186, 205)},
+      {2, FogMode::exponential, rgb255(87, 80, 67)},
+      {3, FogMode::linear, rgb255(219, 199, 207)},
+      {4, FogMode::linear, rgb255(228, 228, 238)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env);
+    const SceneSettings s = environment_settings(c.env);
+    EXPECT_EQ(s.fog.mode, c.mode);
+    EXPECT_EQ(s.fog.colour, c.colour);
+    if (c.mode == FogMode::linear) {
+      EXPECT_FLOAT_EQ(s.fog.start, -7.0f);
+      EXPECT_FLOAT_EQ(s.fog.end, 129.0f);
+    } else {
+      EXPECT_FLOAT_EQ(s.fog.density, 0.01f);
+    }
+    EXPECT_NEAR(glm::length(s.light_direction), 1.0f, 1e-5f);
+    EXPECT_LT(s.light_direction.y, 0.0f);  // the sun shines down
+  }
+}
+
+}  // namespace
+}  // namespace rf::render
