@@ -49,63 +49,91 @@ float Canvas::scale() const {
 
 glm::vec2 Canvas::size() const { return glm::vec2(g_screen) / scale(); }
 
-void Canvas::layout() {
+void Canvas::layout() { pass(nullptr); }
+
+void Canvas::build(DrawList& out) {
+  out.scale = glm::vec2(scale());
+  out.size = size();
+  out.sort_order = sort_order;
+  pass(&out);
+}
+
+void Canvas::pass(DrawList* out) {
   targets_.clear();
   layout_frame_ = engine().time().frame;
   if (!is_active_and_enabled()) return;
   Placement root;
   glm::vec2 sz = size();
   root.local = {0, 0, sz.x, sz.y};
-  walk(object(), root, {1.0f, true, false, {}}, nullptr, engine().time().frame);
+  ++pass_;
+  visited_ = 0;
+  walk(object(), root, {1.0f, true, true, false, {}}, out, layout_frame_);
+  // Objects that left the tree (or died) leave their entries behind; sweep them now and then.
+  if (parts_.size() > 2 * visited_ + 64) std::erase_if(parts_, [&](const auto& kv) { return kv.second.pass != pass_; });
 }
 
-void Canvas::build(DrawList& out) {
-  out.scale = glm::vec2(scale());
-  out.size = size();
-  out.sort_order = sort_order;
-  targets_.clear();
-  layout_frame_ = engine().time().frame;
-  if (!is_active_and_enabled()) return;
-  Placement root;
-  root.local = {0, 0, out.size.x, out.size.y};
-  walk(object(), root, {1.0f, true, false, {}}, &out, engine().time().frame);
+Canvas::Parts& Canvas::parts_of(const GameObject& o) {
+  auto comps = o.components();
+  std::uintptr_t sig = 0;
+  for (auto& c : comps) sig = (sig ^ reinterpret_cast<std::uintptr_t>(c.get())) * 0x100000001b3ull;
+  Parts& p = parts_[o.id()];
+  if (p.signature != sig || p.count != comps.size()) {
+    p = Parts{};
+    p.signature = sig;
+    p.count = comps.size();
+    for (auto& cp : comps) {
+      Component* c = cp.get();
+      if (auto* rt = dynamic_cast<RectTransform*>(c)) {
+        if (!p.rect) p.rect = rt;
+      } else if (auto* g = dynamic_cast<Graphic*>(c)) {
+        p.graphics.push_back(g);
+      } else if (auto* s = dynamic_cast<Selectable*>(c)) {
+        p.selectables.push_back(s);
+      } else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) {
+        p.groups.push_back(cg);
+      } else if (dynamic_cast<RectMask*>(c)) {
+        p.masks.push_back(c);
+      }
+    }
+  }
+  p.pass = pass_;
+  return p;
 }
 
 void Canvas::walk(GameObject& o, const Placement& parent, WalkState st, DrawList* out, std::uint64_t frame) {
   if (!o.active_in_hierarchy() || o.destroyed()) return;
+  ++visited_;
+  // Map entries stay put when others are added; only the sweep after the walk erases.
+  const Parts& parts = parts_of(o);
   const bool is_root = &o == &object();
-  Placement p;
-  RectTransform* rt = o.get<RectTransform>();
-  if (is_root) {
-    p = parent;
-  } else {
-    p = place_child(parent, rt ? rt->layout : Layout::fill(), o);
-  }
+  // A component asked to be destroyed is still listed until the frame ends; it takes no part.
+  auto live = [](const Component* c) { return c->alive() && c->is_active_and_enabled(); };
+  RectTransform* rt = parts.rect && parts.rect->alive() ? parts.rect : nullptr;
+  Placement p = is_root ? parent : place_child(parent, rt ? rt->layout : Layout::fill(), o);
   if (rt) rt->set_placement(p, frame);
 
-  bool masks = false;
-  for (auto& cp : o.components()) {
-    Component* c = cp.get();
-    if (!c->is_active_and_enabled()) continue;
-    if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
-      st.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-      st.blocks = st.blocks && g->blocks_raycasts;
-    } else if (dynamic_cast<RectMask*>(c)) {
-      masks = true;
-    }
+  for (CanvasGroup* g : parts.groups) {
+    if (!live(g)) continue;
+    st.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+    st.blocks = st.blocks && g->blocks_raycasts;
+    st.interactable = st.interactable && g->interactable;
   }
   // Selectables first, so a state tint set on a graphic of this object shows this frame.
-  for (auto& cp : o.components())
-    if (auto* s = dynamic_cast<Selectable*>(cp.get()); s && s->is_active_and_enabled()) s->refresh_look();
-  for (auto& cp : o.components()) {
-    auto* g = dynamic_cast<Graphic*>(cp.get());
-    if (!g || !g->is_active_and_enabled()) continue;
+  for (Selectable* s : parts.selectables)
+    if (live(s)) s->refresh_look(st.interactable);
+  for (Graphic* g : parts.graphics) {
+    if (!live(g)) continue;
     if (out) {
       DrawContext ctx(*out, p, st.alpha, st.clipped, st.clip, o.id());
       g->emit(ctx);
     }
-    if (g->raycast_target && st.blocks) targets_.push_back({Handle<Graphic>(g), p, st.clipped, st.clip});
+    if (g->raycast_target && st.blocks) {
+      float det = glm::determinant(p.to_canvas);
+      if (std::abs(det) > 1e-12f) targets_.push_back({Handle<Graphic>(g), p.local, glm::inverse(p.to_canvas), st.clipped, st.clip});
+    }
   }
+  bool masks = false;
+  for (Component* m : parts.masks) masks = masks || live(m);
   if (masks) {
     Rect b = p.bounds();
     st.clip = st.clipped ? intersect(st.clip, b) : b;
@@ -120,7 +148,8 @@ Graphic* Canvas::raycast(glm::vec2 pt) const {
     Graphic* g = it->graphic.get();
     if (!g || !g->is_active_and_enabled()) continue;
     if (it->clipped && !it->clip.contains(pt)) continue;
-    if (it->placement.contains(pt)) return g;
+    glm::vec3 l = it->from_canvas * glm::vec3(pt, 1.0f);
+    if (it->local.contains({l.x, l.y})) return g;
   }
   return nullptr;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -19,6 +20,8 @@
 #include "platform/ui/rect_transform.h"
 
 namespace rf::ui {
+
+class Selectable;
 
 /// Size of the window the interface is drawn into, window px. 1280x720 until set.
 void set_screen_size(int width, int height);
@@ -61,20 +64,38 @@ class Canvas : public Component {
  private:
   struct Target {
     Handle<Graphic> graphic;
-    Placement placement;
+    Rect local;
+    glm::mat3 from_canvas;  // the inverse placement, made once per layout
     bool clipped;
     Rect clip;
   };
   struct WalkState {
     float alpha;
     bool blocks;
+    bool interactable;
     bool clipped;
     Rect clip;
   };
+  // The interface parts of one object, found once and kept while its component list is unchanged.
+  struct Parts {
+    std::uintptr_t signature = 0;
+    std::size_t count = ~std::size_t(0);
+    std::uint64_t pass = 0;
+    RectTransform* rect = nullptr;
+    std::vector<Graphic*> graphics;
+    std::vector<Selectable*> selectables;
+    std::vector<CanvasGroup*> groups;
+    std::vector<Component*> masks;
+  };
+  Parts& parts_of(const GameObject& o);
+  void pass(DrawList* out);
   void walk(GameObject& o, const Placement& p, WalkState st, DrawList* out, std::uint64_t frame);
 
   std::vector<Target> targets_;
   std::uint64_t layout_frame_ = ~std::uint64_t(0);
+  std::unordered_map<std::uint64_t, Parts> parts_;  // by object id
+  std::uint64_t pass_ = 0;
+  std::size_t visited_ = 0;
 };
 
 /// Lays out every canvas of `engine`.

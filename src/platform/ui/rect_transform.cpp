@@ -92,8 +92,13 @@ Placement place_child(const Placement& parent, const Layout& l, const GameObject
   out.local = {-l.pivot.x * s.size.x, -l.pivot.y * s.size.y, s.size.x, s.size.y};
   glm::vec3 lp = child.local_position();
   glm::vec3 ls = child.local_scale();
-  float a = screen_angle(child.local_rotation());
-  float c = std::cos(a), sn = std::sin(a);
+  const glm::quat& q = child.local_rotation();
+  float c = 1.0f, sn = 0.0f;
+  if (q.x != 0.0f || q.y != 0.0f || q.z != 0.0f) {  // most interface objects never turn
+    float a = screen_angle(q);
+    c = std::cos(a);
+    sn = std::sin(a);
+  }
   glm::vec2 t = s.pivot_position + glm::vec2(lp.x, lp.y);
   // translate * rotate (counter-clockwise as seen in a y-down space) * scale, column major.
   glm::mat3 m(1.0f);

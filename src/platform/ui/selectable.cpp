@@ -45,8 +45,10 @@ bool Selectable::is_interactable() const {
   return true;
 }
 
-SelectState Selectable::state() const {
-  if (!is_interactable()) return SelectState::disabled;
+SelectState Selectable::state() const { return state_given(is_interactable()); }
+
+SelectState Selectable::state_given(bool interactable) const {
+  if (!interactable) return SelectState::disabled;
   if (!pressers_.empty()) return SelectState::pressed;
   if (hovers_ > 0) return SelectState::highlighted;
   return SelectState::normal;
@@ -54,6 +56,10 @@ SelectState Selectable::state() const {
 
 void Selectable::refresh_look() {
   if (Graphic* g = target_graphic.get()) g->set_tint(colors.of(state()));
+}
+
+void Selectable::refresh_look(bool groups_interactable) {
+  if (Graphic* g = target_graphic.get()) g->set_tint(colors.of(state_given(interactable_ && groups_interactable)));
 }
 
 void Selectable::on_pointer_enter(const PointerEventData&) {

@@ -45,8 +45,10 @@ class Selectable : public Component, public PointerHandler {
   int held_count() const { return static_cast<int>(pressers_.size()); }
   bool hovered() const { return hovers_ > 0; }
   SelectState state() const;
-  /// Puts the state tint on the target graphic (the canvas calls it every layout).
+  /// Puts the state tint on the target graphic.
   void refresh_look();
+  /// The same, told whether the groups above let it be interactable (the canvas calls it every layout).
+  void refresh_look(bool groups_interactable);
 
   /// A non-interactable widget takes no press (its graphic still covers what is below it).
   bool takes_press() const override { return is_interactable(); }
@@ -57,6 +59,7 @@ class Selectable : public Component, public PointerHandler {
   void on_pointer_up(const PointerEventData& e) override;
 
  private:
+  SelectState state_given(bool interactable) const;
   std::vector<int> pressers_;
   int hovers_ = 0;
   bool interactable_ = true;
