@@ -1,0 +1,375 @@
+// Level building. Every zone is posed on the road's own frame (origin on the
+// surface, forward along the driving direction) with its box raised by its
+// collider centre, so the markers the race puts on checkpoints stand on the
+// road.
+#include "race/level/level_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/core/log.h"
+#include "platform/physics/physics_system.h"
+#include "platform/render/render_system.h"
+#include "platform/render/shapes.h"
+#include "race/EnableArrows.h"
+#include "race/Vehicle_LevelScript.h"
+#include "race/level/scenery.h"
+#include "race/level/track_geometry.h"
+#include "race/race_layers.h"
+#include "race/whatToDo.h"
+
+namespace rf::level {
+namespace {
+
+constexpr float kZoneHeight = 6.0f;
+
+class Builder {
+ public:
+  Builder(Engine& engine, const LevelTemplate& lt, const LevelBuildOptions& options)
+      : engine_(engine),
+        lt_(lt),
+        options_(options),
+        path_(lt.track),
+        style_(road_style(lt.env, lt.track.sample_step)),
+        profile_(RoadProfile::from(style_, lt.track.width)),
+        catch_top_(path_.height_range().first - lt.fail_below),
+        surface_(path_, profile_, catch_top_ - 0.3f, lt.track.sample_step),
+        spans_(road_spans(path_, lt.gaps)),
+        render_(RenderSystem::current()) {}
+
+  bool valid() const { return !path_.empty(); }
+
+  GameObject* build() {
+    Engine::BuildScope scope(engine_);
+    root_ = engine_.create(lt_.name, options_.parent);
+    root_->set_tag("Car_Level");
+    script_ = root_->add<Vehicle_LevelScript>();
+    meshes_ = root_->add<LevelMeshes>();
+    if (render_) {
+      meshes_->owner = &render_->renderer();
+      plain_ = render_->shared_material("level/vertex_colour", [] { return render::MaterialDesc{}; });
+      water_ = render_->shared_material("level/water", [] {
+        render::MaterialDesc d;
+        d.shader = render::ShaderKind::transparent;
+        d.set_float("_Transparency", 0.82f);
+        return d;
+      });
+    }
+    const float step = lt_.track.sample_step;
+
+    // Spawn and finish poses.
+    GameObject* start = pose("PlayerStart", lt_.start.at, lt_.start.offset, kSpawnLift);
+    GameObject* opp = pose("OpponentStart", lt_.opponent_start.at, lt_.opponent_start.offset, kSpawnLift);
+    GameObject* finish = pose("Finish", lt_.finish, 0.0f, 0.0f);
+    script_->player_start_pos = start;
+    script_->ai_Car_spawnPos = opp;
+    script_->Level_Win_Position = finish;
+    script_->env_Num = lt_.env;
+    script_->ai_CarNum = lt_.opponent;
+    script_->clock_seconds = lt_.clock_seconds;
+    script_->route = level_route(lt_, path_);
+    script_->route_closed = path_.closed();
+
+    build_road(step);
+    build_ground(step);
+    if (lt_.track.barriers) build_barriers(step);
+    build_ramps();
+    for (std::size_t i = 0; i < lt_.checkpoints.size(); ++i)
+      zone("CheckPoint_" + std::to_string(i + 1), "checkPoint", lt_.checkpoints[i],
+           glm::vec3(road_span_width(), kZoneHeight, 3.0f));
+    build_gaps();
+    build_catch_plane();
+    for (std::size_t i = 0; i < lt_.time_zones.size(); ++i) {
+      const TimeZone& z = lt_.time_zones[i];
+      const std::string tag(time_kind_name(z.kind));
+      zone(tag + "_" + std::to_string(i + 1), tag, z.at + z.length * 0.5f,
+           glm::vec3(road_span_width(), kZoneHeight, std::max(2.0f, z.length)));
+    }
+    build_xp();
+    build_opponents_and_handovers();
+    build_arrows();
+    if (options_.scenery) build_scenery();
+    build_floor();
+    return root_;
+  }
+
+ private:
+  float road_span_width() const { return 2.0f * profile_.edge() + 2.0f; }
+
+  GameObject* child(const std::string& name, GameObject* parent = nullptr) {
+    return engine_.create(name, parent ? parent : root_);
+  }
+
+  GameObject* pose(const std::string& name, float s, float offset, float lift) {
+    GameObject* o = child(name);
+    const TrackFrame f = path_.frame(s);
+    o->set_pose(f.point(offset, lift), f.rotation());
+    return o;
+  }
+
+  GameObject* zone(const std::string& name, const std::string& tag, float s, glm::vec3 size) {
+    GameObject* o = pose(name, s, 0.0f, 0.0f);
+    o->set_tag(tag);
+    o->set_layer(layers::Zones);
+    auto* c = o->add<BoxCollider>();
+    c->is_trigger = true;
+    c->size = size;
+    c->center = glm::vec3(0.0f, size.y * 0.5f, 0.0f);
+    return o;
+  }
+
+  void draw(GameObject* o, render::MeshData data, bool water = false) {
+    if (!render_ || data.empty()) return;
+    const render::MeshHandle h = render_->renderer().create_mesh(data);
+    if (!h.set()) return;
+    meshes_->meshes.push_back(h);
+    auto* mr = o->add<MeshRenderer>();
+    mr->mesh = h;
+    mr->material = water ? water_ : plain_;
+  }
+
+  void build_road(float step) {
+    GameObject* road = child("Road");
+    road->set_tag("Ground");
+    road->set_layer(layers::Ground);
+    auto* mc = road->add<MeshCollider>();
+    mc->mesh = std::make_shared<physics::TriangleMesh>(road_collision(path_, spans_, profile_, step));
+    mc->friction = 0.9f;
+    if (!render_) return;
+    for (const Span& span : spans_) {
+      render::RoadStyle st = style_;
+      st.closed = span.loop;
+      render::RoadStrip strip = render::build_road(road_centre_line(path_, span, lt_.track.width, step), st);
+      for (render::MeshData& chunk : strip.chunks) draw(road, std::move(chunk));
+    }
+  }
+
+  void build_ground(float step) {
+    GameObject* ground = child("Terrain");
+    ground->set_tag("Ground");
+    ground->set_layer(layers::Ground);
+    GroundBuild g = level::build_ground(surface_, spans_, step, env_look(lt_.env).ground, lt_.scenery.seed);
+    auto* mc = ground->add<MeshCollider>();
+    mc->mesh = std::make_shared<physics::TriangleMesh>(std::move(g.collision));
+    mc->friction = 0.7f;
+    for (render::MeshData& chunk : g.chunks) draw(ground, std::move(chunk));
+  }
+
+  void build_barriers(float step) {
+    GameObject* holder = child("Barriers");
+    holder->set_layer(layers::Ground);
+    int n = 0;
+    for (const BoxPiece& b : barrier_boxes(path_, spans_, profile_, step)) {
+      GameObject* o = child("Barrier_" + std::to_string(++n), holder);
+      o->set_layer(layers::Ground);
+      o->set_pose(b.centre, b.rotation);
+      o->add<BoxCollider>()->size = b.size;
+    }
+    const EnvLook& look = env_look(lt_.env);
+    for (render::MeshData& m :
+         barrier_meshes(path_, spans_, profile_, step, look.barrier_body, look.barrier_a, look.barrier_b))
+      draw(holder, std::move(m));
+  }
+
+  void build_ramps() {
+    for (std::size_t i = 0; i < lt_.ramps.size(); ++i) {
+      const Ramp& r = lt_.ramps[i];
+      const float width = r.width > 0.0f ? r.width : lt_.track.width;
+      GameObject* o = pose("Ramp_" + std::to_string(i + 1), r.at + r.length * 0.5f, r.offset, -0.04f);
+      o->set_tag("Ground");
+      o->set_layer(layers::Ground);
+      auto* mc = o->add<MeshCollider>();
+      mc->mesh = std::make_shared<physics::TriangleMesh>(wedge_collision(width, r.length, r.height));
+      draw(o, render::shapes::ramp(width, r.length, r.height));
+      // The boost zone: the wedge and a car's height above its top.
+      GameObject* z = child("RampZone", o);
+      z->set_tag("ramp");
+      z->set_layer(layers::Zones);
+      auto* c = z->add<BoxCollider>();
+      c->is_trigger = true;
+      c->size = glm::vec3(width, r.height + 2.5f, r.length);
+      c->center = glm::vec3(0.0f, c->size.y * 0.5f, 0.0f);
+    }
+  }
+
+  void build_gaps() {
+    const RoadProfile& p = profile_;
+    for (std::size_t i = 0; i < lt_.gaps.size(); ++i) {
+      const Gap& g = lt_.gaps[i];
+      PitBuild pit = build_pit(surface_, g);
+      GameObject* visual = child("Pit_" + std::to_string(i + 1));
+      draw(visual, std::move(pit.walls));
+      draw(visual, std::move(pit.surface), true);
+
+      // The fail zone fills the pit from just under the cut edges downwards.
+      const TrackFrame f = path_.frame(g.at + g.length * 0.5f);
+      GameObject* o = child("Gap_" + std::to_string(i + 1));
+      o->set_tag("lose");
+      o->set_layer(layers::Zones);
+      o->set_pose(f.position, f.flat_rotation());
+      const float bottom = surface_.floor_y() - 6.0f;
+      const float height = std::max(2.0f, pit.trigger_top - bottom);
+      auto* c = o->add<BoxCollider>();
+      c->is_trigger = true;
+      c->size = glm::vec3(2.0f * (p.edge() + p.ground_width + p.skirt), height, g.length + 2.0f);
+      c->center = glm::vec3(0.0f, pit.trigger_top - height * 0.5f - f.position.y, 0.0f);
+    }
+  }
+
+  void build_catch_plane() {
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (float s = 0.0f; s <= path_.length(); s += 10.0f) {
+      const glm::vec3 q = path_.position(s);
+      lo = glm::min(lo, glm::vec2(q.x, q.z));
+      hi = glm::max(hi, glm::vec2(q.x, q.z));
+    }
+    GameObject* o = child("FailPlane");
+    o->set_tag("lose");
+    o->set_layer(layers::Zones);
+    o->set_position(glm::vec3((lo.x + hi.x) * 0.5f, catch_top_, (lo.y + hi.y) * 0.5f));
+    auto* c = o->add<BoxCollider>();
+    c->is_trigger = true;
+    c->size = glm::vec3(hi.x - lo.x + 1200.0f, 20.0f, hi.y - lo.y + 1200.0f);
+    c->center = glm::vec3(0.0f, -10.0f, 0.0f);
+  }
+
+  void build_xp() {
+    for (std::size_t i = 0; i < lt_.xp.size(); ++i) {
+      const TrackSpot& x = lt_.xp[i];
+      GameObject* o = pose("XP_" + std::to_string(i + 1), x.at, x.offset, 0.0f);
+      o->set_tag("XP");
+      o->set_layer(layers::Zones);
+      auto* c = o->add<BoxCollider>();
+      c->is_trigger = true;
+      c->size = glm::vec3(3.0f, 3.0f, 3.0f);
+      c->center = glm::vec3(0.0f, 1.5f, 0.0f);
+      GameObject* glow = child("Glow", o);
+      glow->set_layer(layers::Markers);
+      glow->set_local_position(glm::vec3(0.0f, 0.8f, 0.0f));
+      render::MeshData m = render::shapes::marker(1.2f, render::rgb255(110, 255, 150));
+      m.emission.assign(m.positions.size(), 1.0f);
+      draw(glow, std::move(m));
+    }
+  }
+
+  void build_opponents_and_handovers() {
+    for (const ExtraOpponent& e : lt_.extra_opponents) {
+      const TrackFrame f = path_.frame(e.at);
+      GameObject* car = options_.make_opponent ? options_.make_opponent(e.template_no, f.point(e.offset, kSpawnLift),
+                                                                        f.rotation())
+                                               : nullptr;
+      script_->Level_Ai_Cars.push_back(car);
+    }
+    for (std::size_t i = 0; i < lt_.handovers.size(); ++i) {
+      const Handover& h = lt_.handovers[i];
+      GameObject* o = zone("Handover_" + std::to_string(i + 1), "Untagged", h.at,
+                           glm::vec3(road_span_width() + 16.0f, kZoneHeight, 4.0f));
+      auto* w = o->add<whatToDo>();
+      w->collider_Id = h.car;
+      const float car_at = h.car >= 0 && static_cast<std::size_t>(h.car) < lt_.extra_opponents.size()
+                               ? lt_.extra_opponents[static_cast<std::size_t>(h.car)].at
+                               : h.at;
+      w->newAI_WayPoint = h.waypoint >= 0 ? h.waypoint : route_index_ahead(script_->route, path_, car_at);
+    }
+  }
+
+  void build_arrows() {
+    if (lt_.arrows.empty()) return;
+    GameObject* holder = child("Arrows");
+    auto* ea = holder->add<EnableArrows>();
+    for (std::size_t i = 0; i < lt_.arrows.size(); ++i) {
+      const ArrowSign& a = lt_.arrows[i];
+      const TrackFrame f = path_.frame(a.at);
+      const float off = static_cast<float>(a.side) * (profile_.edge() + 1.6f);
+      GameObject* o = child("Arrow_" + std::to_string(i + 1), holder);
+      glm::vec3 at = f.position + f.flat_right * off;
+      at.y = surface_.height_at(a.at, off);
+      o->set_pose(at, f.flat_rotation());
+      // Chevrons point the way the road turns next.
+      const TrackFrame ahead = path_.frame(a.at + 120.0f);
+      const float turn = f.tangent.x * ahead.tangent.z - f.tangent.z * ahead.tangent.x;
+      draw(o, arrow_sign(turn >= 0.0f ? 1.0f : -1.0f));
+      ea->Arrows.push_back(o);
+    }
+  }
+
+  static render::MeshData arrow_sign(float dir) {
+    render::MeshBuilder b;
+    const render::Colour post = render::rgb255(70, 72, 78), board = render::rgb255(28, 28, 32);
+    const render::Colour chevron = render::rgb255(250, 204, 30);
+    for (float x : {-1.3f, 1.3f}) b.box(glm::vec3(x, 1.3f, 0.0f), glm::vec3(0.16f, 2.6f, 0.16f), post);
+    b.box(glm::vec3(0.0f, 2.3f, 0.0f), glm::vec3(3.4f, 1.4f, 0.12f), board);
+    b.set_emission(0.6f);
+    for (int i = 0; i < 3; ++i) {
+      const float cx = dir * (-0.9f + 0.9f * static_cast<float>(i));
+      const float w = 0.28f, h = 0.5f, z = 0.07f;
+      const glm::vec3 tip(cx + dir * 0.3f, 2.3f, z);
+      const glm::vec3 top(cx - dir * 0.2f, 2.3f + h, z), bottom(cx - dir * 0.2f, 2.3f - h, z);
+      const glm::vec3 top2 = top + glm::vec3(dir * w, 0.0f, 0.0f), bottom2 = bottom + glm::vec3(dir * w, 0.0f, 0.0f);
+      const glm::vec3 tip2 = tip + glm::vec3(dir * w, 0.0f, 0.0f);
+      if (dir > 0.0f) {
+        b.quad(top, tip, tip2, top2, chevron);
+        b.quad(tip, bottom, bottom2, tip2, chevron);
+      } else {
+        b.quad(top2, tip2, tip, top, chevron);
+        b.quad(tip2, bottom2, bottom, tip, chevron);
+      }
+    }
+    b.set_emission(0.0f);
+    return b.finish();
+  }
+
+  void build_scenery() {
+    SceneryBuild s = level::build_scenery(lt_, surface_, spans_);
+    GameObject* holder = child("Scenery");
+    for (render::MeshData& m : s.chunks) draw(holder, std::move(m));
+    if (!s.solids.vertices.empty()) {
+      GameObject* solid = child("SceneryObstacles", holder);
+      solid->add<MeshCollider>()->mesh = std::make_shared<physics::TriangleMesh>(std::move(s.solids));
+    }
+  }
+
+  void build_floor() {
+    glm::vec2 centre(0.0f);
+    render::MeshData m = floor_mesh(path_, lt_.env, lt_.scenery.seed, centre);
+    GameObject* o = child("EnvGround");
+    o->set_position(glm::vec3(centre.x, surface_.floor_y(), centre.y));
+    draw(o, std::move(m));
+  }
+
+  Engine& engine_;
+  const LevelTemplate& lt_;
+  const LevelBuildOptions& options_;
+  TrackPath path_;
+  render::RoadStyle style_;
+  RoadProfile profile_;
+  float catch_top_;
+  TrackSurface surface_;
+  std::vector<Span> spans_;
+  RenderSystem* render_;
+  render::MaterialHandle plain_, water_;
+  GameObject* root_ = nullptr;
+  Vehicle_LevelScript* script_ = nullptr;
+  LevelMeshes* meshes_ = nullptr;
+};
+
+}  // namespace
+
+void LevelMeshes::on_destroyed() {
+  RenderSystem* rs = RenderSystem::current();
+  if (!rs || &rs->renderer() != owner) return;
+  for (render::MeshHandle h : meshes) rs->renderer().destroy_mesh(h);
+  meshes.clear();
+}
+
+GameObject* build_level(Engine& engine, const LevelTemplate& level, const LevelBuildOptions& options) {
+  Builder b(engine, level, options);
+  if (!b.valid()) {
+    log::problem("level " + level.file + ": the track has no length; nothing built");
+    return nullptr;
+  }
+  return b.build();
+}
+
+}  // namespace rf::level
