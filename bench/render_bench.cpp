@@ -89,7 +89,7 @@ Stats summarise(std::vector<double> v) {
   return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 95 / 100)], sum / static_cast<double>(v.size())};
 }
 
-constexpr std::uint8_t kRoadLayer = 1, kCarLayer = 2;
+constexpr std::uint8_t kRoadLayer = 1, kCarLayer = 2, kMapLayer = 3;
 
 // The race scene: resources made once, a draw list rebuilt every frame.
 struct RaceScene {
@@ -242,6 +242,9 @@ struct RaceScene {
       if (c == 0) player = w;
       list.add(w, car_bodies[c], c == 5 ? flash : plain, kCarLayer);
       list.add(w, shadow, shadow_mat);
+      // The minimap shows cars as pins, not as bodies.
+      list.add(w * glm::scale(glm::mat4(1.0f), glm::vec3(5.0f)), marker, plain, kMapLayer,
+               c == 0 ? rgb255(255, 60, 40) : Colour(1.0f));
       const cars::CarModel& m = car_models[c];
       const float spin = t * 25.0f / m.wheel_radius;
       for (const glm::vec3& wc : m.wheel_centres)
@@ -266,6 +269,7 @@ struct RaceScene {
     cam.rotation = glm::quatLookAt(glm::normalize(look - back), glm::vec3(0, 1, 0));
     cam.fov_y_degrees = 60.0f;
     cam.far_clip = 700.0f;
+    cam.layer_mask = ~(1u << kMapLayer);
     list.add_camera(cam);
     Camera mini;
     mini.position = glm::vec3(player[3]) + glm::vec3(0, 170, 0);
@@ -278,7 +282,7 @@ struct RaceScene {
     mini.far_clip = 400.0f;
     mini.orthographic = true;
     mini.ortho_half_height = 60.0f;
-    mini.layer_mask = (1u << kRoadLayer) | (1u << kCarLayer);  // the map shows the road and the cars
+    mini.layer_mask = (1u << kRoadLayer) | (1u << kMapLayer);  // the map shows the road and car pins
     list.add_camera(mini);
 
     hud(list.ui, t);

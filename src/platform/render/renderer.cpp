@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include <stb_image.h>
@@ -439,8 +440,12 @@ void Renderer::render(const DrawList& list, glm::ivec2 size) {
     pass.layer_mask = cam.layer_mask;
     ++stats_.cameras;
 
-    // Cull and sort.
+    // Cull and sort. Past the point where fog is total nothing can be seen
+    // (the sky's horizon is fog coloured too), so fog is also a draw distance.
     const auto planes = frustum_planes(g.view_proj);
+    float fog_limit = std::numeric_limits<float>::max();
+    if (g.fog.mode == FogMode::linear && g.fog.end > g.fog.start) fog_limit = g.fog.end;
+    if (g.fog.mode == FogMode::exponential && g.fog.density > 0.0f) fog_limit = 5.55f / g.fog.density;  // 1/256 left
     im.items.clear();
     std::size_t transparent_start = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -455,7 +460,8 @@ void Renderer::render(const DrawList& list, glm::ivec2 size) {
       const glm::vec3 c = glm::vec3(inst.world * glm::vec4(mesh->sphere_centre, 1.0f));
       const float scale = std::max({glm::length(glm::vec3(inst.world[0])), glm::length(glm::vec3(inst.world[1])),
                                     glm::length(glm::vec3(inst.world[2]))});
-      if (!sphere_visible(planes, c, mesh->sphere_radius * scale)) {
+      const float radius = mesh->sphere_radius * scale;
+      if (!sphere_visible(planes, c, radius) || glm::length(c - cam.position) - radius > fog_limit) {
         ++stats_.instances_culled;
         continue;
       }

@@ -326,6 +326,27 @@ TEST_F(DrawCounts, InstancesOutOfViewOrLayerAreCulled) {
   EXPECT_EQ(renderer->stats().instances_drawn, 2);
 }
 
+TEST_F(DrawCounts, TotalFogIsADrawDistanceForFoggedCamerasOnly) {
+  list.settings.fog.mode = FogMode::linear;
+  list.settings.fog.start = 0.0f;
+  list.settings.fog.end = 100.0f;
+  list.add(at(0, 0, -80), box, red);   // 90 units away: inside the fog
+  list.add(at(0, 0, -150), box, red);  // 160 units away: lost in it
+  render();
+  EXPECT_EQ(renderer->stats().instances_drawn, 1);
+  list.cameras[0].fog = false;  // the minimap sees through
+  render();
+  EXPECT_EQ(renderer->stats().instances_drawn, 2);
+  list.cameras[0].fog = true;
+  list.settings.fog.mode = FogMode::exponential;
+  list.settings.fog.density = 0.05f;  // under 1/256 left beyond about 111 units
+  render();
+  EXPECT_EQ(renderer->stats().instances_drawn, 1);
+  list.settings.fog.density = 0.01f;
+  render();
+  EXPECT_EQ(renderer->stats().instances_drawn, 2);
+}
+
 TEST_F(DrawCounts, DeadHandlesAreSkipped) {
   list.add(at(0, 0, -5), box, red);
   list.add(at(0, 0, -6), MeshHandle{77, 1}, red);
