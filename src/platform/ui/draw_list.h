@@ -47,7 +47,7 @@ enum class FillMethod : std::uint8_t { horizontal, vertical, radial360 };
 /// radial: the direction from the centre at which the sweep starts.
 enum class FillOrigin : std::uint8_t { left, right, bottom, top };
 
-struct FillSpec {
+struct ImageFillRule {
   bool enabled = false;       ///< false: the whole image
   FillMethod method = FillMethod::horizontal;
   FillOrigin origin = FillOrigin::left;
@@ -67,7 +67,7 @@ struct DrawImage {
   std::string sprite;           ///< sprite or texture name the render glue resolves
   std::uint32_t texture = 0;    ///< a texture id (downloaded pictures); wins over `sprite` when set
   Rect uv{0, 0, 1, 1};          ///< part of the texture, 0..1, v down
-  FillSpec fill;
+  ImageFillRule fill;
   float corner_radius = 0;      ///< canvas px, rounded panel look
   bool mirror_x = false;        ///< drawn mirrored (negative scale on one axis)
 };

@@ -43,8 +43,8 @@ void Graphic::on_created() { rect_transform(object()); }
 
 void Image::set_fill(float amount) { fill_amount = std::clamp(amount, 0.0f, 1.0f); }
 
-FillSpec Image::fill() const {
-  FillSpec f;
+ImageFillRule Image::fill() const {
+  ImageFillRule f;
   f.enabled = type == ImageType::filled;
   f.method = fill_method;
   f.origin = fill_origin;
@@ -54,7 +54,7 @@ FillSpec Image::fill() const {
 }
 
 void Image::emit(DrawContext& ctx) const {
-  FillSpec f = fill();
+  ImageFillRule f = fill();
   if (f.enabled && f.amount <= 0.0f) return;
   bool plain = sprite.empty() && texture == 0 && !(f.enabled && f.amount < 1.0f);
   if (plain) {
@@ -112,7 +112,7 @@ glm::vec2 square_exit(float a) {
 
 }  // namespace
 
-bool fill_covers(const FillSpec& f, glm::vec2 p) {
+bool fill_covers(const ImageFillRule& f, glm::vec2 p) {
   if (!f.enabled || f.amount >= 1.0f) return true;
   if (f.amount <= 0.0f) return false;
   switch (f.method) {
@@ -132,7 +132,7 @@ bool fill_covers(const FillSpec& f, glm::vec2 p) {
   return true;
 }
 
-std::vector<glm::vec2> fill_polygon(const FillSpec& f) {
+std::vector<glm::vec2> fill_polygon(const ImageFillRule& f) {
   float amount = f.enabled ? std::clamp(f.amount, 0.0f, 1.0f) : 1.0f;
   if (amount <= 0.0f) return {};
   if (!f.enabled || f.method == FillMethod::horizontal || f.method == FillMethod::vertical) {

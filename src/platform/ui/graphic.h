@@ -80,7 +80,7 @@ class Image : public Graphic {
   /// Sets the fill amount, clamped to 0..1.
   void set_fill(float amount);
   /// The fill this image draws with (disabled for simple images).
-  FillSpec fill() const;
+  ImageFillRule fill() const;
   void emit(DrawContext& ctx) const override;
 };
 
@@ -107,10 +107,10 @@ class CanvasGroup : public Component {
 class RectMask : public Component {};
 
 /// Whether the point `p` of the image rect (0..1 each way, y down) is drawn for this fill.
-bool fill_covers(const FillSpec& fill, glm::vec2 p);
+bool fill_covers(const ImageFillRule& fill, glm::vec2 p);
 
 /// The drawn part of the image rect as a polygon in 0..1 coordinates (y down),
 /// in sweep order; radial fills start at the centre. Empty when nothing is drawn.
-std::vector<glm::vec2> fill_polygon(const FillSpec& fill);
+std::vector<glm::vec2> fill_polygon(const ImageFillRule& fill);
 
 }  // namespace rf::ui

@@ -25,7 +25,7 @@ text::VAlign to_text(VAlign v) {
   return text::VAlign::top;
 }
 
-render::ImageFill to_render(const FillSpec& f) {
+render::ImageFill to_render(const ImageFillRule& f) {
   render::ImageFill out;
   if (!f.enabled) return out;
   out.amount = f.amount;

@@ -8,8 +8,8 @@
 namespace rf::ui::test {
 namespace {
 
-FillSpec radial(float amount, FillOrigin origin, bool clockwise) {
-  FillSpec f;
+ImageFillRule radial(float amount, FillOrigin origin, bool clockwise) {
+  ImageFillRule f;
   f.enabled = true;
   f.method = FillMethod::radial360;
   f.origin = origin;
@@ -36,7 +36,7 @@ bool inside_polygon(const std::vector<glm::vec2>& poly, glm::vec2 p) {
   return in;
 }
 
-Sampled sample(const FillSpec& f, int n = 200) {
+Sampled sample(const ImageFillRule& f, int n = 200) {
   auto poly = fill_polygon(f);
   int hits = 0, differ = 0;
   for (int y = 0; y < n; ++y)
@@ -70,7 +70,7 @@ TEST(Fill, RadialHalfCoversHalfTheRingOnTheSideItSweeps) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("origin " + std::to_string(int(c.origin)) + (c.clockwise ? " clockwise" : " counter-clockwise"));
-    FillSpec f = radial(0.5f, c.origin, c.clockwise);
+    ImageFillRule f = radial(0.5f, c.origin, c.clockwise);
     Sampled s = sample(f);
     EXPECT_NEAR(s.covered, 0.5f, 0.01f);
     EXPECT_EQ(s.disagreements, 0);
@@ -85,7 +85,7 @@ TEST(Fill, RadialAmountsSweepTheirShareOfTheTurn) {
   // an eighth; in between, the polygon and the coverage test must still agree.
   for (float amount : {0.0f, 0.125f, 0.25f, 0.3f, 0.625f, 0.875f, 1.0f}) {
     SCOPED_TRACE(amount);
-    FillSpec f = radial(amount, FillOrigin::top, true);
+    ImageFillRule f = radial(amount, FillOrigin::top, true);
     Sampled s = sample(f);
     EXPECT_EQ(s.disagreements, 0);
     if (std::fmod(amount * 8.0f, 1.0f) == 0.0f) {
@@ -110,7 +110,7 @@ TEST(Fill, LinearFillsGrowFromTheirOrigin) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.method) * 10 + int(c.origin));
-    FillSpec f;
+    ImageFillRule f;
     f.enabled = true;
     f.method = c.method;
     f.origin = c.origin;

@@ -126,6 +126,29 @@ TEST_F(LayoutTest, DrawListFollowsHierarchyOrderAndSkipsHiddenPanels) {
   EXPECT_EQ(frame.canvases[0].items.size(), 4u);
 }
 
+TEST_F(LayoutTest, ComponentsAddedOrDestroyedBetweenFramesAreSeenByTheNextPass) {
+  GameObject* o = &make_node(h.engine, root, "Slot", Layout::rect(0, 0, 50, 50))->object();
+  UiFrame frame;
+  build_frame(h.engine, frame);
+  EXPECT_TRUE(frame.canvases[0].items.empty());
+  Image* icon = o->add<Image>();
+  build_frame(h.engine, frame);
+  ASSERT_EQ(frame.canvases[0].items.size(), 1u);
+  layout_all(h.engine);
+  EXPECT_EQ(canvas->raycast({25, 25}), icon);
+
+  h.engine.destroy(icon);  // gone from the frame at once, freed when the frame ends
+  build_frame(h.engine, frame);
+  EXPECT_TRUE(frame.canvases[0].items.empty());
+  EXPECT_EQ(canvas->raycast({25, 25}), nullptr);
+  h.frames(1);
+  Text* label = o->add<Text>();
+  label->text = "new";
+  build_frame(h.engine, frame);
+  ASSERT_EQ(frame.canvases[0].items.size(), 1u);
+  EXPECT_NE(frame.canvases[0].items[0].as_text(), nullptr);
+}
+
 TEST_F(LayoutTest, CanvasesDrawBySortOrderAndGroupsFadeTheirSubtree) {
   Canvas* top = make_canvas(h.engine, "Top", 5);
   Canvas* bottom = make_canvas(h.engine, "Bottom", -1);
