@@ -85,7 +85,9 @@ class DrawList {
 
   /// Empties cameras, instances, particles and the 2D layer; keeps settings.
   void clear();
+  /// Adds a camera for this frame.
   void add_camera(const Camera& c) { cameras.push_back(c); }
+  /// Adds a mesh instance; dead handles are skipped when drawing.
   void add(const glm::mat4& world, MeshHandle mesh, MaterialHandle material, std::uint8_t layer = 0,
            Colour tint = Colour(1.0f)) {
     instances.push_back({world, mesh, material, layer, tint});

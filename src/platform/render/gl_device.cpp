@@ -1,6 +1,8 @@
 // The OpenGL device: buffers, textures and programs, and the execution of the
 // renderer's draws. Uses only calls that OpenGL ES 3.0 also has.
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 

@@ -40,9 +40,13 @@ struct MaterialDesc {
 
   /// Named float, or `fallback` when it was never set.
   [[nodiscard]] float get_float(std::string_view name, float fallback = 0.0f) const;
+  /// Named colour, or `fallback` when it was never set.
   [[nodiscard]] Colour get_colour(std::string_view name, Colour fallback = Colour(0.0f)) const;
+  /// Sets (or adds) a named float.
   void set_float(std::string_view name, float v);
+  /// Sets (or adds) a named colour.
   void set_colour(std::string_view name, Colour c);
+  /// Whether a named value was ever set.
   [[nodiscard]] bool has_float(std::string_view name) const;
   [[nodiscard]] bool has_colour(std::string_view name) const;
 };

@@ -24,8 +24,11 @@ struct MeshData {
   std::vector<float> emission;
   std::vector<std::uint32_t> indices;
 
+  /// Vertices (the length of `positions`).
   [[nodiscard]] std::size_t vertex_count() const { return positions.size(); }
+  /// Triangles (a third of the indices).
   [[nodiscard]] std::size_t triangle_count() const { return indices.size() / 3; }
+  /// No vertices or no triangles.
   [[nodiscard]] bool empty() const { return positions.empty() || indices.empty(); }
   /// Box around every position (zero box for an empty mesh).
   [[nodiscard]] Bounds bounds() const;
@@ -42,6 +45,7 @@ class MeshBuilder {
 
   /// Transform for the following shapes (identity by default).
   void set_transform(const glm::mat4& m);
+  /// The transform applied to new shapes.
   [[nodiscard]] const glm::mat4& transform() const { return transform_; }
   /// Emission for the following vertices (0 lit, 1 unlit glow).
   void set_emission(float e) { emission_ = e; }
@@ -76,6 +80,7 @@ class MeshBuilder {
   /// Copies another mesh in under the current transform.
   void append(const MeshData& other);
 
+  /// The mesh built so far (editable).
   [[nodiscard]] MeshData& data() { return data_; }
   /// Hands over the mesh and starts an empty one.
   MeshData finish();

@@ -60,6 +60,7 @@ class ParticleEmitter {
 
   /// World position of the emitter; particles already out stay where they are.
   void set_position(glm::vec3 p) { position_ = p; }
+  /// Where new particles start.
   [[nodiscard]] glm::vec3 position() const { return position_; }
   /// Emission direction (the config's direction is used until this is called).
   void set_direction(glm::vec3 d);
@@ -74,10 +75,13 @@ class ParticleEmitter {
   /// Removes every particle and stops.
   void clear();
 
+  /// Still emitting (playing, duration not over, not stopped).
   [[nodiscard]] bool emitting() const { return emitting_; }
   /// Emitting or still showing particles.
   [[nodiscard]] bool alive() const { return emitting_ || !particles_.empty(); }
+  /// Live particles, in no particular order.
   [[nodiscard]] std::span<const Particle> particles() const { return particles_; }
+  /// The settings it was made with.
   [[nodiscard]] const ParticleConfig& config() const { return config_; }
   /// Size and colour of a particle at its current age.
   [[nodiscard]] float size_of(const Particle& p) const;

@@ -53,10 +53,13 @@ class Renderer {
   // Meshes -------------------------------------------------------------
   /// Uploads a mesh; an empty or malformed one logs and gives an unset handle.
   MeshHandle create_mesh(const MeshData& data);
+  /// Frees the mesh; a dead or unset handle is ignored.
   void destroy_mesh(MeshHandle mesh);
+  /// True while the mesh lives.
   [[nodiscard]] bool valid(MeshHandle mesh) const;
   /// Null for a dead handle.
   [[nodiscard]] const MeshInfo* mesh_info(MeshHandle mesh) const;
+  /// Live meshes.
   [[nodiscard]] int mesh_count() const;
 
   // Textures -----------------------------------------------------------
@@ -72,7 +75,9 @@ class Renderer {
                             std::uint64_t version);
   /// Loads PNG/JPEG/... through stb_image as RGBA8; unset handle (logged) on failure.
   TextureHandle load_texture(const std::string& path, const TextureOptions& options = {});
+  /// Frees the texture; materials still naming it draw untextured.
   void destroy_texture(TextureHandle texture);
+  /// True while the texture lives.
   [[nodiscard]] bool valid(TextureHandle texture) const;
   /// Pixel size, (0, 0) for a dead handle.
   [[nodiscard]] glm::ivec2 texture_size(TextureHandle texture) const;
@@ -80,21 +85,34 @@ class Renderer {
   // Materials ----------------------------------------------------------
   /// A material with the named shader; an unknown name logs a problem and uses "Standard".
   MaterialHandle create_material(std::string_view shader = "Standard", Colour colour = Colour(1.0f));
+  /// A material with every value given.
   MaterialHandle create_material(const MaterialDesc& desc);
   /// A new material with the same values.
   MaterialHandle clone_material(MaterialHandle source);
+  /// Frees the material; instances still naming it are skipped.
   void destroy_material(MaterialHandle material);
+  /// True while the material lives.
   [[nodiscard]] bool valid(MaterialHandle material) const;
   /// Swaps the shader at run time; false (logged) for an unknown name or dead handle.
   bool set_shader(MaterialHandle material, std::string_view shader);
+  // The setters below ignore a dead handle.
+  /// Main colour, multiplied into vertex colours and the texture.
   void set_colour(MaterialHandle material, Colour colour);
+  /// Main texture (unset: none).
   void set_main_texture(MaterialHandle material, TextureHandle texture);
+  /// Main texture offset in uv units (scrolling textures).
   void set_texture_offset(MaterialHandle material, glm::vec2 offset);
+  /// Main texture repeat count along u and v.
   void set_texture_scale(MaterialHandle material, glm::vec2 scale);
+  /// Draw back faces too.
   void set_double_sided(MaterialHandle material, bool on);
+  /// Named float ("_Brightness", "_Transparency", "_Rotation" in degrees, ...).
   void set_float(MaterialHandle material, std::string_view name, float value);
+  /// Named colour ("_TopColor" of a sky, ...).
   void set_colour_value(MaterialHandle material, std::string_view name, Colour value);
+  /// Named float, or `fallback` when unset or the handle is dead.
   [[nodiscard]] float get_float(MaterialHandle material, std::string_view name, float fallback = 0.0f) const;
+  /// Named colour, or `fallback` when unset or the handle is dead.
   [[nodiscard]] Colour get_colour_value(MaterialHandle material, std::string_view name,
                                         Colour fallback = Colour(0.0f)) const;
   /// Null for a dead handle.
@@ -104,6 +122,7 @@ class Renderer {
   /// Draws every camera (by depth), then the 2D layer, into a framebuffer of
   /// `size` pixels. Instances with dead handles are skipped silently.
   void render(const DrawList& list, glm::ivec2 size);
+  /// Figures of the last `render`.
   [[nodiscard]] const FrameStats& stats() const { return stats_; }
   /// Blocks until the GPU is done (whole-frame timing).
   void finish();

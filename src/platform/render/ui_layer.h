@@ -71,6 +71,7 @@ struct UiBatch {
 /// The 2D commands of one frame, in draw order.
 class UiDrawList {
  public:
+  /// Drops every command.
   void clear();
 
   /// Solid rectangle.
@@ -86,10 +87,14 @@ class UiDrawList {
   void glyphs(TextureHandle atlas, std::span<const GlyphQuad> quads, Colour colour);
   /// Clips the following commands to `r` (intersected with the current clip).
   void push_clip(Rect r);
+  /// Ends the innermost clip (an extra pop is ignored).
   void pop_clip();
 
+  /// Vertices in draw order, six per quad.
   [[nodiscard]] const std::vector<UiVertex>& vertices() const { return vertices_; }
+  /// Runs of vertices sharing a texture and clip.
   [[nodiscard]] const std::vector<UiBatch>& batches() const { return batches_; }
+  /// Nothing to draw.
   [[nodiscard]] bool empty() const { return vertices_.empty(); }
 
  private:

@@ -43,18 +43,23 @@ class Window {
   WindowEvent handle_event(const SDL_Event& event);
   /// Switches full screen (desktop resolution) on or off; false when refused.
   bool set_fullscreen(bool on);
+  /// Flips full screen (what F11 does).
   bool toggle_fullscreen() { return set_fullscreen(!fullscreen_); }
+  /// In full screen now.
   [[nodiscard]] bool fullscreen() const { return fullscreen_; }
+  /// Has the keyboard focus.
   [[nodiscard]] bool focused() const { return focused_; }
   /// Minimised or sent to the background.
   [[nodiscard]] bool in_background() const { return minimised_ || background_; }
   /// Music and sound should be paused (no focus, or in the background).
   [[nodiscard]] bool should_pause() const { return !focused_ || in_background(); }
+  /// The user asked to close (window button or quit event).
   [[nodiscard]] bool close_requested() const { return close_requested_; }
   /// Size of the drawable area in pixels (what the renderer draws into).
   [[nodiscard]] glm::ivec2 drawable_size() const { return drawable_; }
   /// Shows the frame just drawn.
   virtual void swap() { ++frames_; }
+  /// Frames swapped so far.
   [[nodiscard]] int frames_shown() const { return frames_; }
   /// False for the null window.
   [[nodiscard]] virtual bool real() const = 0;
