@@ -235,7 +235,7 @@ class GlDevice final : public GpuDevice {
     textures_.erase(it);
   }
 
-  void begin_frame(glm::ivec2 size) override {
+  void begin_frame(glm::ivec2 size, bool clear) override {
     size_ = size;
     calls_ = 0;
     program_ = 0;
@@ -252,6 +252,10 @@ class GlDevice final : public GpuDevice {
     cull_ = true;
     blend_ = Blend::none;
     depth_write_ = true;
+    if (clear) {
+      glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
   }
 
   void upload_instances(std::span<const InstanceData> data) override {

@@ -97,7 +97,9 @@ class GpuDevice {
                            const std::uint8_t* pixels, const TextureOptions& options) = 0;
   virtual void destroy_texture(std::uint32_t slot) = 0;
 
-  virtual void begin_frame(glm::ivec2 size) = 0;
+  /// Starts a frame of `size` pixels; `clear` blanks the whole window first
+  /// (when no camera covers it, e.g. a menu drawn only in 2D).
+  virtual void begin_frame(glm::ivec2 size, bool clear) = 0;
   virtual void upload_instances(std::span<const InstanceData> data) = 0;
   virtual void upload_particles(std::span<const ParticleVertex> data) = 0;
   virtual void begin_pass(const GpuPass& pass) = 0;

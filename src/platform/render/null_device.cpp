@@ -20,7 +20,7 @@ class NullDevice final : public GpuDevice {
     return true;
   }
   void destroy_texture(std::uint32_t slot) override { textures_.erase(slot); }
-  void begin_frame(glm::ivec2) override { calls_ = 0; }
+  void begin_frame(glm::ivec2, bool) override { calls_ = 0; }
   void upload_instances(std::span<const InstanceData>) override {}
   void upload_particles(std::span<const ParticleVertex>) override {}
   void begin_pass(const GpuPass&) override {}

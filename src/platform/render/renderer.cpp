@@ -357,7 +357,12 @@ void Renderer::render(const DrawList& list, glm::ivec2 size) {
   GpuDevice& dev = *im.device;
   stats_ = {};
   size = glm::max(size, glm::ivec2(1));
-  dev.begin_frame(size);
+  // Blank the window unless a camera clears all of it anyway.
+  bool covered = false;
+  for (const Camera& c : list.cameras)
+    covered |= (c.clear == ClearMode::sky || c.clear == ClearMode::colour) && c.viewport.x <= 0.0f &&
+               c.viewport.y <= 0.0f && c.viewport.x + c.viewport.w >= 1.0f && c.viewport.y + c.viewport.h >= 1.0f;
+  dev.begin_frame(size, !covered);
 
   // Particles: every emitter's quads in one stream, one range per emitter.
   im.particle_vertices.clear();

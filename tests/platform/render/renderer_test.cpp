@@ -22,6 +22,7 @@ struct Record {
   std::vector<GpuUiBatch> ui;
   int texture_uploads = 0;
   int calls = 0;
+  bool window_cleared = false;
 };
 
 class RecordingDevice final : public GpuDevice {
@@ -35,10 +36,11 @@ class RecordingDevice final : public GpuDevice {
     return true;
   }
   void destroy_texture(std::uint32_t) override {}
-  void begin_frame(glm::ivec2) override {
+  void begin_frame(glm::ivec2, bool clear) override {
     const int uploads = r_.texture_uploads;
     r_ = Record{};
     r_.texture_uploads = uploads;
+    r_.window_cleared = clear;
   }
   void upload_instances(std::span<const InstanceData> d) override { r_.instances.assign(d.begin(), d.end()); }
   void upload_particles(std::span<const ParticleVertex>) override {}
@@ -431,6 +433,22 @@ TEST_F(DrawCounts, CamerasDrawByDepthWithTheirOwnViewportAndFog) {
   list.cameras[0].viewport = {0.5f, 0.5f, 0.0f, 0.3f};
   render();
   EXPECT_EQ(renderer->stats().cameras, 2);
+}
+
+TEST_F(DrawCounts, WindowIsBlankedOnlyWhenNoCameraClearsAllOfIt) {
+  render();
+  EXPECT_FALSE(rec.window_cleared);  // the full-window sky camera clears
+  list.cameras[0].viewport = {0.0f, 0.0f, 0.5f, 1.0f};
+  render();
+  EXPECT_TRUE(rec.window_cleared);
+  list.cameras[0].viewport = {0.0f, 0.0f, 1.0f, 1.0f};
+  list.cameras[0].clear = ClearMode::depth_only;
+  render();
+  EXPECT_TRUE(rec.window_cleared);
+  list.cameras.clear();  // a 2D-only screen
+  list.ui.rect({0, 0, 10, 10}, Colour(1.0f));
+  render();
+  EXPECT_TRUE(rec.window_cleared);
 }
 
 TEST_F(DrawCounts, SkyFallsBackToFogColourWithoutASkyMaterial) {
