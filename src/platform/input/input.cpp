@@ -34,7 +34,26 @@ Input::Input() : previous_(g_current) { g_current = this; }
 Input::~Input() {
   for (auto& p : pads_)
     if (p.controller) SDL_GameControllerClose(p.controller);
+  if (accel_sensor_) SDL_SensorClose(accel_sensor_);
+  if (subsystems_) SDL_QuitSubSystem(subsystems_);
   if (g_current == this) g_current = previous_;
+}
+
+bool Input::open_devices() {
+  if (!(subsystems_ & SDL_INIT_GAMECONTROLLER)) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+      subsystems_ |= SDL_INIT_GAMECONTROLLER;
+    else
+      log::warn(std::string("input: no gamepad support: ") + SDL_GetError());
+  }
+  if (!(subsystems_ & SDL_INIT_SENSOR) && SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
+    subsystems_ |= SDL_INIT_SENSOR;
+    for (int i = 0; i < SDL_NumSensors() && !accel_sensor_; ++i)
+      if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accel_sensor_ = SDL_SensorOpen(i);
+    if (accel_sensor_) log::info("input: accelerometer opened for tilt steering");
+  }
+  // Pads already plugged in announce themselves with device-added events.
+  return (subsystems_ & SDL_INIT_GAMECONTROLLER) != 0;
 }
 
 Input& Input::current() {

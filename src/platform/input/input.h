@@ -60,6 +60,11 @@ class Input {
   std::uint64_t frame_serial() const { return serial_; }
 
   // SDL.
+  /// Starts SDL's game controller and sensor subsystems and opens an
+  /// accelerometer if the device has one, so pads (also ones plugged in later)
+  /// and tilt arrive as events. Windowed runs call it once; headless runs never
+  /// do. Returns whether game controllers are available.
+  bool open_devices();
   /// Feeds one SDL event (keyboard, mouse, touch, game controller, sensor, window size).
   void handle(const SDL_Event& e);
   /// Window size in window px; touch positions (0..1 from SDL) are scaled by it.
@@ -159,6 +164,8 @@ class Input {
   std::vector<PointerEvent> events_;
   std::vector<Pad> pads_;
   std::optional<glm::vec3> accel_;
+  SDL_Sensor* accel_sensor_ = nullptr;
+  Uint32 subsystems_ = 0;  // what open_devices started
   float key_tilt_ = 0;
   float tilt_ = 0;
   TiltSource tilt_source_ = TiltSource::none;
