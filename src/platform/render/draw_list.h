@@ -96,6 +96,28 @@ class DrawList {
   void add_particles(const ParticleEmitter& e, std::uint8_t layer = 0) { particles.push_back({&e, layer}); }
 };
 
+/// The camera's view and projection for a window of `window` pixels (its
+/// viewport's share of it sets the aspect).
+struct CameraMatrices {
+  glm::mat4 view{1.0f};
+  glm::mat4 projection{1.0f};
+  glm::mat4 view_projection{1.0f};
+  glm::ivec4 viewport{0};  // pixels from the bottom-left
+};
+CameraMatrices camera_matrices(const Camera& camera, glm::ivec2 window);
+
+/// A ray from the camera through a window pixel (origin at the near plane,
+/// unit direction). `pixel` counts from the top-left, like pointer input.
+struct Ray {
+  glm::vec3 origin{0.0f};
+  glm::vec3 direction{0, 0, -1};
+};
+Ray screen_ray(const Camera& camera, glm::vec2 pixel, glm::ivec2 window);
+
+/// Where a world point shows in the window, in pixels from the top-left;
+/// false when it is behind the camera.
+bool world_to_screen(const Camera& camera, glm::vec3 world, glm::ivec2 window, glm::vec2& pixel);
+
 /// A pose as a world matrix (position, rotation, scale).
 glm::mat4 compose(glm::vec3 position, glm::quat rotation = glm::quat(1, 0, 0, 0), glm::vec3 scale = glm::vec3(1.0f));
 

@@ -270,6 +270,21 @@ TextureHandle Renderer::load_texture(const std::string& path, const TextureOptio
   return t;
 }
 
+TextureHandle Renderer::decode_texture(std::span<const std::uint8_t> bytes, const TextureOptions& options) {
+  int w = 0, h = 0, n = 0;
+  stbi_uc* pixels = bytes.empty() ? nullptr
+                                  : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+  if (!pixels) {
+    log::problem(std::string("render: cannot decode an image of ") + std::to_string(bytes.size()) + " bytes: " +
+                 (stbi_failure_reason() ? stbi_failure_reason() : "empty"));
+    return {};
+  }
+  const TextureHandle t =
+      create_texture(w, h, std::span<const std::uint8_t>(pixels, static_cast<std::size_t>(w) * h * 4), options);
+  stbi_image_free(pixels);
+  return t;
+}
+
 void Renderer::destroy_texture(TextureHandle texture) {
   if (impl_->textures.erase(texture)) impl_->device->destroy_texture(texture.index);
 }
@@ -406,26 +421,13 @@ void Renderer::render(const DrawList& list, glm::ivec2 size) {
     const Camera& cam = list.cameras[ci];
     Impl::Pass pass{};
     GpuPass& g = pass.gpu;
-    const Rect vp = cam.viewport;
-    const int x0 = static_cast<int>(std::lround(std::clamp(vp.x, 0.0f, 1.0f) * size.x));
-    const int y0 = static_cast<int>(std::lround(std::clamp(vp.y, 0.0f, 1.0f) * size.y));
-    const int x1 = static_cast<int>(std::lround(std::clamp(vp.x + vp.w, 0.0f, 1.0f) * size.x));
-    const int y1 = static_cast<int>(std::lround(std::clamp(vp.y + vp.h, 0.0f, 1.0f) * size.y));
-    if (x1 <= x0 || y1 <= y0) continue;
-    g.viewport = {x0, y0, x1 - x0, y1 - y0};
-    const float aspect = static_cast<float>(x1 - x0) / static_cast<float>(y1 - y0);
+    const CameraMatrices cm = camera_matrices(cam, size);
+    if (cm.viewport.z <= 0 || cm.viewport.w <= 0) continue;
+    g.viewport = cm.viewport;
+    const float aspect = static_cast<float>(cm.viewport.z) / static_cast<float>(cm.viewport.w);
     const glm::quat rot = glm::normalize(cam.rotation);
-    const glm::mat4 camera_world = glm::translate(glm::mat4(1.0f), cam.position) * glm::mat4_cast(rot);
-    const glm::mat4 view = glm::inverse(camera_world);
-    const float near_clip = std::max(1e-3f, cam.near_clip), far_clip = std::max(near_clip * 2.0f, cam.far_clip);
-    glm::mat4 proj;
     const float tan_y = std::tan(glm::radians(std::clamp(cam.fov_y_degrees, 1.0f, 179.0f)) * 0.5f);
-    if (cam.orthographic)
-      proj = glm::ortho(-cam.ortho_half_height * aspect, cam.ortho_half_height * aspect, -cam.ortho_half_height,
-                        cam.ortho_half_height, near_clip, far_clip);
-    else
-      proj = glm::perspective(glm::radians(std::clamp(cam.fov_y_degrees, 1.0f, 179.0f)), aspect, near_clip, far_clip);
-    g.view_proj = proj * view;
+    g.view_proj = cm.view_projection;
     g.camera_position = cam.position;
     g.camera_right = rot * glm::vec3(1, 0, 0);
     g.camera_up = rot * glm::vec3(0, 1, 0);

@@ -75,6 +75,8 @@ class Renderer {
                             std::uint64_t version);
   /// Loads PNG/JPEG/... through stb_image as RGBA8; unset handle (logged) on failure.
   TextureHandle load_texture(const std::string& path, const TextureOptions& options = {});
+  /// Decodes an image file already in memory (a downloaded picture); unset (logged) on failure.
+  TextureHandle decode_texture(std::span<const std::uint8_t> file_bytes, const TextureOptions& options = {});
   /// Frees the texture; materials still naming it draw untextured.
   void destroy_texture(TextureHandle texture);
   /// True while the texture lives.

@@ -3,6 +3,9 @@
 // the null device and through a recording device.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/log.h"
@@ -159,6 +162,18 @@ TEST(RenderResources, TextureLoadsFromAPngFile) {
   const TextureHandle t = r->load_texture(path);
   ASSERT_TRUE(r->valid(t));
   EXPECT_EQ(r->texture_size(t), glm::ivec2(3, 2));
+
+  // The same file from memory, as a download would hand it over.
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const TextureHandle m = r->decode_texture(bytes);
+  ASSERT_TRUE(r->valid(m));
+  EXPECT_EQ(r->texture_size(m), glm::ivec2(3, 2));
+  LogCount logs;
+  const std::vector<std::uint8_t> junk = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+  EXPECT_FALSE(r->decode_texture(junk).set());
+  EXPECT_FALSE(r->decode_texture({}).set());
+  EXPECT_EQ(logs.lines, 2);
 }
 
 TEST(RenderResources, AtlasUploadsOnlyWhenItsVersionChanges) {
