@@ -280,9 +280,11 @@ BodyId PhysicsWorld::create_body(const BodyDesc& desc) {
   }
   b.rb->setWorldTransform(to_bt(desc.pose) * btTransform(btQuaternion::getIdentity(), to_bt(b.com)));
   b.rb->setInterpolationWorldTransform(b.rb->getWorldTransform());
-  if (desc.continuous && b.type == BodyType::dynamic) {
-    b.rb->setCcdMotionThreshold(0.5f * b.shape.bounding_radius);
-    b.rb->setCcdSweptSphereRadius(0.4f * b.shape.bounding_radius);
+  if (desc.continuous && b.type == BodyType::dynamic && b.shape.inner_radius > 0.0f) {
+    // The swept sphere must stay inside the shape, or it touches surfaces
+    // the body itself does not and pushes it off them.
+    b.rb->setCcdMotionThreshold(b.shape.inner_radius);
+    b.rb->setCcdSweptSphereRadius(0.8f * b.shape.inner_radius);
   }
   impl_->apply_motion_type(b);
 

@@ -31,10 +31,14 @@ btCollisionShape* keep(BuiltShape& out, std::unique_ptr<btCollisionShape> shape)
 
 btCollisionShape* make(BuiltShape& out, const ShapeDesc& desc, bool moving, float& radius);
 
+// Smallest inner size seen so far; compounds take the smallest of their parts.
+void note_inner(BuiltShape& out, float r) { out.inner_radius = std::min(out.inner_radius, r); }
+
 btCollisionShape* make_box(BuiltShape& out, glm::vec3 half, float& radius) {
   const glm::vec3 h{positive(half.x, "box half extent"), positive(half.y, "box half extent"),
                     positive(half.z, "box half extent")};
   radius = glm::length(h);
+  note_inner(out, std::min({h.x, h.y, h.z}));
   return keep(out, std::make_unique<btBoxShape>(to_bt(h)));
 }
 
@@ -79,12 +83,14 @@ btCollisionShape* make(BuiltShape& out, const ShapeDesc& desc, bool moving, floa
     case ShapeType::sphere: {
       const float r = positive(desc.radius, "sphere radius");
       radius = r;
+      note_inner(out, r);
       return keep(out, std::make_unique<btSphereShape>(r));
     }
     case ShapeType::capsule: {
       const float r = positive(desc.radius, "capsule radius");
       const float h = std::max(0.0f, desc.height);
       radius = r + 0.5f * h;
+      note_inner(out, r);
       return keep(out, std::make_unique<btCapsuleShape>(r, h));
     }
     case ShapeType::compound: {
@@ -119,6 +125,7 @@ btCollisionShape* make(BuiltShape& out, const ShapeDesc& desc, bool moving, floa
 
 BuiltShape build_shape(const ShapeDesc& desc, glm::vec3 center_of_mass, bool moving) {
   BuiltShape out;
+  out.inner_radius = 1e9f;
   btCollisionShape* shape = make(out, desc, moving, out.bounding_radius);
   if (center_of_mass != glm::vec3(0.0f) && !out.is_mesh) {
     // Bullet puts the centre of mass at the body frame's origin, so the shape
@@ -128,6 +135,7 @@ BuiltShape build_shape(const ShapeDesc& desc, glm::vec3 center_of_mass, bool mov
     shape = keep(out, std::move(wrapper));
   }
   out.root = shape;
+  if (out.inner_radius > 1e8f) out.inner_radius = 0.0f;
   return out;
 }
 

@@ -19,7 +19,8 @@ struct BuiltShape {
   std::unique_ptr<btTriangleInfoMap> edge_info;  // smooths contacts across a mesh's inner edges
   std::shared_ptr<const TriangleMesh> mesh;
   bool is_mesh = false;
-  float bounding_radius = 0.5f;  // for swept collision
+  float bounding_radius = 0.5f;
+  float inner_radius = 0.5f;  // the largest sphere surely inside: swept collision uses it
 };
 
 /// Builds the shape; `center_of_mass` shifts it so that the body's frame sits

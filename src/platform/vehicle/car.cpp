@@ -43,8 +43,9 @@ physics::BodyDesc chassis_desc(const CarParams& p, const physics::Pose& pose, st
   d.restitution = 0.1f;
   d.angular_damping = 0.05f;
   // Suspension and tyres act on it every step; sleeping would only add jitter.
+  // No swept collision: the wheels' rays see the road ahead of the body, and a
+  // swept sphere fat enough to matter would touch the road under the floor.
   d.can_sleep = false;
-  d.continuous = true;
   return d;
 }
 
@@ -301,12 +302,13 @@ void Car::apply_suspension(float dt) {
   for (std::size_t i = 0; i < 4; ++i) {
     WheelState& w = wheels_[i];
     if (!w.grounded) continue;
-    // Compression speed from how fast the mount moves toward the road, which
-    // is smooth where differencing the ray length is not.
+    // Compression speed from how fast the mount closes on the road surface
+    // (along its normal, so a fast car that pitches a little does not read
+    // its forward speed as a bump); smooth where differencing the ray is not.
     const glm::vec3 mount = p.position + p.rotation * w.mount;
     glm::vec3 rel = point_velocity(mount);
     if (world_.type(w.ground) == physics::BodyType::dynamic) rel -= world_.point_velocity(w.ground, w.contact_point);
-    const float closing = -glm::dot(rel, up);
+    const float closing = -glm::dot(rel, w.contact_normal) / std::max(glm::dot(up, w.contact_normal), 0.3f);
     // Rebound is damped harder than bump, the way real dampers are: a hard
     // landing settles instead of bouncing the car back into the air.
     force[i] = k * w.compression + c * closing * (closing < 0.0f ? 1.8f : 1.0f);
@@ -418,7 +420,11 @@ void Car::apply_tyres(float dt, bool reverse, float brake, bool handbrake,
   // Air drag always; downforce only with wheels on the ground.
   const float speed = glm::length(v);
   if (speed > 0.01f) push(-v * (drivetrain_.drag_coefficient() * speed * dt), com);
-  if (grounded_wheels() > 0) push(-up * (params_.downforce * v_fwd * v_fwd * dt), com);
+  // Downforce grows with speed but stops at the car's own weight again, so
+  // that at the very top speeds the springs are not pressed flat.
+  const float weight = params_.mass * glm::length(world_.gravity());
+  const float downforce = std::min(params_.downforce * v_fwd * v_fwd, weight);
+  if (grounded_wheels() > 0) push(-up * (downforce * dt), com);
 }
 
 void Car::apply_air_and_stability(float dt) {

@@ -31,6 +31,7 @@ CarParams car_profile(int number) {
       p.track_half_width = 0.84f;
       p.engine_torque = 760.0f;
       p.front_drive_share = 0.0f;
+      p.center_of_mass = {0.0f, -0.32f, 0.25f};  // weight over the driven axle
       p.brake_torque = 6000.0f;
       p.max_speed_kmh = 400.0f;
       p.nitro = 50.0f;

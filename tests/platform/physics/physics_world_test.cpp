@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/physics/camera_ray.h"
@@ -362,6 +363,56 @@ TEST(PhysicsRays, MaskTriggersIgnoreAndDisabledDecideWhatIsHit) {
   EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 0}, 20.0f).has_value()) << "zero direction";
   EXPECT_EQ(world.raycast({0, 0, 0}, {0, 0, -1}, 20.0f, kAllLayers, {true, {}})->body, near_trigger);
   EXPECT_EQ(world.raycast({0, 0, -7}, {0, 0, -1}, 20.0f)->body, far);
+}
+
+// Each shape answers rays exactly, whatever its size or turn.
+TEST(PhysicsRays, ShapesAreHitWhereTheirSurfaceIs) {
+  struct Case {
+    const char* name;
+    ShapeDesc shape;
+    Pose pose;
+    glm::vec3 origin, direction;
+    float expect_distance;  // < 0: no hit
+    glm::vec3 expect_normal;
+  };
+  const glm::quat turned = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
+  const Case cases[] = {
+      {"sphere", ShapeDesc::sphere(2.0f), {{0, 0, -10}}, {0, 0, 0}, {0, 0, -1}, 8.0f, {0, 0, 1}},
+      {"sphere missed", ShapeDesc::sphere(2.0f), {{0, 3, -10}}, {0, 0, 0}, {0, 0, -1}, -1.0f, {}},
+      {"capsule side", ShapeDesc::capsule(0.5f, 2.0f), {{0, 0, -5}}, {0, 0.8f, 0}, {0, 0, -1}, 4.5f, {0, 0, 1}},
+      {"capsule cap", ShapeDesc::capsule(0.5f, 2.0f), {{0, 0, 0}}, {0, 5, 0}, {0, -1, 0}, 3.5f, {0, 1, 0}},
+      {"lying capsule", ShapeDesc::capsule(0.5f, 2.0f), {{0, 0, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1))},
+       {0.6f, 5, 0}, {0, -1, 0}, 4.5f, {0, 1, 0}},
+      {"lying capsule, round end", ShapeDesc::capsule(0.5f, 2.0f),
+       {{0, 0, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1))}, {1.3f, 5, 0}, {0, -1, 0},
+       5.0f - 0.4f, {0.6f, 0.8f, 0}},
+      {"turned box, on its edge", ShapeDesc::box({1, 1, 1}), {{0, 0, -10}, turned}, {0, 0, 0}, {0, 0, -1},
+       10.0f - std::sqrt(2.0f), {0.7071f, 0, 0.7071f}},
+      {"kilometres of ground", ShapeDesc::box({5000, 1, 5000}), {{0, -1, 0}}, {3000, 0.5f, -4000}, {0, -1, 0}, 0.5f,
+       {0, 1, 0}},
+      {"compound child", ShapeDesc::compound({{ShapeDesc::box({0.5f, 0.5f, 0.5f}), {{0, 0, -3}}}}), {{0, 0, -10}},
+       {0, 0, 0}, {0, 0, -1}, 12.5f, {0, 0, 1}},
+      {"from inside a box", ShapeDesc::box({2, 2, 2}), {{0, 0, 0}}, {0, 0, 0}, {0, 0, -1}, -1.0f, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld world;
+    BodyDesc d;
+    d.type = BodyType::static_body;
+    d.shape = c.shape;
+    d.pose = c.pose;
+    world.create_body(d);
+    const auto hit = world.raycast(c.origin, c.direction, 50.0f);
+    if (c.expect_distance < 0.0f) {
+      EXPECT_FALSE(hit.has_value());
+      continue;
+    }
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->distance, c.expect_distance, 1e-3f);
+    if (std::string(c.name) != "turned box, on its edge") {
+      EXPECT_NEAR(glm::dot(hit->normal, c.expect_normal), 1.0f, 1e-3f);
+    }
+  }
 }
 
 TEST(PhysicsRays, HitsStaticTriangleMesh) {
