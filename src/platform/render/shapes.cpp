@@ -349,6 +349,23 @@ MeshData ground(float size, int cells, Colour a, Colour c2, std::uint32_t seed) 
   return b.finish();
 }
 
+MeshData pool(glm::vec2 size, bool lava, std::uint32_t seed) {
+  Rng rng(seed);
+  MeshBuilder b;
+  const Colour a = lava ? rgb255(255, 96, 16) : rgb255(28, 74, 120);
+  const Colour c = lava ? rgb255(255, 190, 40) : rgb255(44, 104, 150);
+  b.set_emission(lava ? 1.0f : 0.0f);
+  const int nx = std::max(1, static_cast<int>(size.x / 2.0f)), nz = std::max(1, static_cast<int>(size.y / 2.0f));
+  const float cx = size.x / nx, cz = size.y / nz;
+  for (int i = 0; i < nx; ++i)
+    for (int j = 0; j < nz; ++j) {
+      const float x0 = -size.x * 0.5f + cx * i, z0 = -size.y * 0.5f + cz * j;
+      const Colour col = mix(a, c, rng.next() * rng.next());
+      b.quad(glm::vec3(x0, 0, z0 + cz), glm::vec3(x0 + cx, 0, z0 + cz), glm::vec3(x0 + cx, 0, z0), glm::vec3(x0, 0, z0), col);
+    }
+  return b.finish();
+}
+
 MeshData blob_shadow(float radius_x, float radius_z) {
   MeshData m;
   const int n = 16;

@@ -53,6 +53,9 @@ MeshData mesa(glm::vec3 size, std::uint32_t seed);
 /// Ground patch of size x size units in `cells` x `cells` squares (y = 0),
 /// each square shaded a little differently between `a` and `b`.
 MeshData ground(float size, int cells, Colour a, Colour b, std::uint32_t seed);
+/// The surface of a fail-zone pit, size.x by size.y units at y = 0: glowing
+/// orange lava (emission 1) or deep blue water, in cells of varied shade.
+MeshData pool(glm::vec2 size, bool lava, std::uint32_t seed);
 /// Soft dark disc for a blob shadow (draw with a transparent material), y = 0.02.
 MeshData blob_shadow(float radius_x, float radius_z);
 

@@ -335,10 +335,11 @@ TEST_P(GlScene, PropGalleryShowsEveryShape) {
   items.push_back({"fence", shapes::fence(4), 0.7f, plain});
   items.push_back({"mesa", shapes::mesa({8, 5, 6}, 7), 0.35f, plain});
   items.push_back({"bullet", shapes::bullet(1.5f), 1.2f, plain});
+  items.push_back({"lava", shapes::pool({4, 3}, true, 8), 0.6f, plain});
   items.push_back({"shadow", shapes::blob_shadow(1.0f, 1.5f), 1.2f, shadow});
-  const int per_row = 8;
+  const int per_row = 9;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const float x = -10.5f + 3.0f * static_cast<float>(i % per_row);
+    const float x = -12.0f + 3.0f * static_cast<float>(i % per_row);
     const float y = i < static_cast<std::size_t>(per_row) ? 1.0f : -3.5f;
     const glm::mat4 w = glm::translate(glm::mat4(1.0f), glm::vec3(x, y, 0)) *
                         glm::rotate(glm::mat4(1.0f), glm::radians(25.0f), glm::vec3(1, 0, 0)) *
@@ -358,7 +359,7 @@ TEST_P(GlScene, PropGalleryShowsEveryShape) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (std::string(items[i].name) == "shadow") continue;  // soft, checked below
     const int col = static_cast<int>(i % per_row), row = i < static_cast<std::size_t>(per_row) ? 0 : 1;
-    const int x0 = size_.x / 2 + static_cast<int>((-12.0f + 3.0f * col) / 16.0f / std::tan(glm::radians(30.0f)) /
+    const int x0 = size_.x / 2 + static_cast<int>((-13.5f + 3.0f * col) / 16.0f / std::tan(glm::radians(30.0f)) /
                                                   (static_cast<float>(size_.x) / size_.y) * size_.x * 0.5f);
     const int cw = static_cast<int>(3.0f / 16.0f / std::tan(glm::radians(30.0f)) / (static_cast<float>(size_.x) / size_.y) *
                                     size_.x * 0.5f);
