@@ -426,7 +426,7 @@ std::vector<render::RoadPoint> road_centre_line(const TrackPath& path, const Spa
 // Barriers ----------------------------------------------------------------
 
 namespace {
-constexpr float kBarrierHeight = 1.0f;
+constexpr float kBarrierHeight = 1.4f;
 constexpr float kBarrierThickness = 0.5f;
 constexpr float kBarrierSink = 0.3f;
 
