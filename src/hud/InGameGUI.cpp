@@ -11,6 +11,7 @@
 #include "persistence/game_hooks.h"
 #include "persistence/prefs_keys.h"
 #include "platform/app/services.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
@@ -104,7 +105,8 @@ void InGameGUI::Show_AirTime() {
 void InGameGUI::Update_AirTime(int addition) {
   airTimePoints += addition;
   set_text(AirTime_points, std::to_string(airTimePoints));
-  if (GameObject* panel = AirTime_Panel.get()) engine().send_by_name(panel, "SetTrigger", MessageArg(std::string("addition")), true);
+  if (GameObject* panel = AirTime_Panel.get())
+    if (auto* anim = panel->get_in_children<Animator>(true)) anim->set_trigger("addition");
   if (airTimePoints >= 1000)
     set_text(AirTime_StatusText, "INSANE AIR TIME");
   else if (airTimePoints >= 750)

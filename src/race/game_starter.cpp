@@ -5,6 +5,7 @@
 #include "persistence/game_data.h"
 #include "persistence/prefs_keys.h"
 #include "platform/core/log.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_components.h"
 #include "race/GameManager.h"
@@ -155,7 +156,7 @@ void game_starter::revive_OnCheckPoint() {
   if (ads_obj && game_hooks().revive_event) game_hooks().revive_event();
   if (GameObject* f = racing_Flag.get()) {
     f->set_active(true);
-    engine().send_by_name(f, "SetTrigger", MessageArg(std::string("wave")), true);
+    if (auto* anim = f->get_in_children<Animator>()) anim->set_trigger("wave");
   }
   once_called = false;
   start_routine("hide_flag", hide_flag());

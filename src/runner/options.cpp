@@ -70,6 +70,10 @@ const char* usage_text() {
          "  --frames N           stop after N frames\n"
          "  --seconds S          stop after S seconds of loop time\n"
          "  --report FILE        write the run report as JSON to FILE ('-' for standard output)\n"
+         "  --screenshot FILE    save the window as a PNG after the last frame\n"
+         "  --record FILE        write the mixed sound of the run to a WAV file\n"
+         "  --autoplay[=crash]   the player bot plays (crash: it first drives into a fail zone once)\n"
+         "  --autoplay-levels N  the bot stops after N won levels\n"
          "  --help               this text\n";
 }
 
@@ -98,6 +102,25 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--report") {
       if (!value(o.report)) return std::nullopt;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--record") {
+      if (!value(o.record)) return std::nullopt;
+    } else if (a == "--autoplay" || a.rfind("--autoplay=", 0) == 0) {
+      o.autoplay = true;
+      if (a.size() > 11) o.autoplay_mode = a.substr(11);
+      if (!o.autoplay_mode.empty() && o.autoplay_mode != "crash") {
+        error = "--autoplay takes no mode or =crash, got '" + o.autoplay_mode + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--autoplay-levels") {
+      int n;
+      if (!value(v)) return std::nullopt;
+      if (!parse_number(v, n) || n < 1) {
+        error = "--autoplay-levels wants a whole number >= 1, got '" + v + "'";
+        return std::nullopt;
+      }
+      o.autoplay_levels = n;
     } else if (a == "--level") {
       int n;
       if (!value(v)) return std::nullopt;

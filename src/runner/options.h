@@ -26,6 +26,11 @@ struct Options {
   std::optional<long> frames;    ///< stop after this many frames
   std::optional<double> seconds; ///< stop after this much loop real time
   std::string report;            ///< "-" for standard output
+  std::string screenshot;        ///< PNG of the window after the last frame
+  std::string record;            ///< WAV of the mixed sound of the run
+  bool autoplay = false;         ///< the player bot plays
+  std::string autoplay_mode;     ///< "" or "crash" (drives into a fail zone once)
+  std::optional<int> autoplay_levels;  ///< stop after this many won levels
   bool help = false;
 };
 

@@ -2,20 +2,34 @@
 
 #include <time.h>
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <iostream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "persistence/prefs_keys.h"
 #include "platform/app/report.h"
 #include "platform/app/services.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics_system.h"
 #include "platform/prefs/data_dir.h"
 #include "platform/prefs/sqlite_store.h"
+#include "platform/render/render_system.h"
+#include "platform/render/window.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_renderer.h"
 #include "race/GameManager.h"
+#include "runner/autopilot.h"
 #include "runner/options.h"
 #include "scenes/scenes.h"
 
@@ -30,14 +44,11 @@ double thread_cpu_seconds() {
 
 nlohmann::json prefs_json(const prefs::Store& store) {
   nlohmann::json out = nlohmann::json::object();
-  for (const auto& e : store.entries()) {
-    std::visit([&](const auto& v) { out[e.key] = v; }, e.value);
-  }
+  for (const auto& e : store.entries()) std::visit([&](const auto& v) { out[e.key] = v; }, e.value);
   return out;
 }
 
 nlohmann::json frame_stats(std::vector<double> ms) {
-  nlohmann::json j = nlohmann::json::object();
   if (ms.empty()) return {{"p50", 0.0}, {"p99", 0.0}, {"max", 0.0}};
   std::sort(ms.begin(), ms.end());
   auto at = [&](double q) { return ms[std::min(ms.size() - 1, std::size_t(q * double(ms.size() - 1) + 0.5))]; };
@@ -58,6 +69,12 @@ bool write_report(const std::string& where, const nlohmann::json& j) {
   }
   f << text;
   return bool(f);
+}
+
+bool display_available() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
 }
 
 }  // namespace
@@ -84,51 +101,139 @@ int run_game(int argc, char** argv) {
   for (const auto& p : opt.prefs) player_prefs().set(p.key, p.value);
   if (opt.level) GameManager::level_no = *opt.level;
 
-  if (!opt.headless) {
-    // The window arrives with the renderer; until then every run is headless.
-    log::info("no window in this build yet: running headless");
+  if (!opt.headless && !display_available()) {
+    log::info("no display found: running headless");
     opt.headless = true;
   }
-  if (opt.headless && !opt.frames && !opt.seconds) opt.seconds = 30.0;
+  if (opt.headless && !opt.frames && !opt.seconds) opt.seconds = opt.autoplay ? 600.0 : 30.0;
 
   Engine engine;
   engine.app().development = opt.dev;
-  register_scenes(engine);
-  std::string first = opt.scene.empty() ? startup_scene_name : opt.scene;
-  if (!engine.load_scene_now(first)) {
-    std::fprintf(stderr, "roadfire: no scene named '%s'\n", first.c_str());
-    return 2;
-  }
+  Input input;
+  ui::EventSystem events;
 
-  std::vector<double> frame_ms;
-  const double dt = 1.0 / 60.0;
-  double loop_real = 0.0;
-  long frames = 0;
-  while (!engine.app().quit_requested) {
-    if (opt.frames && frames >= *opt.frames) break;
-    if (opt.seconds && loop_real + 1e-9 >= *opt.seconds) break;
-    double c0 = thread_cpu_seconds();
-    engine.frame(dt);
-    frame_ms.push_back((thread_cpu_seconds() - c0) * 1000.0);
-    loop_real += dt;
-    ++frames;
+  std::unique_ptr<render::Window> window;
+  if (!opt.headless) {
+    window = render::open_window();
+    if (!window) {
+      log::warn("the window could not be opened: running headless");
+      opt.headless = true;
+    }
   }
+  std::unique_ptr<render::Renderer> renderer;
+  if (window) renderer = render::create_gl_renderer(window->gles() ? render::GlApi::es3 : render::GlApi::desktop_core);
+  if (!renderer) renderer = render::create_null_renderer();
+  int exit_code = 0;
+  {
+    RenderSystem rs(engine, std::move(renderer));
+    PhysicsSystem physics(engine);
+    ui::UiRenderer ui_renderer(rs.renderer(), assets_root());
+    ui::set_text_measurer(&ui_renderer.measurer());
+    rs.set_ui_provider([&](render::UiDrawList& out, const render::CanvasMetrics& m) {
+      ui::UiFrame frame;
+      ui::build_frame(engine, frame);
+      ui_renderer.draw(frame, out, m);
+    });
+    audio::AudioConfig ac;
+    ac.device = !opt.record.empty() ? audio::DeviceKind::recording
+                                    : (window ? audio::DeviceKind::sdl : audio::DeviceKind::null);
+    ac.record_path = opt.record;
+    ac.assets_root = assets_root();
+    audio::AudioSystem audio_system(ac);
+    AudioSource::system() = &audio_system;
 
-  if (!opt.report.empty()) {
-    nlohmann::json j = nlohmann::json::object();
-    j["scene"] = engine.scenes().active();
-    j["scenes"] = engine.scenes().history();
-    j["frames"] = frames;
-    j["real_seconds"] = engine.time().real;
-    j["game_seconds"] = engine.time().game;
-    j["time_scale"] = engine.time().scale;
-    j["prefs"] = prefs_json(player_prefs());
-    j["log_errors"] = log::error_count();
-    j["frame_ms"] = frame_stats(frame_ms);
-    report::fill(j);
-    if (!write_report(opt.report, j)) return 1;
+    std::unique_ptr<Autopilot> bot;
+    if (opt.autoplay) bot = std::make_unique<Autopilot>(engine, opt.autoplay_mode == "crash", opt.autoplay_levels);
+
+    register_scenes(engine);
+    std::string first = opt.scene.empty() ? startup_scene_name : opt.scene;
+    if (!engine.load_scene_now(first)) {
+      std::fprintf(stderr, "roadfire: no scene named '%s'\n", first.c_str());
+      exit_code = 2;
+    }
+
+    std::vector<double> frame_ms;
+    double loop_real = 0.0;
+    long frames = 0;
+    auto last = std::chrono::steady_clock::now();
+    bool paused_for_focus = false;
+    while (exit_code == 0 && !engine.app().quit_requested) {
+      if (opt.frames && frames >= *opt.frames) break;
+      if (opt.seconds && loop_real + 1e-9 >= *opt.seconds) break;
+      if (bot && bot->finished()) break;
+
+      double dt = 1.0 / 60.0;
+      input.begin_frame();
+      if (window) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+          window->handle_event(ev);
+          input.handle(ev);
+        }
+        if (window->close_requested()) engine.app().quit();
+        glm::ivec2 size = window->drawable_size();
+        rs.set_size(size);
+        ui::set_screen_size(size.x, size.y);
+        input.set_window_size(size);
+        const bool pause = window->should_pause();
+        if (pause != paused_for_focus) {
+          audio_system.mixer().set_listener_volume(pause ? 0.0f : 1.0f);
+          paused_for_focus = pause;
+        }
+        auto now = std::chrono::steady_clock::now();
+        dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+      }
+      input.end_frame(static_cast<float>(dt));
+      if (bot) bot->before_frame(dt);
+
+      double c0 = thread_cpu_seconds();
+      events.process(engine, input.pointer_events());
+      engine.frame(dt);
+      frame_ms.push_back((thread_cpu_seconds() - c0) * 1000.0);
+      audio_system.advance(dt);
+      loop_real += dt;
+      ++frames;
+
+      const bool last_frame = (opt.frames && frames >= *opt.frames) || (opt.seconds && loop_real + 1e-9 >= *opt.seconds) ||
+                              engine.app().quit_requested || (bot && bot->finished());
+      if (window) {
+        if (last_frame && !opt.screenshot.empty()) rs.renderer().save_screenshot(opt.screenshot);
+        window->swap();
+        const int cap = engine.app().target_frame_rate;
+        if (cap > 0) {
+          auto frame_end = last + std::chrono::duration<double>(1.0 / cap);
+          auto now = std::chrono::steady_clock::now();
+          if (now < frame_end) std::this_thread::sleep_for(frame_end - now);
+        }
+      }
+    }
+    if (!opt.screenshot.empty() && !window) log::warn("no window: --screenshot needs a display");
+
+    if (exit_code == 0 && !opt.report.empty()) {
+      nlohmann::json j = nlohmann::json::object();
+      j["scene"] = engine.scenes().active();
+      j["scenes"] = engine.scenes().history();
+      j["frames"] = frames;
+      j["real_seconds"] = engine.time().real;
+      j["game_seconds"] = engine.time().game;
+      j["time_scale"] = engine.time().scale;
+      j["prefs"] = prefs_json(player_prefs());
+      j["log_errors"] = log::error_count();
+      j["frame_ms"] = frame_stats(frame_ms);
+      j["window"] = window != nullptr;
+      report::fill(j);
+      if (bot) j["autopilot"] = bot->report();
+      if (!write_report(opt.report, j)) exit_code = 1;
+    }
+    bot.reset();
+    // Scene objects go while the systems they use still exist.
+    engine.destroy_all();
+    AudioSource::system() = nullptr;
+    ui::set_text_measurer(nullptr);
   }
-  return 0;
+  window.reset();
+  return exit_code;
 }
 
 }  // namespace rf

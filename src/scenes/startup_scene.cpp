@@ -19,14 +19,16 @@ class startup_defaults : public Component {
   }
 };
 
+}  // namespace
+
+namespace scenes {
+
 void build_startup(Engine& e) {
   GameObject* root = e.create("preloadingscene");
   root->add<preloadingscene>();
   root->add<startup_defaults>();
 }
 
-}  // namespace
-
-void register_scenes(Engine& engine) { engine.scenes().add(startup_scene_name, build_startup); }
+}  // namespace scenes
 
 }  // namespace rf

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/prefs/store.h"
 
@@ -13,5 +14,10 @@ namespace rf {
 prefs::Store& player_prefs();
 /// Replaces the preference store (the runner at start, tests per fixture).
 void set_prefs(std::unique_ptr<prefs::Store> store);
+
+/// The folder holding the game's data files (levels, languages, sounds…):
+/// $RF_ASSETS when set, else the source tree's assets/ folder.
+const std::string& assets_root();
+void set_assets_root(std::string root);
 
 }  // namespace rf

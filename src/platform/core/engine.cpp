@@ -18,11 +18,18 @@ Engine::Engine() {
   detail::routine_clock() = {};  // waits are measured on this engine's clocks
 }
 
+void Engine::destroy_all() {
+  for (auto& o : objects_)
+    if (!o->parent_ && !o->dying_) {
+      mark_dying(o.get());
+      doomed_objects_.push_back(o.get());
+    }
+  finish_frame();
+}
+
 Engine::~Engine() {
   // Everything goes, kept objects too, with their callbacks.
-  for (auto& o : objects_)
-    if (!o->parent_ && !o->dying_) mark_dying(o.get());
-  finish_frame();
+  destroy_all();
   for (auto& r : routines_)
     if (r.h) r.h.destroy();
   routines_.clear();

@@ -74,6 +74,8 @@ class Engine {
   /// `delay` seconds of game time. Gone from lookups at once.
   void destroy(GameObject* o, float delay = 0.0f);
   void destroy(Component* c);
+  /// Destroys every object, kept ones too, with their callbacks, now (end of a run).
+  void destroy_all();
   /// Keeps a root object (and its children) across scene loads.
   void keep_across_loads(GameObject* o);
 

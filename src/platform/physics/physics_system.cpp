@@ -318,7 +318,8 @@ void PhysicsSystem::build_own(Collider* c) {
   RigidBody* rb = c->attached_body();
   physics::BodyDesc d;
   const bool mesh = dynamic_cast<MeshCollider*>(c) != nullptr;
-  d.type = (rb && !mesh) ? physics::BodyType::kinematic : physics::BodyType::static_body;
+  const bool moves = (rb || c->own_kind_ == 2) && !mesh;
+  d.type = moves ? physics::BodyType::kinematic : physics::BodyType::static_body;
   physics::ShapeDesc shape = c->shape();
   if (c->center == glm::vec3(0.0f) || mesh)
     d.shape = std::move(shape);
@@ -331,7 +332,7 @@ void PhysicsSystem::build_own(Collider* c) {
   d.friction = c->friction;
   d.restitution = c->restitution;
   c->own_ = world_.create_body(d);
-  c->own_kind_ = rb ? 1 : 0;
+  c->own_kind_ = rb ? 1 : (c->own_kind_ == 2 ? 2 : 0);
   c->last_pos_ = d.pose.position;
   c->last_rot_ = d.pose.rotation;
   bind(c->own_, c->object());
@@ -347,7 +348,7 @@ void PhysicsSystem::sync_now() {
     const bool compound = in_compound(c);
     if (!c->own_.is_null()) {
       const bool follows = c->attached_body() != nullptr;
-      const bool kind_ok = (c->own_kind_ == 1) == follows;
+      const bool kind_ok = (c->own_kind_ == 1) == follows;  // a moved static (2) stays as it is
       if (!compound && kind_ok && world_.valid(c->own_)) continue;
       unbind(c->own_);
       if (world_.valid(c->own_)) world_.destroy_body(c->own_);
@@ -382,9 +383,11 @@ void PhysicsSystem::push_kinematic_poses() {
     glm::quat r = c->object().rotation();
     if (same_pose(physics::Pose{c->last_pos_, c->last_rot_}, p, r)) continue;
     if (c->own_kind_ == 0 && !dynamic_cast<MeshCollider*>(c)) {
-      // Moved by code: from now on it is a kinematic body.
-      world_.set_type(c->own_, physics::BodyType::kinematic);
+      // Moved by code: from now on it is a kinematic body (a static one cannot move).
+      unbind(c->own_);
+      world_.destroy_body(c->own_);
       c->own_kind_ = 2;
+      build_own(c);
     }
     world_.set_pose(c->own_, physics::Pose{p, r});
     c->last_pos_ = p;

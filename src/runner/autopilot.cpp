@@ -1,0 +1,227 @@
+#include "runner/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "hud/InGameGUI.h"
+#include "persistence/prefs_keys.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/ui/event_system.h"
+#include "platform/vehicle/ai_driver.h"
+#include "platform/vehicle/car.h"
+#include "platform/vehicle/vehicle_components.h"
+#include "race/CarStatus.h"
+#include "race/DriveControls.h"
+#include "race/Vehicle_LevelScript.h"
+#include "race/game_starter.h"
+
+namespace rf {
+namespace {
+
+constexpr double kPressInterval = 0.4;  // seconds of real time between two presses
+constexpr int kGasPointer = 1101, kBrakePointer = 1102, kSteerPointer = 1103, kNitroPointer = 1104;
+
+bool visible(GameObject* o) { return o && o->active_in_hierarchy(); }
+
+GameObject* player_car(Engine& e) {
+  for (GameObject* c : e.find_all_with_tag("car"))
+    if (auto* st = c->get<CarStatus>(); st && !st->Is_AiCar) return c;
+  return nullptr;
+}
+
+}  // namespace
+
+Autopilot::Autopilot(Engine& engine, bool crash_first, std::optional<int> levels_to_win)
+    : engine_(engine), crash_first_(crash_first), levels_to_win_(levels_to_win) {}
+
+Autopilot::~Autopilot() = default;
+
+bool Autopilot::press(std::string_view key) {
+  if (real_ - last_press_ < kPressInterval) return false;
+  ui::Button* b = ui::find_button(engine_, key);
+  if (!b || !b->is_interactable()) return false;
+  if (!ui::click_widget(engine_, *b)) return false;
+  last_press_ = real_;
+  actions_.push_back(engine_.scenes().active() + ": " + std::string(key));
+  return true;
+}
+
+void Autopilot::hold(int pointer, GameObject* widget, bool on) {
+  const bool held = std::find(held_.begin(), held_.end(), pointer) != held_.end();
+  if (on && !held && widget) {
+    if (auto* s = widget->get<ui::Selectable>(); s && ui::press_widget(engine_, *s, pointer)) held_.push_back(pointer);
+  } else if (!on && held) {
+    ui::release_pointer(engine_, pointer);
+    std::erase(held_, pointer);
+  }
+}
+
+void Autopilot::release_controls() {
+  for (int p : held_) ui::release_pointer(engine_, p);
+  held_.clear();
+  steer_estimate_ = 0.0f;
+  PlayerControls::touch.tilt = 0.0f;
+  Input::current().clear_accelerometer();
+}
+
+void Autopilot::drive(GameObject& car, float dt) {
+  auto* cc = car.get<CarController>();
+  vehicle::Car* vc = cc ? cc->car() : nullptr;
+  GameObject* dvx = engine_.find_with_tag("Dvx_Canvas");
+  auto* controls = dvx ? dvx->get<DriveControls>() : nullptr;
+  if (!vc || !controls) return;
+
+  if (car.id() != car_id_) {  // a new car (start or revive): learn the route again
+    car_id_ = car.id();
+    vehicle::AiDriverParams p;
+    p.loop = false;
+    p.reset_time = 1e9f;  // a player cannot teleport; it reverses out instead
+    p.off_route_distance = 1e9f;
+    p.speed_share = 0.97f;
+    brain_ = std::make_unique<vehicle::AiDriver>(p);
+    std::vector<glm::vec3> route;
+    if (GameObject* level = engine_.find_with_tag("Car_Level"))
+      if (auto* ls = level->get<Vehicle_LevelScript>()) route = ls->route;
+    brain_->set_waypoints(route);
+    // Start at the route point nearest the car.
+    int best = 0;
+    float best_d = 1e30f;
+    for (std::size_t i = 0; i < route.size(); ++i) {
+      float d = glm::distance(route[i], car.position());
+      if (d < best_d) best_d = d, best = static_cast<int>(i);
+    }
+    brain_->set_current_waypoint(std::min<int>(best + 1, std::max<int>(0, static_cast<int>(route.size()) - 1)));
+    brain_->set_enabled(true);
+  }
+  vehicle::CarInput want = brain_->update(*vc, dt);
+
+  if (crash_first_ && !crashed_) {
+    GameObject* target = nullptr;
+    float best = 1e30f;
+    for (GameObject* z : engine_.find_all_with_tag("lose")) {
+      float d = glm::distance(z->position(), car.position());
+      if (d < best) best = d, target = z;
+    }
+    if (target) {
+      glm::vec3 to = target->position() - car.position();
+      glm::vec3 f = car.forward(), r = car.right();
+      float side = glm::dot(glm::normalize(glm::vec3(to.x, 0, to.z)), glm::normalize(glm::vec3(r.x, 0, r.z)));
+      want.steer = std::clamp(side * 2.0f, -1.0f, 1.0f);
+      want.gas = 1.0f;
+      want.brake = 0.0f;
+      (void)f;
+    }
+  }
+
+  const int layout = PlayerControls::layouts().layout_index();
+  hold(kGasPointer, controls->gas ? &controls->gas->object() : nullptr, want.gas > 0.3f);
+  hold(kBrakePointer, controls->brake ? &controls->brake->object() : nullptr, want.brake > 0.3f);
+  hold(kNitroPointer, controls->nitro ? &controls->nitro->object() : nullptr, want.nitro > 0.5f);
+  if (layout == 0) {
+    // The buttons steer gradually: press toward where the wheel should be.
+    const float rate = 4.0f * dt, back = 6.0f * dt;
+    int dir = 0;
+    if (want.steer > steer_estimate_ + 0.08f) dir = 1;
+    else if (want.steer < steer_estimate_ - 0.08f) dir = -1;
+    else if (std::abs(want.steer) > 0.1f) dir = want.steer > 0 ? 1 : -1;
+    GameObject* l = controls->left ? &controls->left->object() : nullptr;
+    GameObject* r = controls->right ? &controls->right->object() : nullptr;
+    if (dir > 0) {
+      hold(kSteerPointer + 1, l, false);
+      hold(kSteerPointer, r, true);
+      steer_estimate_ = std::min(1.0f, steer_estimate_ + (steer_estimate_ < 0 ? back : rate));
+    } else if (dir < 0) {
+      hold(kSteerPointer, r, false);
+      hold(kSteerPointer + 1, l, true);
+      steer_estimate_ = std::max(-1.0f, steer_estimate_ - (steer_estimate_ > 0 ? back : rate));
+    } else {
+      hold(kSteerPointer, r, false);
+      hold(kSteerPointer + 1, l, false);
+      steer_estimate_ = std::abs(steer_estimate_) <= back ? 0.0f : steer_estimate_ - std::copysign(back, steer_estimate_);
+    }
+  } else if (layout == 1) {
+    // Tilting the phone: gravity along the screen's x axis.
+    const float tilt = std::clamp(want.steer / (2.0f * PlayerControls::layouts().sensitivity()), -1.0f, 1.0f);
+    Input::current().set_accelerometer(glm::vec3(tilt, -std::sqrt(std::max(0.0f, 1.0f - tilt * tilt)), 0.0f));
+  } else if (layout == 2) {
+    if (TouchWheel* w = controls->wheel.get())
+      w->angle = std::clamp(want.steer / (2.0f * PlayerControls::layouts().sensitivity()), -1.0f, 1.0f) * w->max_angle;
+  } else if (TouchStick* s = controls->stick.get()) {
+    s->value = glm::vec2(want.steer, want.gas - want.brake);
+  }
+}
+
+void Autopilot::before_frame(double real_seconds) {
+  real_ += real_seconds;
+  if (finished_) return;
+  const std::string scene = engine_.scenes().active();
+  if (scene != scene_) {
+    if (scene_.empty() && scene == "2") race_scene_only_ = true;
+    if (scene == "main_menu") saw_menu_ = true;
+    release_controls();
+    car_id_ = 0;
+    scene_ = scene;
+    race_end_seen_ = -1.0;
+  }
+  const float dt = static_cast<float>(real_seconds * engine_.time_scale());
+
+  // Consent, wherever it shows.
+  if (press("Agree")) return;
+
+  if (scene == "2") {
+    GameObject* hud = engine_.find_with_tag("ingamegui");
+    auto* gui = hud ? hud->get<InGameGUI>() : nullptr;
+    if (!gui) return;
+    if (visible(gui->level_success_panel.get()) || visible(gui->level_fail_panel.get())) {
+      release_controls();
+      const bool won = visible(gui->level_success_panel.get());
+      if (race_end_seen_ < 0) {
+        race_end_seen_ = real_;
+        if (won) ++wins_; else ++losses_;
+      }
+      if (levels_to_win_ && wins_ >= *levels_to_win_) {
+        finished_ = true;
+        return;
+      }
+      if (race_scene_only_ && !levels_to_win_) {
+        if (real_ - race_end_seen_ > 1.0) finished_ = true;
+        return;
+      }
+      if (real_ - race_end_seen_ < 1.0) return;  // let the panel be read
+      for (const char* close : {"Later", "No", "Close", "Ok"}) (void)close;
+      press(won ? "Next" : "Restart");
+      return;
+    }
+    if (visible(gui->get_A_Life.get())) {
+      release_controls();
+      crashed_ = true;
+      if (keys::get(keys::total_coins) >= 500 && press("Revive500")) ++revives_paid_;
+      return;
+    }
+    if (gui->pause_panel && visible(gui->pause_panel.get())) {
+      press("Resume");
+      return;
+    }
+    if (GameObject* sp = engine_.find_with_tag("gamestarter"))
+      if (auto* st = sp->get<game_starter>(); st && visible(st->start_panel.get())) {
+        press("Start");
+        return;
+      }
+    if (!game_starter::is_Race_Begin) return;
+    if (GameObject* car = player_car(engine_)) drive(*car, dt);
+    return;
+  }
+  if (scene == "main_menu") {
+    // The menu's way to the next level (the selection screens add their steps).
+    for (const char* b : {"Play", "PLAY", "NextLevel"})
+      if (press(b)) return;
+  }
+}
+
+nlohmann::json Autopilot::report() const {
+  return {{"wins", wins_}, {"losses", losses_}, {"revives_paid", revives_paid_}, {"crashed", crashed_},
+          {"actions", actions_}};
+}
+
+}  // namespace rf

@@ -1,0 +1,258 @@
+#include "scenes/car_templates.h"
+
+#include "platform/audio/audio_source.h"
+#include "platform/physics/physics_system.h"
+#include "platform/render/car_meshes.h"
+#include "platform/render/particles.h"
+#include "platform/render/render_system.h"
+#include "platform/render/shapes.h"
+#include "platform/vehicle/car_profiles.h"
+#include "platform/vehicle/car_visuals.h"
+#include "platform/vehicle/vehicle_components.h"
+#include "race/CarStatus.h"
+#include "race/DamageRelay.h"
+#include "race/checkRamp.h"
+#include "race/point_Checked.h"
+#include "race/race_layers.h"
+
+namespace rf::scenes {
+namespace {
+
+render::MaterialHandle plain_material() {
+  RenderSystem* rs = RenderSystem::current();
+  return rs ? rs->shared_material("vertex-colour", [] { return render::MaterialDesc{}; }) : render::MaterialHandle{};
+}
+
+MeshRenderer* add_mesh(GameObject& o, const std::string& key, const std::function<render::MeshData()>& make,
+                       render::MaterialHandle material = {}) {
+  RenderSystem* rs = RenderSystem::current();
+  if (!rs) return nullptr;
+  auto* m = o.add<MeshRenderer>();
+  m->mesh = rs->shared_mesh(key, make);
+  m->material = material.set() ? material : plain_material();
+  return m;
+}
+
+// Height of the ground below a car's origin when it rests on its springs.
+float ground_offset(const vehicle::CarParams& p) {
+  const float f = 2.0f * 3.14159265f * p.suspension_frequency;
+  const float sag = std::min(p.suspension_length, 9.81f / (f * f));
+  return p.mount_height - p.suspension_length + sag - p.wheel_radius;
+}
+
+GameObject* child(GameObject& parent, const std::string& name, glm::vec3 at = glm::vec3(0.0f)) {
+  GameObject* c = parent.engine().create(name, &parent);
+  c->set_local_position(at);
+  return c;
+}
+
+BoxCollider* trigger_box(GameObject& o, glm::vec3 size, int layer) {
+  o.set_layer(layer);
+  auto* b = o.add<BoxCollider>();
+  b->size = size;
+  b->is_trigger = true;
+  return b;
+}
+
+// Body, wheels and lean; returns the body object.
+GameObject* dress_car(GameObject& root, const vehicle::CarParams& p, const std::string& mesh_key,
+                      const std::function<render::cars::CarModel()>& model) {
+  auto* visuals = root.add<CarVisuals>();
+  GameObject* body = child(root, "Body", glm::vec3(0.0f, ground_offset(p), 0.0f));
+  GameObject* lean = child(*body, "Shell");
+  add_mesh(*lean, mesh_key, [model] { return model().body; });
+  visuals->body = lean;
+  const float r = p.wheel_radius;
+  for (int i = 0; i < 4; ++i) {
+    const bool front = i < 2, left = (i % 2) == 0;
+    GameObject* w = child(root, std::string("Wheel") + (front ? "F" : "R") + (left ? "L" : "R"),
+                          glm::vec3(left ? -p.track_half_width : p.track_half_width, p.mount_height - p.suspension_length,
+                                    front ? p.front_axle : p.rear_axle));
+    add_mesh(*w, "wheel-" + std::to_string(static_cast<int>(r * 100)), [r] { return render::shapes::wheel(r, 0.26f); });
+    visuals->wheels[static_cast<std::size_t>(i)] = w;
+  }
+  GameObject* shadow = child(*body, "Shadow", glm::vec3(0.0f, 0.03f, 0.0f));
+  add_mesh(*shadow, "shadow-car", [] { return render::shapes::blob_shadow(1.3f, 2.6f); });
+  GameObject* flame = child(root, "NitroFlame", glm::vec3(0.0f, ground_offset(p) + 0.4f, p.rear_axle + 0.9f));
+  auto* ps = flame->add<ParticleSystem>(render::particle_presets::nitro_flame());
+  ps->play_on_enable = false;
+  visuals->nitro_flame = ps;
+  return body;
+}
+
+vehicle::CarParams opponent_params(int number) {
+  vehicle::CarParams p = vehicle::car_profile(1 + (number - 1) % 4);
+  p.layer = layers::Cars;
+  return p;
+}
+
+}  // namespace
+
+ObjectTemplate player_car(int number) {
+  return ObjectTemplate{"PlayerCar_" + std::to_string(number), [number](GameObject& root) {
+                          Engine& e = root.engine();
+                          root.set_tag("car");
+                          root.set_layer(layers::Cars);
+                          vehicle::CarParams p = vehicle::car_profile(number);
+                          p.layer = layers::Cars;
+                          auto* cc = root.add<CarController>();
+                          cc->params = p;
+                          auto* status = root.add<CarStatus>();
+                          status->Is_AiCar = false;
+                          root.add<PlayerControls>();
+                          dress_car(root, p, "player-car-" + std::to_string(number),
+                                    [number] { return render::cars::player_car(number); });
+
+                          child(root, "Player")->set_tag("Player");
+
+                          // The ramp and ground sensor reaches just below the tyres.
+                          const float bottom = p.mount_height - p.suspension_length - p.wheel_radius;
+                          GameObject* sensor = child(root, "RampSensor", glm::vec3(0.0f, bottom + 0.3f, 0.0f));
+                          trigger_box(*sensor, glm::vec3(1.6f, 0.9f, 3.6f), layers::CarSensor);
+                          sensor->add<checkRamp>()->isPlayer = true;
+                          status->checkRampCollider = sensor;
+
+                          // Countdown camera shots: nose, side, high behind.
+                          status->animation_Cameras.resize(4);
+                          const glm::vec3 shots[3] = {{0.0f, 0.6f, -6.5f}, {4.8f, 1.0f, -1.0f}, {0.0f, 5.5f, 9.0f}};
+                          for (int i = 0; i < 3; ++i) {
+                            GameObject* c = child(root, "ShotCam" + std::to_string(i + 1), shots[i]);
+                            glm::vec3 d = glm::normalize(glm::vec3(0.0f, 0.2f, 0.0f) - shots[i]);
+                            c->set_local_rotation(glm::quatLookAt(d, glm::vec3(0, 1, 0)));
+                            auto* cam = c->add<Camera>();
+                            cam->depth = 5;
+                            cam->fov = 55.0f;
+                            c->set_active(false);
+                            status->animation_Cameras[static_cast<std::size_t>(i + 1)] = c;
+                          }
+                          GameObject* lights = child(root, "StartLights", glm::vec3(0.0f, ground_offset(p) + 0.7f, -2.3f));
+                          add_mesh(*lights, "start-lights", [] { return render::shapes::box({1.4f, 0.12f, 0.12f}, render::rgb255(255, 240, 170)); });
+                          status->lights = lights;
+                          GameObject* extra = child(root, "Colliders");
+                          extra->set_active(false);
+                          status->colliders = extra;
+
+                          // Zones that tell opponents whether they are ahead of the player.
+                          GameObject* front = child(root, "FrontZone", glm::vec3(0.0f, 0.0f, -152.0f));
+                          front->set_tag("playerFront");
+                          trigger_box(*front, glm::vec3(80.0f, 30.0f, 300.0f), layers::Zones);
+                          GameObject* back = child(root, "BackZone", glm::vec3(0.0f, 0.0f, 152.0f));
+                          back->set_tag("playerBack");
+                          trigger_box(*back, glm::vec3(80.0f, 30.0f, 300.0f), layers::Zones);
+
+                          GameObject* engine_sound = child(root, "EngineSound");
+                          auto* src = engine_sound->add<AudioSource>();
+                          src->clip = "sounds/engine_loop.ogg";
+                          src->loop = true;
+                          src->play_on_awake = true;
+                          src->volume = 0.5f;
+                          (void)e;
+                        }};
+}
+
+ObjectTemplate opponent_car(int number) {
+  return ObjectTemplate{"Opponent_" + std::to_string(number), [number](GameObject& root) {
+                          root.set_tag("car");
+                          root.set_layer(layers::Cars);
+                          vehicle::CarParams p = opponent_params(number);
+                          auto* cc = root.add<CarController>();
+                          cc->params = p;
+                          auto* status = root.add<CarStatus>();
+                          status->Is_AiCar = true;
+                          status->Explosion = explosion();
+                          status->Destroyed_Car = wreck(number);
+                          auto* ai = root.add<AiDriver>();
+                          ai->speed_share = 0.82f;
+                          GameObject* body = dress_car(root, p, "opponent-car-" + std::to_string(number),
+                                                       [number] { return render::cars::opponent_car(number - 1); });
+                          status->Hit_Effect = body->find_child("Shell");
+                          GameObject* hit = child(root, "HitBox", glm::vec3(0.0f, 0.2f, 0.0f));
+                          hit->set_tag("AI_Car");
+                          trigger_box(*hit, glm::vec3(2.0f, 1.6f, 4.6f), layers::Cars);
+                          hit->add<DamageRelay>();
+                          cc->beam_in = [h = Handle<GameObject>(&root)] {
+                            if (GameObject* car = h.get()) {
+                              Engine& e = car->engine();
+                              GameObject* fx = e.create("BeamIn");
+                              fx->set_position(car->position());
+                              fx->add<ParticleSystem>(render::particle_presets::beam_in());
+                              e.destroy(fx, 2.0f);
+                            }
+                          };
+                        }};
+}
+
+GameObject* parked_opponent(Engine& e, int template_no, glm::vec3 pos, glm::quat rot) {
+  GameObject* car = e.instantiate(opponent_car(std::clamp(template_no, 1, 4)), pos, rot);
+  if (auto* cc = car->get<CarController>()) {
+    cc->set_handbrake_input(1.0f);
+    cc->set_enabled(false);
+  }
+  if (auto* st = car->get<CarStatus>()) st->set_enabled(false);
+  if (auto* rb = car->get<RigidBody>()) rb->set_kinematic(true);
+  return car;
+}
+
+ObjectTemplate explosion() {
+  return ObjectTemplate{"Explosion", [](GameObject& root) {
+                          root.add<ParticleSystem>(render::particle_presets::explosion());
+                          auto* boom = root.add<AudioSource>();
+                          boom->clip = "sounds/explosion.ogg";
+                          boom->play_on_awake = true;
+                          root.engine().destroy(&root, 4.0f);
+                        }};
+}
+
+ObjectTemplate wreck(int number) {
+  return ObjectTemplate{"Wreck", [number](GameObject& root) {
+                          vehicle::CarParams p = opponent_params(number);
+                          GameObject* body = child(root, "Body", glm::vec3(0.0f, ground_offset(p) + 0.45f, 0.0f));
+                          body->set_local_rotation(glm::angleAxis(glm::radians(8.0f), glm::vec3(0, 0, 1)));
+                          add_mesh(*body, "wreck-" + std::to_string(number), [number] {
+                            auto m = render::cars::car(render::cars::CarStyle::opponent, render::rgb255(40, 36, 34),
+                                                       render::rgb255(20, 18, 18));
+                            return m.body;
+                          });
+                          GameObject* smoke = child(root, "Smoke", glm::vec3(0.0f, 1.0f, 0.0f));
+                          smoke->add<ParticleSystem>(render::particle_presets::smoke_trail());
+                          root.engine().destroy(&root, 25.0f);
+                        }};
+}
+
+ObjectTemplate checkpoint_marker() {
+  return ObjectTemplate{"CheckpointMarker", [](GameObject& root) {
+                          root.set_layer(layers::Markers);
+                          RenderSystem* rs = RenderSystem::current();
+                          auto* marker = root.add<point_Checked>();
+                          if (!rs) return;
+                          auto red = rs->shared_material("checkpoint-red", [] {
+                            render::MaterialDesc d;
+                            d.colour = render::rgb255(225, 50, 45);
+                            return d;
+                          });
+                          auto green = rs->shared_material("checkpoint-green", [] {
+                            render::MaterialDesc d;
+                            d.colour = render::rgb255(60, 210, 90);
+                            return d;
+                          });
+                          GameObject* arch = child(root, "Arch", glm::vec3(0.0f, -3.0f, 0.0f));
+                          auto* mr = add_mesh(*arch, "checkpoint-arch", [] { return render::shapes::checkpoint_arch(14.0f, 6.0f); }, red);
+                          marker->renderer = mr;
+                          marker->checkedMaterial = green;
+                        }};
+}
+
+ObjectTemplate finish_line() {
+  return ObjectTemplate{"Finish", [](GameObject& root) {
+                          GameObject* arch = child(root, "Arch");
+                          add_mesh(*arch, "finish-arch", [] { return render::shapes::finish_arch(14.0f, 6.5f); });
+                          GameObject* zone = child(root, "WinZone", glm::vec3(0.0f, 3.0f, 0.0f));
+                          zone->set_tag("win");
+                          trigger_box(*zone, glm::vec3(18.0f, 8.0f, 2.0f), layers::Zones);
+                          GameObject* fw = child(root, "Fireworks", glm::vec3(0.0f, 8.0f, 0.0f));
+                          fw->add<ParticleSystem>(render::particle_presets::fireworks());
+                          fw->set_active(false);
+                        }};
+}
+
+}  // namespace rf::scenes

@@ -1,0 +1,201 @@
+// The race scene "2": the level bootstrap with the level and car templates,
+// the HUD object with the race outcome and the HUD controller, the
+// environment look, the finish, the clock, the cameras, the sounds and the
+// interface. Objects are made in the order their creation callbacks must
+// run: the HUD before the bootstrap, which builds the level and the cars.
+#include <map>
+
+#include "audio/AudioSourcesCollector.h"
+#include "audio/audiopausecsharp.h"
+#include "audio/ingame_music.h"
+#include "audio/play_btn_Sound.h"
+#include "hud/InGameGUI.h"
+#include "platform/app/report.h"
+#include "platform/app/services.h"
+#include "platform/audio/audio_source.h"
+#include "platform/physics/physics_system.h"
+#include "platform/render/material.h"
+#include "platform/render/render_system.h"
+#include "platform/render/shapes.h"
+#include "platform/vehicle/car_visuals.h"
+#include "race/CarStatus.h"
+#include "race/GameManager.h"
+#include "race/Level_Start_Position.h"
+#include "race/Minimap_Cam_Script.h"
+#include "race/Vehicle_ENV_Script.h"
+#include "race/env_start_meta.h"
+#include "race/game_starter.h"
+#include "race/level/level_builder.h"
+#include "race/level/level_loader.h"
+#include "race/race_layers.h"
+#include "race/time_controller.h"
+#include "scenes/car_templates.h"
+#include "scenes/race_hud.h"
+#include "scenes/race_report.h"
+#include "scenes/scenes.h"
+
+namespace rf::scenes {
+namespace {
+
+// Level files are read once per run.
+const std::map<int, level::LevelTemplate>& level_files() {
+  static const std::map<int, level::LevelTemplate> all = level::load_all(std::filesystem::path(assets_root()) / "levels");
+  return all;
+}
+
+/// Keeps the minimap on the player's current car.
+class follow_player_car : public Component {
+ public:
+  void late_update() override {
+    auto* mm = object().get<Minimap_Cam_Script>();
+    if (!mm) return;
+    if (GameObject* car = mm->player_obj.get(); car && !car->destroyed()) return;
+    for (GameObject* c : engine().find_all_with_tag("car"))
+      if (auto* st = c->get<CarStatus>(); st && !st->Is_AiCar) mm->player_obj = c;
+  }
+};
+
+void setup_physics() {
+  PhysicsSystem* ps = PhysicsSystem::current();
+  if (!ps) return;
+  auto& w = ps->world();
+  w.set_layer_name(layers::Ground, "Ground");
+  w.set_layer_name(layers::Cars, "Cars");
+  w.set_layer_name(layers::Zones, "Zones");
+  w.set_layer_name(layers::CarSensor, "CarSensor");
+  w.set_layer_name(layers::Markers, "Markers");
+  // Zones only ever meet cars and their sensors.
+  ps->ignore_layer_collision(layers::Zones, layers::Zones);
+  ps->ignore_layer_collision(layers::Zones, layers::Ground);
+  ps->ignore_layer_collision(layers::CarSensor, layers::CarSensor);
+  ps->ignore_layer_collision(layers::CarSensor, layers::Cars);
+  ps->ignore_layer_collision(layers::Markers, layers::Cars);
+  ps->set_gravity(glm::vec3(0.0f, -9.81f, 0.0f));
+}
+
+}  // namespace
+
+void build_race(Engine& e) {
+  setup_physics();
+  RenderSystem* rs = RenderSystem::current();
+  if (rs) rs->settings() = render::environment_settings(1);
+
+  // The HUD object: race outcome and HUD controller.
+  GameObject* hud = e.create("InGameGUI");
+  hud->set_tag("ingamegui");
+  auto* gui = hud->add<InGameGUI>();
+  hud->add<GameManager>();
+
+  // Sounds: the collector, the level music, the event-sound player's object.
+  GameObject* collector = e.create("AudioCollector");
+  collector->set_tag("Objects_Collector");
+  gui->audio_Collector = collector->add<AudioSourcesCollector>();
+  GameObject* music = e.create("LevelMusic");
+  music->set_tag("ingame_music");
+  {
+    auto* src = music->add<AudioSource>();
+    src->clip = "sounds/music_race.ogg";
+    src->loop = true;
+    music->add<audiopausecsharp>()->isMusic = true;
+    auto* m = music->add<ingame_music>();
+    m->clip1 = "sounds/music_race.ogg";
+    m->clip2 = "sounds/music_race_alarm.ogg";
+    gui->sound_objs.emplace_back(music);
+  }
+  GameObject* sounds = e.create("InteractiveSound");
+  sounds->set_tag("interactive_sound");
+
+  // Environment sets (the level brings its scenery; these carry the backdrop).
+  GameObject* env = e.create("Environment");
+  env->set_tag("env");
+  auto* fireworks_holder = env->add<Level_Start_Position>();
+  {
+    GameObject* fw = e.create("Fireworks", env);
+    fw->add<ParticleSystem>(render::particle_presets::fireworks());
+    fw->set_active(false);
+    fireworks_holder->Fireworks = fw;
+  }
+  std::vector<Handle<GameObject>> environments(5);
+  for (int i = 1; i <= 4; ++i) environments[static_cast<std::size_t>(i)] = e.create("Environment_" + std::to_string(i), env);
+
+  // Cameras: the chase camera (main), the minimap.
+  GameObject* cam = e.create("MainCamera");
+  cam->set_tag("MainCamera");
+  cam->add<Camera>()->fov = 62.0f;
+  cam->add<ChaseCamera>();
+  cam->add<AudioListener>();
+  cam->add<AudioSource>();
+  cam->add<play_btn_Sound>();
+  GameObject* minimap = e.create("MinimapCamera");
+  {
+    auto* c = minimap->add<Camera>();
+    c->depth = 2;
+    c->viewport = {0.80f, 0.50f, 0.185f, 0.26f};
+    c->clear = render::ClearMode::colour;
+    c->clear_colour = render::rgb255(30, 44, 38);
+    c->fov = 40.0f;
+    c->far_clip = 400.0f;
+    minimap->add<Minimap_Cam_Script>();
+    minimap->add<follow_player_car>();
+    minimap->set_active(true);
+  }
+
+  // The level bootstrap with its templates.
+  GameObject* gs = e.create("GameStarter");
+  gs->set_tag("gamestarter");
+  auto* starter = gs->add<game_starter>();
+  starter->environments = environments;
+  const auto& files = level_files();
+  int last = files.empty() ? 0 : files.rbegin()->first;
+  starter->levels.resize(static_cast<std::size_t>(last + 1));
+  for (const auto& [n, tmpl] : files) {
+    const level::LevelTemplate* t = &tmpl;
+    starter->levels[static_cast<std::size_t>(n)] = ObjectTemplate{"Level_" + std::to_string(n), [t](GameObject& root) {
+      level::LevelBuildOptions opt;
+      opt.parent = &root;
+      opt.make_opponent = [&root](int template_no, glm::vec3 pos, glm::quat rot) {
+        return parked_opponent(root.engine(), template_no, pos, rot);
+      };
+      level::build_level(root.engine(), *t, opt);
+    }};
+  }
+  starter->players.resize(5);
+  starter->AI_Cars.resize(5);
+  for (int i = 1; i <= 4; ++i) {
+    starter->players[static_cast<std::size_t>(i)] = player_car(i);
+    starter->AI_Cars[static_cast<std::size_t>(i)] = opponent_car(i);
+  }
+  starter->checkPointPrefab = checkpoint_marker();
+  {
+    GameObject* flag = e.create("RacingFlag");
+    if (rs) {
+      auto* m = flag->add<MeshRenderer>();
+      m->mesh = rs->shared_mesh("flag-chequered", [] { return render::shapes::flag(4.0f, render::rgb255(255, 255, 255), true); });
+      m->material = rs->shared_material("vertex-colour", [] { return render::MaterialDesc{}; });
+    }
+    flag->set_active(false);
+    starter->racing_Flag = flag;
+  }
+
+  // Finish, environment look, clock.
+  GameObject* finish = e.create("VehicleEnv");
+  finish->add<Vehicle_ENV_Script>()->End_Point = finish_line();
+  GameObject* look = e.create("EnvLook");
+  {
+    auto* meta = look->add<env_start_meta>();
+    meta->skyboxes.resize(5);
+    meta->ambient_color.resize(5);
+    for (int i = 1; i <= 4; ++i) {
+      if (rs) meta->skyboxes[static_cast<std::size_t>(i)] = rs->renderer().create_material(render::sky_preset(i));
+      meta->ambient_color[static_cast<std::size_t>(i)] = render::environment_settings(i).ambient;
+    }
+  }
+  GameObject* clock = e.create("RaceClock");
+  clock->add<time_controller>();
+
+  // The interface.
+  build_race_hud(e, *gui, *starter);
+  install_race_report(e);
+}
+
+}  // namespace rf::scenes
