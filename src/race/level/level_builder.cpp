@@ -24,6 +24,19 @@ namespace {
 
 constexpr float kZoneHeight = 6.0f;
 
+// Poses an object so its rotation reads back as unit length to float
+// precision: the physics glue takes a static collider whose rotation differs
+// from the one it was made with as moved by code.
+void place(GameObject* o, const glm::vec3& position, glm::quat rotation) {
+  o->set_pose(position, rotation);
+  for (int i = 0; i < 16; ++i) {
+    const glm::quat r = o->rotation();
+    if (std::abs(glm::dot(r, r)) > 1.0f - 1e-7f) return;
+    rotation.w = std::nextafter(rotation.w, rotation.w >= 0.0f ? 2.0f : -2.0f);
+    o->set_rotation(rotation);
+  }
+}
+
 class Builder {
  public:
   Builder(Engine& engine, const LevelTemplate& lt, const LevelBuildOptions& options)
@@ -104,7 +117,7 @@ class Builder {
   GameObject* pose(const std::string& name, float s, float offset, float lift) {
     GameObject* o = child(name);
     const TrackFrame f = path_.frame(s);
-    o->set_pose(f.point(offset, lift), f.rotation());
+    place(o, f.point(offset, lift), f.rotation());
     return o;
   }
 
@@ -163,7 +176,7 @@ class Builder {
     for (const BoxPiece& b : barrier_boxes(path_, spans_, profile_, step)) {
       GameObject* o = child("Barrier_" + std::to_string(++n), holder);
       o->set_layer(layers::Ground);
-      o->set_pose(b.centre, b.rotation);
+      place(o, b.centre, b.rotation);
       o->add<BoxCollider>()->size = b.size;
     }
     const EnvLook& look = env_look(lt_.env);
@@ -207,7 +220,7 @@ class Builder {
       GameObject* o = child("Gap_" + std::to_string(i + 1));
       o->set_tag("lose");
       o->set_layer(layers::Zones);
-      o->set_pose(f.position, f.flat_rotation());
+      place(o, f.position, f.flat_rotation());
       const float bottom = surface_.floor_y() - 6.0f;
       const float height = std::max(2.0f, pit.trigger_top - bottom);
       auto* c = o->add<BoxCollider>();
@@ -285,7 +298,7 @@ class Builder {
       GameObject* o = child("Arrow_" + std::to_string(i + 1), holder);
       glm::vec3 at = f.position + f.flat_right * off;
       at.y = surface_.height_at(a.at, off);
-      o->set_pose(at, f.flat_rotation());
+      place(o, at, f.flat_rotation());
       // Chevrons point the way the road turns next.
       const TrackFrame ahead = path_.frame(a.at + 120.0f);
       const float turn = f.tangent.x * ahead.tangent.z - f.tangent.z * ahead.tangent.x;

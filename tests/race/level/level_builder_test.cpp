@@ -354,3 +354,21 @@ TEST(LevelBuilder, ATrackWithoutLengthBuildsNothingAndSaysSo) {
 
 }  // namespace
 }  // namespace rf::level
+
+namespace rf::level {
+namespace {
+
+TEST(LevelBuilder, BuildingAndSteppingEveryLevelLogsNothing) {
+  // Static colliders stay static: none of them reads as moved once the physics steps.
+  for (const auto& [n, lt] : shipped()) {
+    SCOPED_TRACE(lt.file);
+    Scene scene;
+    test::LogCapture logs;
+    scene.build(lt);
+    scene.h.frames(3);
+    for (const auto& line : logs.lines) ADD_FAILURE() << line.text;
+  }
+}
+
+}  // namespace
+}  // namespace rf::level
