@@ -31,10 +31,12 @@ std::vector<glm::vec3> track_centre() {
       {175, 0, -220},  {140, 0, -190},  {150, 0, -140}, {200, 0, -110}, {250, 0, -110}, {270, 0, -60},
       {260, 0, 20},    {220, 0, 60},    {150, 0, 60},   {110, 0, 100},  {60, 0, 110},   {20, 0, 80}};
   std::vector<glm::vec3> c = physics::sample_spline(control, 1.0f, true);
-  float s = 0.0f;
+  std::vector<float> s(c.size(), 0.0f);
+  for (std::size_t i = 1; i < c.size(); ++i) s[i] = s[i - 1] + glm::length(c[i] - c[i - 1]);
+  const float length = s.back() + glm::length(c.front() - c.back());
+  // Flat start straight, then three hills and dips that close smoothly at the line.
   for (std::size_t i = 0; i < c.size(); ++i) {
-    if (i > 0) s += glm::length(c[i] - c[i - 1]);
-    c[i].y = s < 300.0f ? 0.0f : 2.0f * std::sin((s - 300.0f) / 150.0f);
+    c[i].y = s[i] < 300.0f ? 0.0f : 2.0f * std::sin(3.0f * 6.2831853f * (s[i] - 300.0f) / (length - 300.0f));
   }
   return c;
 }

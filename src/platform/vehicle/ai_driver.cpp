@@ -117,10 +117,10 @@ void AiDriver::advance(const glm::vec3& pos) {
     const bool reached = glm::length(flat(pos) - target) < p_.reach_radius || t > 1.0f;
     if (!reached) return;
     if (!p_.loop && current_ == n - 1) return;  // end of the route: keep aiming at it
-    if (current_ == 0) {
-      if (left_start_) ++laps_;
-      left_start_ = true;
-    }
+    // Coming round to waypoint 0 is a lap, unless the car was standing at it
+    // when it set off.
+    if (current_ == 0 && left_start_) ++laps_;
+    left_start_ = true;
     current_ = wrap(current_ + 1);
   }
 }

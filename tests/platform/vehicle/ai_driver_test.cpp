@@ -103,6 +103,27 @@ TEST(AiDriverRoute, WaypointIndexCanBeReadAndSetAndAdvancesAsItDrives) {
   EXPECT_LT(ai.current_waypoint(), 40);
 }
 
+TEST(AiDriverRoute, StartedPartWayRoundItCountsALapAtWaypointZeroWithoutStalling) {
+  CircuitWorld w;
+  const std::vector<glm::vec3>& route = w.circuit.waypoints;
+  // A grid slot further down the straight, set off towards the next point.
+  const CarId id = w.cars.create_car({}, {route[6] + glm::vec3(0, 1, 0)});
+  Car& car = *w.cars.car(id);
+  car.start_engine();
+  AiDriver ai;
+  ai.set_waypoints(route);
+  ai.set_current_waypoint(7);
+  ai.set_enabled(true);
+  float t = 0.0f;
+  for (; t < 120.0f && ai.laps() < 1; t += kDt) {
+    ai.update(car, kDt);
+    w.world.step(kDt);
+  }
+  EXPECT_EQ(ai.laps(), 1);
+  EXPECT_EQ(ai.resets(), 0) << "coming round to the first point is progress, not a stall";
+  EXPECT_LT(glm::length(car.pose().position - route[0]), 15.0f);
+}
+
 TEST(AiDriverRoute, DisabledDriverLetsGoOnceAndThenLeavesTheInputAlone) {
   physics::PhysicsWorld world;
   testing::add_flat_strip(world, 2000.0f);
