@@ -1,7 +1,8 @@
 // The vehicle server: owns the cars of a physics world, runs their wheels,
 // engines and tyres right before each physics step, and after it turns the
 // chassis collisions the game cares about (camera shake, damage) into calls
-// of the collision hook. Callers hold checked CarId handles.
+// of the collision hook. Callers hold checked CarId handles. The physics
+// world must outlive the server.
 #pragma once
 
 #include <functional>
