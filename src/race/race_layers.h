@@ -9,5 +9,7 @@ inline constexpr int Cars = 10;        ///< car bodies
 inline constexpr int Zones = 11;       ///< track triggers (checkpoints, finish, fail, ramps, time zones)
 inline constexpr int CarSensor = 8;    ///< sensors carried by cars (ramp/ground sensor, aiming zone)
 inline constexpr int Markers = 16;     ///< checkpoint markers and pick-up visuals; ignored by car sensors
+inline constexpr int Targets = 12;     ///< opponents' hit boxes (tagged "AI_Car"): what the gun aims at
+inline constexpr int AimZone = 13;     ///< the player's aiming zone; sees only targets
 
 }  // namespace rf::layers

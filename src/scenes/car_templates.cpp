@@ -107,8 +107,8 @@ ObjectTemplate player_car(int number) {
 
                           // The ramp and ground sensor reaches just below the tyres.
                           const float bottom = p.mount_height - p.suspension_length - p.wheel_radius;
-                          GameObject* sensor = child(root, "RampSensor", glm::vec3(0.0f, bottom + 0.3f, 0.0f));
-                          trigger_box(*sensor, glm::vec3(1.6f, 0.9f, 3.6f), layers::CarSensor);
+                          GameObject* sensor = child(root, "RampSensor", glm::vec3(0.0f, bottom + 0.06f, 0.0f));
+                          trigger_box(*sensor, glm::vec3(0.8f, 0.3f, 0.8f), layers::CarSensor);
                           sensor->add<checkRamp>()->isPlayer = true;
                           status->checkRampCollider = sensor;
 
@@ -168,7 +168,7 @@ ObjectTemplate opponent_car(int number) {
                           status->Hit_Effect = body->find_child("Shell");
                           GameObject* hit = child(root, "HitBox", glm::vec3(0.0f, 0.2f, 0.0f));
                           hit->set_tag("AI_Car");
-                          trigger_box(*hit, glm::vec3(2.0f, 1.6f, 4.6f), layers::Cars);
+                          trigger_box(*hit, glm::vec3(2.0f, 1.6f, 4.6f), layers::Targets);
                           hit->add<DamageRelay>();
                           cc->beam_in = [h = Handle<GameObject>(&root)] {
                             if (GameObject* car = h.get()) {

@@ -64,12 +64,21 @@ void setup_physics() {
   w.set_layer_name(layers::Zones, "Zones");
   w.set_layer_name(layers::CarSensor, "CarSensor");
   w.set_layer_name(layers::Markers, "Markers");
-  // Zones only ever meet cars and their sensors.
-  ps->ignore_layer_collision(layers::Zones, layers::Zones);
-  ps->ignore_layer_collision(layers::Zones, layers::Ground);
-  ps->ignore_layer_collision(layers::CarSensor, layers::CarSensor);
-  ps->ignore_layer_collision(layers::CarSensor, layers::Cars);
+  // Zones only ever meet cars and their sensors; the sensors only zones and
+  // the ground. Everything else would be work for nothing (a zone as long as
+  // the "ahead of the player" box would test every tree it covers).
+  for (int l = 0; l < 32; ++l) {
+    if (l != layers::Cars && l != layers::CarSensor) ps->ignore_layer_collision(layers::Zones, l);
+    if (l != layers::Zones && l != layers::Ground) ps->ignore_layer_collision(layers::CarSensor, l);
+  }
   ps->ignore_layer_collision(layers::Markers, layers::Cars);
+  w.set_layer_name(layers::Targets, "Targets");
+  w.set_layer_name(layers::AimZone, "AimZone");
+  // Hit boxes and the aiming zone see each other and nothing else.
+  for (int l = 0; l < 32; ++l) {
+    if (l != layers::AimZone) ps->ignore_layer_collision(layers::Targets, l);
+    if (l != layers::Targets) ps->ignore_layer_collision(layers::AimZone, l);
+  }
   ps->set_gravity(glm::vec3(0.0f, -9.81f, 0.0f));
 }
 

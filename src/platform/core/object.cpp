@@ -119,6 +119,7 @@ void GameObject::set_parent(GameObject* p, bool keep_world_pose) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = p;
   if (p) p->children_.push_back(this);
+  ++pose_serial_;
   if (keep_world_pose) {
     set_position(wp);
     set_rotation(wr);
@@ -172,10 +173,12 @@ glm::quat GameObject::rotation() const { return parent_ ? parent_->rotation() * 
 
 void GameObject::set_position(const glm::vec3& p) {
   lpos_ = parent_ ? glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(p, 1.0f)) : p;
+  ++pose_serial_;
 }
 
 void GameObject::set_rotation(const glm::quat& r) {
   lrot_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * r : r);
+  ++pose_serial_;
 }
 
 void GameObject::attach(std::unique_ptr<Component> c, std::uint32_t mask) {

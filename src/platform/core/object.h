@@ -174,9 +174,25 @@ class GameObject : public Entity {
   const glm::vec3& local_position() const { return lpos_; }
   const glm::quat& local_rotation() const { return lrot_; }
   const glm::vec3& local_scale() const { return lscale_; }
-  void set_local_position(const glm::vec3& p) { lpos_ = p; }
-  void set_local_rotation(const glm::quat& r) { lrot_ = glm::normalize(r); }
-  void set_local_scale(const glm::vec3& s) { lscale_ = s; }
+  void set_local_position(const glm::vec3& p) {
+    lpos_ = p;
+    ++pose_serial_;
+  }
+  void set_local_rotation(const glm::quat& r) {
+    lrot_ = glm::normalize(r);
+    ++pose_serial_;
+  }
+  void set_local_scale(const glm::vec3& s) {
+    lscale_ = s;
+    ++pose_serial_;
+  }
+  /// Changes whenever the world pose of this object may have changed (its own
+  /// or an ancestor's transform was set, or it was re-parented).
+  std::uint64_t pose_version() const {
+    std::uint64_t v = 0;
+    for (const GameObject* o = this; o; o = o->parent_) v = v * 1000003u + o->pose_serial_ + o->id_;
+    return v;
+  }
   /// World pose.
   glm::vec3 position() const;
   glm::quat rotation() const;
@@ -247,6 +263,7 @@ class GameObject : public Entity {
   glm::vec3 lpos_{0.0f};
   glm::quat lrot_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 lscale_{1.0f};
+  std::uint64_t pose_serial_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -19,7 +19,7 @@ glm::vec3 abs_scale(const GameObject& o) {
 
 bool same_pose(const physics::Pose& a, const glm::vec3& p, const glm::quat& r) {
   return glm::all(glm::lessThan(glm::abs(a.position - p), glm::vec3(1e-5f))) &&
-         std::abs(glm::dot(a.rotation, r)) > 1.0f - 1e-7f;
+         std::abs(glm::dot(a.rotation, r)) > 1.0f - 1e-6f;
 }
 
 }  // namespace
@@ -196,6 +196,12 @@ GameObject* PhysicsSystem::object_of(physics::BodyId id) const {
 }
 
 void PhysicsSystem::mark_dirty(RigidBody* rb) {
+  // Colliders below it may now belong to it (or follow it).
+  for (Collider* c : rb->object().get_all_in_children<Collider>(true))
+    if (c->registered_ && !c->pending_) {
+      c->pending_ = true;
+      pending_colliders_.push_back(c);
+    }
   if (rb->external_) {
     if (std::find(bodies_.begin(), bodies_.end(), rb) == bodies_.end()) bodies_.push_back(rb);
     return;
@@ -216,6 +222,10 @@ void PhysicsSystem::add_collider(Collider* c) {
     colliders_.push_back(c);
     c->registered_ = true;
   }
+  if (!c->pending_) {
+    c->pending_ = true;
+    pending_colliders_.push_back(c);
+  }
   if (in_compound(c)) mark_dirty(c->attached_body());
   // Own bodies are made in sync_now().
 }
@@ -230,6 +240,8 @@ void PhysicsSystem::remove_collider(Collider* c, bool forget) {
     if (std::find(rb->built_.begin(), rb->built_.end(), c) != rb->built_.end()) mark_dirty(rb);
   if (forget) {
     std::erase(colliders_, c);
+    std::erase(pending_colliders_, c);
+    c->pending_ = false;
     for (RigidBody* rb : bodies_) std::erase(rb->built_, c);
     c->registered_ = false;
   }
@@ -251,7 +263,15 @@ void PhysicsSystem::remove_rigidbody(RigidBody* rb, bool forget) {
   }
   rb->built_.clear();
   std::erase(dirty_, rb);
-  if (forget) std::erase(bodies_, rb);
+  if (forget) {
+    std::erase(bodies_, rb);
+  } else {
+    for (Collider* c : rb->object().get_all_in_children<Collider>(true))
+      if (c->registered_ && !c->pending_) {
+        c->pending_ = true;
+        pending_colliders_.push_back(c);
+      }
+  }
 }
 
 void PhysicsSystem::rebuild(RigidBody* rb) {
@@ -333,6 +353,7 @@ void PhysicsSystem::build_own(Collider* c) {
   d.restitution = c->restitution;
   c->own_ = world_.create_body(d);
   c->own_kind_ = rb ? 1 : (c->own_kind_ == 2 ? 2 : 0);
+  c->last_version_ = c->object().pose_version();
   c->last_pos_ = d.pose.position;
   c->last_rot_ = d.pose.rotation;
   bind(c->own_, c->object());
@@ -342,9 +363,11 @@ void PhysicsSystem::sync_now() {
   std::vector<RigidBody*> list;
   list.swap(dirty_);
   for (RigidBody* rb : list) rebuild(rb);
-  for (std::size_t i = 0; i < colliders_.size(); ++i) {
-    Collider* c = colliders_[i];
-    if (!c->is_active_and_enabled()) continue;
+  std::vector<Collider*> todo;
+  todo.swap(pending_colliders_);
+  for (Collider* c : todo) {
+    c->pending_ = false;
+    if (!c->registered_ || !c->is_active_and_enabled()) continue;
     const bool compound = in_compound(c);
     if (!c->own_.is_null()) {
       const bool follows = c->attached_body() != nullptr;
@@ -379,6 +402,9 @@ void PhysicsSystem::push_kinematic_poses() {
   }
   for (Collider* c : colliders_) {
     if (c->own_.is_null() || !c->is_active_and_enabled()) continue;
+    const std::uint64_t version = c->object().pose_version();
+    if (version == c->last_version_) continue;
+    c->last_version_ = version;
     glm::vec3 p = c->object().position();
     glm::quat r = c->object().rotation();
     if (same_pose(physics::Pose{c->last_pos_, c->last_rot_}, p, r)) continue;

@@ -47,6 +47,8 @@ class Collider : public Component {
   bool registered_ = false;
   glm::vec3 last_pos_{0.0f};
   glm::quat last_rot_{1.0f, 0.0f, 0.0f, 0.0f};
+  std::uint64_t last_version_ = 0;
+  bool pending_ = false;  // waits for sync_now to get (or re-get) its body
 };
 
 class BoxCollider : public Collider {
@@ -190,6 +192,7 @@ class PhysicsSystem : public PhysicsHook {
   Engine& engine_;
   physics::PhysicsWorld world_;
   std::vector<Collider*> colliders_;
+  std::vector<Collider*> pending_colliders_;
   std::vector<RigidBody*> bodies_;
   std::vector<RigidBody*> dirty_;
   std::unordered_map<std::uint64_t, Owner> owners_;  // key: body index | generation << 32
