@@ -154,7 +154,10 @@ RaceHud build_race_hud(Engine& e, InGameGUI& gui, game_starter& starter) {
   GameObject* start = titled_panel(e, root, "StartPanel", "READY?", {560, 330});
   ui::make_text(e, start, "Hint", Layout::rect(30, 100, 500, 80), "Reach the finish. Your gun fires by itself.", 28,
                 ui::look::text, ui::HAlign::center, ui::VAlign::middle);
-  button(e, start, "Start", Layout::rect(130, 200, 300, 104), "START", kGreen, [&starter] {
+  ui::Button* start_button = button(e, start, "Start", Layout::rect(130, 200, 300, 104), "START", kGreen, [] {});
+  start_button->on_click.set([&starter, b = Handle<ui::Button>(start_button)] {
+    // One countdown per race: the panel stays up a moment after the press.
+    if (b) b->set_interactable(false);
     starter.start_routine("start_Countdown", starter.start_Countdown());
     starter.start_routine("disable_Panel", starter.disable_Panel());
   });
