@@ -157,9 +157,12 @@ RaceHud build_race_hud(Engine& e, InGameGUI& gui, game_starter& starter) {
   ui::Button* start_button = button(e, start, "Start", Layout::rect(130, 200, 300, 104), "START", kGreen, [] {});
   start_button->on_click.set([&starter, b = Handle<ui::Button>(start_button)] {
     // One countdown per race: the panel stays up a moment after the press.
-    if (b) b->set_interactable(false);
+    if (!b) return;
+    b->set_interactable(false);
     starter.start_routine("start_Countdown", starter.start_Countdown());
-    starter.start_routine("disable_Panel", starter.disable_Panel());
+    // The countdown disables the bootstrap, which would end a routine it owns:
+    // the panel's own button keeps the hiding routine alive instead.
+    b->start_routine("disable_Panel", starter.disable_Panel());
   });
   pop_in(*start);
   starter.start_panel = start;
