@@ -29,18 +29,12 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_renderer.h"
 #include "race/GameManager.h"
-#include "runner/autopilot.h"
+#include "runner/game_run.h"
 #include "runner/options.h"
 #include "scenes/scenes.h"
 
 namespace rf {
 namespace {
-
-double thread_cpu_seconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
 
 nlohmann::json prefs_json(const prefs::Store& store) {
   nlohmann::json out = nlohmann::json::object();
@@ -107,47 +101,18 @@ int run_game(int argc, char** argv) {
   }
   if (opt.headless && !opt.frames && !opt.seconds) opt.seconds = opt.autoplay ? 600.0 : 30.0;
 
-  Engine engine;
-  engine.app().development = opt.dev;
-  Input input;
-  ui::EventSystem events;
-
-  std::unique_ptr<render::Window> window;
-  if (!opt.headless) {
-    window = render::open_window();
-    if (!window) {
-      log::warn("the window could not be opened: running headless");
-      opt.headless = true;
-    }
-  }
-  std::unique_ptr<render::Renderer> renderer;
-  if (window) renderer = render::create_gl_renderer(window->gles() ? render::GlApi::es3 : render::GlApi::desktop_core);
-  if (!renderer) renderer = render::create_null_renderer();
   int exit_code = 0;
   {
-    RenderSystem rs(engine, std::move(renderer));
-    PhysicsSystem physics(engine);
-    ui::UiRenderer ui_renderer(rs.renderer(), assets_root());
-    ui::set_text_measurer(&ui_renderer.measurer());
-    rs.set_ui_provider([&](render::UiDrawList& out, const render::CanvasMetrics& m) {
-      ui::UiFrame frame;
-      ui::build_frame(engine, frame);
-      ui_renderer.draw(frame, out, m);
-    });
-    audio::AudioConfig ac;
-    ac.device = !opt.record.empty() ? audio::DeviceKind::recording
-                                    : (window ? audio::DeviceKind::sdl : audio::DeviceKind::null);
-    ac.record_path = opt.record;
-    ac.assets_root = assets_root();
-    audio::AudioSystem audio_system(ac);
-    AudioSource::system() = &audio_system;
-
-    std::unique_ptr<Autopilot> bot;
-    if (opt.autoplay) bot = std::make_unique<Autopilot>(engine, opt.autoplay_mode == "crash", opt.autoplay_levels);
-
-    register_scenes(engine);
+    RunConfig rc;
+    rc.window = !opt.headless;
+    rc.development = opt.dev;
+    rc.record = opt.record;
+    GameRun run(rc);
+    Engine& engine = run.engine();
+    render::Window* window = run.window();
+    if (opt.autoplay) run.enable_autopilot(opt.autoplay_mode == "crash", opt.autoplay_levels);
     std::string first = opt.scene.empty() ? startup_scene_name : opt.scene;
-    if (!engine.load_scene_now(first)) {
+    if (!run.start(first)) {
       std::fprintf(stderr, "roadfire: no scene named '%s'\n", first.c_str());
       exit_code = 2;
     }
@@ -156,49 +121,25 @@ int run_game(int argc, char** argv) {
     double loop_real = 0.0;
     long frames = 0;
     auto last = std::chrono::steady_clock::now();
-    bool paused_for_focus = false;
     while (exit_code == 0 && !engine.app().quit_requested) {
       if (opt.frames && frames >= *opt.frames) break;
       if (opt.seconds && loop_real + 1e-9 >= *opt.seconds) break;
-      if (bot && bot->finished()) break;
-
+      if (run.autopilot() && run.autopilot()->finished()) break;
       double dt = 1.0 / 60.0;
-      input.begin_frame();
       if (window) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-          window->handle_event(ev);
-          input.handle(ev);
-        }
-        if (window->close_requested()) engine.app().quit();
-        glm::ivec2 size = window->drawable_size();
-        rs.set_size(size);
-        ui::set_screen_size(size.x, size.y);
-        input.set_window_size(size);
-        const bool pause = window->should_pause();
-        if (pause != paused_for_focus) {
-          audio_system.mixer().set_listener_volume(pause ? 0.0f : 1.0f);
-          paused_for_focus = pause;
-        }
         auto now = std::chrono::steady_clock::now();
         dt = std::chrono::duration<double>(now - last).count();
         last = now;
       }
-      input.end_frame(static_cast<float>(dt));
-      if (bot) bot->before_frame(dt);
-
-      double c0 = thread_cpu_seconds();
-      events.process(engine, input.pointer_events());
-      engine.frame(dt);
-      frame_ms.push_back((thread_cpu_seconds() - c0) * 1000.0);
-      audio_system.advance(dt);
+      run.frame(dt);
+      frame_ms.push_back(run.last_frame_ms());
       loop_real += dt;
       ++frames;
-
-      const bool last_frame = (opt.frames && frames >= *opt.frames) || (opt.seconds && loop_real + 1e-9 >= *opt.seconds) ||
-                              engine.app().quit_requested || (bot && bot->finished());
+      const bool last_frame = (opt.frames && frames >= *opt.frames) ||
+                              (opt.seconds && loop_real + 1e-9 >= *opt.seconds) || engine.app().quit_requested ||
+                              (run.autopilot() && run.autopilot()->finished());
       if (window) {
-        if (last_frame && !opt.screenshot.empty()) rs.renderer().save_screenshot(opt.screenshot);
+        if (last_frame && !opt.screenshot.empty()) run.render().renderer().save_screenshot(opt.screenshot);
         window->swap();
         const int cap = engine.app().target_frame_rate;
         if (cap > 0) {
@@ -223,16 +164,10 @@ int run_game(int argc, char** argv) {
       j["frame_ms"] = frame_stats(frame_ms);
       j["window"] = window != nullptr;
       report::fill(j);
-      if (bot) j["autopilot"] = bot->report();
+      if (run.autopilot()) j["autopilot"] = run.autopilot()->report();
       if (!write_report(opt.report, j)) exit_code = 1;
     }
-    bot.reset();
-    // Scene objects go while the systems they use still exist.
-    engine.destroy_all();
-    AudioSource::system() = nullptr;
-    ui::set_text_measurer(nullptr);
   }
-  window.reset();
   return exit_code;
 }
 

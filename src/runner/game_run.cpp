@@ -1,0 +1,103 @@
+#include "runner/game_run.h"
+
+#include <time.h>
+
+#include "platform/app/services.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
+#include "platform/ui/canvas.h"
+#include "scenes/scenes.h"
+
+namespace rf {
+namespace {
+double thread_cpu_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+}  // namespace
+
+GameRun::GameRun(const RunConfig& config) {
+  engine_.app().development = config.development;
+  if (config.window) {
+    window_ = render::open_window();
+    if (!window_) log::warn("the window could not be opened: running headless");
+  }
+  std::unique_ptr<render::Renderer> renderer;
+  if (window_) {
+    renderer = render::create_gl_renderer(window_->gles() ? render::GlApi::es3 : render::GlApi::desktop_core);
+    input_.open_devices();
+  }
+  if (!renderer) renderer = render::create_null_renderer();
+  render_ = std::make_unique<RenderSystem>(engine_, std::move(renderer));
+  physics_ = std::make_unique<PhysicsSystem>(engine_);
+  ui_ = std::make_unique<ui::UiRenderer>(render_->renderer(), assets_root());
+  ui::set_text_measurer(&ui_->measurer());
+  render_->set_ui_provider([this](render::UiDrawList& out, const render::CanvasMetrics& m) {
+    ui::UiFrame frame;
+    ui::build_frame(engine_, frame);
+    ui_->draw(frame, out, m);
+  });
+  audio::AudioConfig ac;
+  ac.device = !config.record.empty() ? audio::DeviceKind::recording
+                                     : (window_ ? audio::DeviceKind::sdl : audio::DeviceKind::null);
+  ac.record_path = config.record;
+  ac.assets_root = assets_root();
+  audio_ = std::make_unique<audio::AudioSystem>(ac);
+  AudioSource::system() = audio_.get();
+  register_scenes(engine_);
+}
+
+GameRun::~GameRun() {
+  bot_.reset();
+  // Scene objects go while the systems they use still exist.
+  engine_.destroy_all();
+  AudioSource::system() = nullptr;
+  ui::set_text_measurer(nullptr);
+  audio_.reset();
+  ui_.reset();
+  physics_.reset();
+  render_.reset();
+  window_.reset();
+}
+
+bool GameRun::start(const std::string& scene) { return engine_.load_scene_now(scene); }
+
+void GameRun::enable_autopilot(bool crash_first, std::optional<int> levels_to_win) {
+  bot_ = std::make_unique<Autopilot>(engine_, crash_first, levels_to_win);
+}
+
+void GameRun::frame(double dt) {
+  input_.begin_frame();
+  if (window_) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+      window_->handle_event(ev);
+      input_.handle(ev);
+    }
+    if (window_->close_requested()) engine_.app().quit();
+    glm::ivec2 size = window_->drawable_size();
+    render_->set_size(size);
+    ui::set_screen_size(size.x, size.y);
+    input_.set_window_size(size);
+    const bool pause = window_->should_pause();
+    if (pause != paused_for_focus_) {
+      audio_->mixer().set_listener_volume(pause ? 0.0f : 1.0f);
+      paused_for_focus_ = pause;
+    }
+  }
+  input_.end_frame(static_cast<float>(dt));
+  const double c0 = thread_cpu_seconds();
+  if (bot_) bot_->before_frame(dt);
+  events_.process(engine_, input_.pointer_events());
+  engine_.frame(dt);
+  audio_->advance(dt);
+  last_ms_ = (thread_cpu_seconds() - c0) * 1000.0;
+}
+
+void GameRun::seconds(double s) {
+  const int n = static_cast<int>(s * 60.0 + 0.5);
+  for (int i = 0; i < n; ++i) frame();
+}
+
+}  // namespace rf

@@ -1,0 +1,75 @@
+// One run of the game with every service in place: the engine, input, the
+// interface's event system, the window (or none), the renderer (GL or null),
+// physics, the interface drawing, audio (sound card, null or recording) and
+// the scenes. The runner drives it from the command line; tests drive it
+// frame by frame, headless, exactly as the game runs.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/audio/audio_system.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics_system.h"
+#include "platform/render/render_system.h"
+#include "platform/render/window.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_renderer.h"
+#include "runner/autopilot.h"
+
+namespace rf {
+
+struct RunConfig {
+  bool window = false;    ///< open a window (GL renderer, sound card); else headless
+  bool development = false;
+  std::string record;     ///< WAV file of the mixed sound ("" for none)
+};
+
+class GameRun {
+ public:
+  explicit GameRun(const RunConfig& config = {});
+  ~GameRun();
+  GameRun(const GameRun&) = delete;
+  GameRun& operator=(const GameRun&) = delete;
+
+  Engine& engine() { return engine_; }
+  Input& input() { return input_; }
+  RenderSystem& render() { return *render_; }
+  PhysicsSystem& physics() { return *physics_; }
+  audio::AudioSystem& audio() { return *audio_; }
+  render::Window* window() { return window_.get(); }
+  Autopilot* autopilot() { return bot_.get(); }
+
+  /// Builds the first scene; false for an unknown name.
+  bool start(const std::string& scene);
+  /// Lets the player bot play from now on.
+  void enable_autopilot(bool crash_first = false, std::optional<int> levels_to_win = std::nullopt);
+
+  /// One frame of `real_seconds` (1/60 headless): input, interface events, the
+  /// engine's frame, sound. In a window it also polls events and shows the frame.
+  void frame(double real_seconds = 1.0 / 60.0);
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+  /// Headless frames until `s` seconds of real time have passed (or `until` holds).
+  void seconds(double s);
+  /// CPU milliseconds the last frame took (input, events, engine, sound).
+  double last_frame_ms() const { return last_ms_; }
+
+ private:
+  Engine engine_;  // first made, last gone
+  Input input_;
+  ui::EventSystem events_;
+  std::unique_ptr<render::Window> window_;
+  std::unique_ptr<RenderSystem> render_;
+  std::unique_ptr<PhysicsSystem> physics_;
+  std::unique_ptr<ui::UiRenderer> ui_;
+  std::unique_ptr<audio::AudioSystem> audio_;
+  std::unique_ptr<Autopilot> bot_;
+  bool paused_for_focus_ = false;
+  double last_ms_ = 0.0;
+};
+
+}  // namespace rf
