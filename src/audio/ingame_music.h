@@ -1,9 +1,10 @@
 // The level music: starts with the scene; change_music switches to the
-// second clip once.
+// second clip once. Answers: "change_music" (sent by scene events).
 #pragma once
 
 #include <string>
 
+#include "audio/sound_messages.h"
 #include "platform/core/engine.h"
 
 namespace rf {
@@ -14,6 +15,7 @@ class ingame_music : public Component {
  public:
   void on_started() override;
   void change_music();
+  RF_MESSAGES(on<&ingame_music::change_music>(msg::change_music))
 
   std::string clip1;
   std::string clip2;

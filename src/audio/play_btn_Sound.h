@@ -27,10 +27,14 @@ class play_btn_Sound : public Component {
   std::string career_Sound = "sounds/career.ogg";
   std::string back_Sound = "sounds/back_click.wav";
   std::string whoosh_Sound = "sounds/whoosh.ogg";
-  std::string last_played;  ///< the clip of the last sound (tests read it)
 
  private:
   void play(const std::string& clip);
 };
+
+/// Puts the interface sounds on a scene's main camera object: an audio
+/// source that follows the effects volume and the play_btn_Sound with the
+/// game's clips.
+void add_button_sounds(GameObject& camera);
 
 }  // namespace rf
