@@ -105,8 +105,15 @@ RaceHud build_race_hud(Engine& e, InGameGUI& gui, game_starter& starter) {
   auto* pause = button(e, root, "Pause", at({1, 0}, {-18, 16}, {96, 96}), "II", kGrey, [&gui] { gui.paused_btn_pressed(); });
   gui.objs_to_disable.emplace_back(&pause->object());
 
+  // A frame around the minimap camera's corner, under the coins.
+  {
+    auto* frame = ui::make_panel(e, root, "MinimapFrame", at({0, 0}, {14, 92}, {226, 196}), kClear, 10);
+    frame->outline_width = 4;
+    frame->outline_color = {1, 1, 1, 0.55f};
+    frame->raycast_target = false;
+  }
   // Lap and position (circuit levels fill them).
-  gui.current_Lap = ui::make_text(e, root, "Lap", at({0, 0}, {22, 92}, {220, 40}), "", 28, ui::look::text,
+  gui.current_Lap = ui::make_text(e, root, "Lap", at({0, 0}, {22, 292}, {220, 40}), "", 28, ui::look::text,
                                   ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold);
 
   // Air time pop-up, upper middle.

@@ -139,7 +139,7 @@ void build_race(Engine& e) {
   {
     auto* c = minimap->add<Camera>();
     c->depth = 2;
-    c->viewport = {0.80f, 0.50f, 0.185f, 0.26f};
+    c->viewport = {0.014f, 0.60f, 0.17f, 0.26f};  // under the coins, clear of the item buttons
     c->clear = render::ClearMode::colour;
     c->clear_colour = render::rgb255(30, 44, 38);
     c->fov = 40.0f;

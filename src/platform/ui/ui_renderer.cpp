@@ -158,14 +158,20 @@ void UiRenderer::draw(const UiFrame& frame, render::UiDrawList& out, const rende
       if (item.clipped) out.push_clip({item.clip.x * k, item.clip.y * k, item.clip.w * k, item.clip.h * k});
       render::Rect r{item.rect.x * k, item.rect.y * k, item.rect.w * k, item.rect.h * k};
       if (const DrawRect* dr = item.as_rect()) {
-        if (dr->outline_width > 0 && dr->outline_color.a > 0) {
-          const float w = dr->outline_width * k;
-          out.rounded_rect({r.x - w, r.y - w, r.w + 2 * w, r.h + 2 * w}, dr->corner_radius * k + w, dr->outline_color);
+        if (item.color.a > 0) {
+          if (dr->corner_radius > 0)
+            out.rounded_rect(r, dr->corner_radius * k, item.color);
+          else
+            out.rect(r, item.color);
         }
-        if (dr->corner_radius > 0)
-          out.rounded_rect(r, dr->corner_radius * k, item.color);
-        else
-          out.rect(r, item.color);
+        if (dr->outline_width > 0 && dr->outline_color.a > 0) {
+          // Four bars just inside the edge, so a see-through box still shows only its frame.
+          const float w = dr->outline_width * k;
+          out.rect({r.x, r.y, r.w, w}, dr->outline_color);
+          out.rect({r.x, r.y + r.h - w, r.w, w}, dr->outline_color);
+          out.rect({r.x, r.y + w, w, r.h - 2 * w}, dr->outline_color);
+          out.rect({r.x + r.w - w, r.y + w, w, r.h - 2 * w}, dr->outline_color);
+        }
       } else if (const DrawImage* di = item.as_image()) {
         render::TextureHandle tex;
         if (di->texture > 0 && di->texture <= textures_.size())
