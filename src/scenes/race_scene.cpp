@@ -27,6 +27,7 @@
 #include "race/game_starter.h"
 #include "race/level/level_builder.h"
 #include "race/level/level_loader.h"
+#include "race/player_car_tuning.h"
 #include "race/race_layers.h"
 #include "race/time_controller.h"
 #include "scenes/car_templates.h"
@@ -86,6 +87,7 @@ void setup_physics() {
 
 void build_race(Engine& e) {
   setup_physics();
+  install_vehicle_rules();
   RenderSystem* rs = RenderSystem::current();
   if (rs) rs->settings() = render::environment_settings(1);
 
