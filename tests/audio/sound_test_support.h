@@ -1,0 +1,252 @@
+// Helpers for the sound tests, meant to be shared by every test that listens
+// to the game: a rig that runs an engine frame by frame with the audio
+// system beside it and keeps what the mixer produced, clips of known level
+// and length planted under asset paths, a spy that notes when event sounds
+// were asked for, and measurements on recorded WAV files (levels over time
+// windows, onsets, silence), all read from the samples.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+#include "persistence/GameManager1.h"
+#include "persistence/prefs_keys.h"
+#include "platform/app/services.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "platform/audio/clip.h"
+#include "platform/prefs/memory_store.h"
+#include "support/harness.h"
+
+namespace rf::sound_test {
+
+inline std::filesystem::path assets_dir() { return std::filesystem::path(RF_SOURCE_DIR) / "assets"; }
+
+/// A clip holding `level` in every sample for `seconds`: in the mix it reads
+/// back as level x source volume x one-shot scale, so a test can tell which
+/// clip sounds, how loud, and when it ends.
+inline audio::ClipRef level_clip(double seconds, float level, const std::string& name = "level") {
+  auto frames = static_cast<std::size_t>(std::max(1.0, seconds * audio::mixer_rate));
+  return audio::make_clip(std::vector<float>(frames * 2, level), 2, audio::mixer_rate, name);
+}
+
+/// Interleaved stereo at the mixer rate with time-window measurements.
+class Signal {
+ public:
+  Signal() = default;
+  explicit Signal(std::vector<float> interleaved) : s_(std::move(interleaved)) {}
+
+  std::vector<float>& samples() { return s_; }
+  const std::vector<float>& samples() const { return s_; }
+  double seconds() const { return static_cast<double>(frames()) / audio::mixer_rate; }
+  std::size_t frames() const { return s_.size() / 2; }
+
+  /// Root mean square of both channels over [t0, t1) seconds.
+  float rms(double t0, double t1) const {
+    auto [a, b] = range(t0, t1);
+    if (a >= b) return 0.0f;
+    double sum = 0.0;
+    for (std::size_t i = 2 * a; i < 2 * b; ++i) sum += double(s_[i]) * s_[i];
+    return static_cast<float>(std::sqrt(sum / double(2 * (b - a))));
+  }
+  /// Largest absolute sample over [t0, t1).
+  float peak(double t0, double t1) const {
+    auto [a, b] = range(t0, t1);
+    float p = 0.0f;
+    for (std::size_t i = 2 * a; i < 2 * b; ++i) p = std::max(p, std::abs(s_[i]));
+    return p;
+  }
+  /// Mean of the left channel over [t0, t1) (the level of planted level clips).
+  float mean(double t0, double t1) const {
+    auto [a, b] = range(t0, t1);
+    if (a >= b) return 0.0f;
+    double sum = 0.0;
+    for (std::size_t i = a; i < b; ++i) sum += s_[2 * i];
+    return static_cast<float>(sum / double(b - a));
+  }
+  /// The loudest `window`-long stretch in [t0, t1), as RMS: short sounds show
+  /// up against a steady background even when they are brief.
+  float loudest(double t0, double t1, double window = 0.01) const {
+    float best = 0.0f;
+    for (double t = t0; t + window <= t1 + 1e-9; t += window) best = std::max(best, rms(t, t + window));
+    return best;
+  }
+  /// How much louder [t, t + after) is than [t - before, t - gap): the loudest
+  /// short stretch after the moment over the loudest before it.
+  float onset(double t, double after = 0.15, double before = 0.3, double gap = 0.03) const {
+    const float pre = loudest(std::max(0.0, t - before), std::max(0.0, t - gap));
+    const float post = loudest(t, t + after);
+    return post / std::max(pre, 1e-6f);
+  }
+  /// True when no sample in [t0, t1) reaches `threshold`.
+  bool silent(double t0, double t1, float threshold = 1e-4f) const { return peak(t0, t1) < threshold; }
+
+ private:
+  std::pair<std::size_t, std::size_t> range(double t0, double t1) const {
+    auto clampf = [&](double t) {
+      const double f = std::max(0.0, t) * audio::mixer_rate;
+      return std::min(frames(), static_cast<std::size_t>(f));
+    };
+    return {clampf(t0), clampf(t1)};
+  }
+  std::vector<float> s_;
+};
+
+/// Reads a recorded WAV file (as the recording device writes it); empty when unreadable.
+inline Signal load_recording(const std::string& path) {
+  audio::ClipRef c = audio::load_clip_file(path);
+  if (!c) return Signal{};
+  return Signal(c->samples);
+}
+
+/// A fresh WAV path in the temporary folder, removed when the object dies
+/// (kept when RF_KEEP_RECORDINGS is set, for listening to a failed run).
+struct TempWav {
+  std::filesystem::path path;
+  explicit TempWav(const std::string& stem) {
+    static int counter = 0;
+    path = std::filesystem::temp_directory_path() /
+           ("rf_sound_" + stem + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".wav");
+  }
+  ~TempWav() {
+    if (std::getenv("RF_KEEP_RECORDINGS")) return;
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+  }
+  std::string str() const { return path.string(); }
+};
+
+/// An engine with an audio system, run frame by frame as the game runs:
+/// each frame is the engine's frame, then the mixer produces that frame's
+/// real time of sound. With `record_to` set the sound goes through the
+/// recording device into that WAV file; otherwise it is kept in `mix`.
+/// The preference store is a fresh one in memory.
+class SoundRig {
+ public:
+  explicit SoundRig(const std::string& record_to = {}) {
+    set_prefs(std::make_unique<prefs::MemoryStore>());
+    GameManager1::sound_volume = 0.0f;
+    GameManager1::music_volume = 0.0f;
+    audio::AudioConfig c;
+    c.device = record_to.empty() ? audio::DeviceKind::null : audio::DeviceKind::recording;
+    c.record_path = record_to;
+    c.assets_root = assets_dir();
+    sys_ = std::make_unique<audio::AudioSystem>(c);
+    recording_ = !record_to.empty();
+    AudioSource::system() = sys_.get();
+  }
+  ~SoundRig() {
+    h.engine.destroy_all();
+    AudioSource::system() = nullptr;
+    sys_.reset();
+  }
+  SoundRig(const SoundRig&) = delete;
+  SoundRig& operator=(const SoundRig&) = delete;
+
+  // The scene goes in ~SoundRig while the audio system still exists; the
+  // engine itself last.
+  test::Harness h;
+
+  Engine& engine() { return h.engine; }
+  audio::AudioSystem& audio() { return *sys_; }
+  audio::Mixer& mixer() { return sys_->mixer(); }
+  /// Plants a clip under an asset path, so sources asking for that path get it.
+  void plant(const std::string& path, double seconds, float level) { sys_->clips().put(path, level_clip(seconds, level, path)); }
+
+  /// Stores both volumes as the settings screens do ("sound_value", "music_value").
+  void store_volumes(float sound, float music) {
+    keys::set(keys::sound_value, sound);
+    keys::set(keys::music_value, music);
+  }
+
+  /// One game frame of `dt` real seconds, then its sound.
+  void frame(double dt = 1.0 / 60.0) {
+    h.engine.frame(dt);
+    if (recording_) {
+      sys_->advance(dt);
+      return;
+    }
+    carry_ += dt * audio::mixer_rate;
+    const auto n = static_cast<int>(carry_);
+    carry_ -= n;
+    auto& s = mix.samples();
+    const std::size_t at = s.size();
+    s.resize(at + static_cast<std::size_t>(n) * 2);
+    sys_->mixer().render(s.data() + at, n);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+  void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
+  /// Seconds of sound produced so far (the time of the next frame's start).
+  double now() const { return static_cast<double>(mix.frames()) / audio::mixer_rate; }
+  /// Mean level of the left channel over the last `n` frames' sound.
+  float last_frames_mean(int n = 1) const {
+    const double t1 = now();
+    return mix.mean(t1 - n / 60.0 + 1e-6, t1);
+  }
+  /// Ends a recording (closes the WAV file) and reads it back.
+  Signal finish_recording(const std::string& path) {
+    sys_->shutdown();
+    return load_recording(path);
+  }
+
+  Signal mix;  ///< everything mixed so far (when not recording)
+
+ private:
+  std::unique_ptr<audio::AudioSystem> sys_;
+  bool recording_ = false;
+  double carry_ = 0.0;
+};
+
+/// One noted request of an event sound: the message and when it arrived
+/// (real seconds since the run started).
+struct SoundEvent {
+  std::string_view name;
+  double at = 0.0;
+};
+
+/// Sits beside the event-sound player on the object tagged
+/// "interactive_sound" and notes every event-sound message the race sends,
+/// so a test of a recording knows when to listen for each sound.
+class SoundEventSpy : public Component {
+ public:
+  std::vector<SoundEvent> events;
+  /// Times at which `name` was asked for.
+  std::vector<double> times(std::string_view name) const {
+    std::vector<double> out;
+    for (const SoundEvent& e : events)
+      if (e.name == name) out.push_back(e.at);
+    return out;
+  }
+
+  static constexpr std::string_view names[] = {
+      "play_CheckPoint", "play_update", "play_explode", "play_hit", "play_fire", "barrel_shot_sound",
+      "play_mission_accomplished", "play_generic_mission_fail", "play_fire_sound", "player_hit"};
+
+  template <std::size_t I>
+  void note() {
+    events.push_back({names[I], engine().time().real});
+  }
+  template <std::size_t... I>
+  static constexpr auto table(std::index_sequence<I...>) {
+    return std::array<MessageBinding, sizeof...(I)>{on<&SoundEventSpy::note<I>>(Message<>{names[I]})...};
+  }
+  std::span<const MessageBinding> message_table() const override {
+    static constexpr auto t = table(std::make_index_sequence<std::size(names)>{});
+    return t;
+  }
+};
+
+}  // namespace rf::sound_test
