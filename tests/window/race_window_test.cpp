@@ -63,19 +63,20 @@ TEST_F(WindowTest, TheRaceShowsSkyRoadCarAndItsText) {
   ASSERT_TRUE(run->start("2"));
   run->frames(40);
   Shot s = shot();
+  if (const char* out = std::getenv("RF_RACE_PNG")) run->render().renderer().save_screenshot(out);
   ASSERT_EQ(s.size, glm::ivec2(1280, 720));
   // Environment 1's sky: a pale blue above, lighter than it is red.
   glm::vec3 sky = s.mean(400, 130, 880, 160);
   EXPECT_GT(sky.b, sky.r + 15.0f) << sky.r << "," << sky.g << "," << sky.b;
   EXPECT_GT(sky.b, 140.0f);
-  // The road below the car: dark grey asphalt, no colour cast.
-  glm::vec3 road = s.mean(560, 640, 720, 700);
+  // The road beside the car: dark grey asphalt, no colour cast.
+  glm::vec3 road = s.mean(790, 540, 900, 600);
   EXPECT_LT(road.r, 120.0f);
   EXPECT_LT(std::abs(road.r - road.b), 25.0f);
-  // The player's red car in the middle.
+  // The player's red car in the middle, below the start panel.
   int red = 0;
-  for (int y = 330; y < 470; ++y)
-    for (int x = 560; x < 720; ++x) {
+  for (int y = 500; y < 620; ++y)
+    for (int x = 540; x < 740; ++x) {
       glm::vec3 c = s.at(x, y);
       red += c.r > 140 && c.g < 80 && c.b < 80;
     }
