@@ -1,4 +1,5 @@
-// Named messages answered by the menu components (loading panel, toggles, item store).
+// Named messages answered by the menu components (loading panel, toggles,
+// item store, counters, fades).
 #pragma once
 
 #include <string>
@@ -20,5 +21,9 @@ inline constexpr Message<> sprite_swap2{"sprite_swap2"};
 // the item store
 inline constexpr Message<GameObject*> set_prev_panel{"set_prev_panel"};
 inline constexpr Message<int> open_store_panel_no{"open_store_panel_no"};
+// counter labels
+inline constexpr Message<> show{"show"};
+// fades
+inline constexpr Message<> fade_in{"fade_in"};
 
 }  // namespace rf::msg

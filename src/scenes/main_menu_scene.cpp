@@ -1,17 +1,273 @@
-// The main menu. A stand-in until the menus are assembled here: an empty
-// scene that writes the menu's first-run defaults.
+// "main_menu": the menu controller and its panels, laid out top to bottom as
+// they appear: the backdrop with the game's name and the coin counter, the
+// main panel, the car and level panels, the settings with the car controls,
+// the languages, the store, the rate and quit questions, then the loading
+// panel, the camera with the interface sounds and the menu music.
+#include <string>
+
+#include "menus/Language_Changer_Manager.h"
+#include "menus/can_enable.h"
+#include "menus/loading_text.h"
+#include "menus/main_menu_1.h"
+#include "menus/menu_messages.h"
+#include "menus/menu_widgets.h"
+#include "menus/music_senstivity_value.h"
+#include "menus/sensitivity_value.h"
+#include "menus/sound_senstivity_value.h"
+#include "menus/sprite_switch.h"
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "scenes/scenes.h"
 
 namespace rf::scenes {
 namespace {
-class menu_defaults : public Component {
+
+using ui::Layout;
+using menu::Sound;
+
+/// Brings the main panel's decorations back whenever the main panel shows
+/// (leaving it for the cars or the settings hides them).
+class reveal_on_enable : public Component {
  public:
-  void on_started() override { keys::write_main_menu_defaults(player_prefs()); }
+  void on_enabled() override {
+    for (auto& h : objects)
+      if (GameObject* o = h.get()) o->set_active(true);
+  }
+  std::vector<Handle<GameObject>> objects;
 };
+
+/// The item store's place in the menu until the store itself moves in: it
+/// keeps the return panel it is handed and goes back to it.
+class store_slot : public Component {
+ public:
+  void set_prev_panel(GameObject* panel) { prev_panel = panel; }
+  void back_pressed() {
+    if (GameObject* p = prev_panel.get()) p->set_active(true);
+    object().set_active(false);
+  }
+  RF_MESSAGES(on<&store_slot::set_prev_panel>(msg::set_prev_panel))
+  Handle<GameObject> prev_panel;
+};
+
+template <class F>
+std::function<void()> call(Handle<main_menu_1> m, F f) {
+  return [m, f] {
+    if (main_menu_1* menu = m.get()) f(*menu);
+  };
+}
+
+/// A settings row: a toggle button with its on/off lamp and a slider.
+template <class SliderComponent>
+void volume_row(Engine& e, GameObject* panel, float y, const char* name, const char* key, bool is_music,
+                Handle<main_menu_1> m) {
+  ui::Button* b = menu::button(e, panel, name, Layout::rect(40, y, 300, menu::kButtonHeight), key, menu::blue, {},
+                               Sound::own);
+  GameObject* bo = &b->object();
+  if (ui::Text* t = b->label()) t->object().get<ui::RectTransform>()->layout = Layout{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-30, 0}, {-76, -16}};
+  ui::Image* lamp = ui::make_panel(e, bo, "Lamp", Layout::anchored({1, 0.5f}, {-20, 0}, {44, 44}), menu::green, 22);
+  lamp->outline_width = 4;
+  lamp->outline_color = {1, 1, 1, 0.85f};
+  lamp->raycast_target = false;
+  auto* icon = bo->add<sprite_switch>();
+  icon->is_music = is_music;
+  icon->image_1 = Sprite{"", menu::green};
+  icon->image_2 = Sprite{"", {0.35f, 0.08f, 0.08f, 1}};
+  icon->image_com = lamp;
+  Handle<GameObject> self = bo;
+  b->on_click.add(call(m, [self, is_music](main_menu_1& menu) {
+    if (is_music)
+      menu.music_clicked(self.get());
+    else
+      menu.sound_clicked(self.get());
+  }));
+  ui::Slider* s = ui::make_slider(e, panel, std::string(name) + "Slider", Layout::rect(380, y + 30, 520, 36), 0, 1, 0.5f);
+  e.create(std::string(name) + "Setting", panel)->add<SliderComponent>()->bind_slider(s);
+}
+
 }  // namespace
 
-void build_main_menu(Engine& e) { e.create("main_menu")->add<menu_defaults>(); }
+void build_main_menu(Engine& e) {
+  e.create("Language_Changer_Manager")->add<Language_Changer_Manager>();
+  GameObject* camera = menu::main_camera(e);
+  GameObject* music = menu::menu_music(e);
+
+  GameObject* controller = e.create("main_menu");
+  auto* mm = controller->add<main_menu_1>();
+  Handle<main_menu_1> m = mm;
+  mm->sound_objs = {music, camera};
+
+  ui::Canvas* canvas = ui::make_canvas(e, "MenuCanvas");
+  GameObject* c = &canvas->object();
+  menu::backdrop(e, c);
+
+  // Decorations of the main panel: the name and the coin counter with its store button.
+  GameObject* logo = menu::title_logo(e, c, Layout::anchored({0.5f, 0}, {0, 14}, {640, 110}));
+  GameObject* header = &ui::make_node(e, c, "Header", Layout::rect(20, 16, 400, menu::kButtonHeight))->object();
+  menu::coin_counter(e, header, Layout::rect(0, 0, 280, menu::kButtonHeight));
+  ui::Button* more = ui::make_button(e, header, "StoreHeader", Layout::rect(292, 0, menu::kButtonHeight, menu::kButtonHeight),
+                                     "+", menu::gold, 56);
+  more->on_click.add([&e] { menu::click(e); });
+  more->on_click.add(call(m, [](main_menu_1& x) { x.store_open_header(); }));
+  mm->anim = {logo, header};
+
+  // Main panel.
+  GameObject* main = menu::titled_panel(e, c, "main_menu_panel", "", {760, 470}, ui::look::title, {0, 60});
+  main->add<reveal_on_enable>()->objects = {logo, header};
+  mm->main_menu_panel = main;
+  const float col = 344, gap = 16, x0 = 28, x1 = 28 + col + gap;
+  menu::button(e, main, "Play", Layout::rect(x0, 26, col * 2 + gap, 118), "PLAY", menu::green,
+               call(m, [](main_menu_1& x) { x.play_btn_presssed(); }));
+  menu::button(e, main, "Garage", Layout::rect(x0, 162, col, menu::kButtonHeight), "GARAGE", menu::blue,
+               call(m, [](main_menu_1& x) { x.open_character_panel(); }), Sound::own);
+  menu::button(e, main, "Store", Layout::rect(x1, 162, col, menu::kButtonHeight), "STORE", menu::orange,
+               call(m, [](main_menu_1& x) { x.store_open(); }));
+  menu::button(e, main, "Settings", Layout::rect(x0, 274, col, menu::kButtonHeight), "SETTINGS", menu::blue,
+               call(m, [](main_menu_1& x) { x.setting_btn_pressed(); }), Sound::own);
+  menu::button(e, main, "Language", Layout::rect(x1, 274, col, menu::kButtonHeight), "LANGUAGE", menu::blue,
+               call(m, [](main_menu_1& x) { x.language_change(); }), Sound::own)
+      ->object()
+      .add<can_enable>()
+      ->is_language_changer_button = true;
+  const float third = (col * 2 + gap - 2 * gap) / 3;
+  menu::button(e, main, "RateUs", Layout::rect(x0, 386, third, menu::kButtonHeight), "RATE US", menu::grey,
+               call(m, [](main_menu_1& x) { x.exit(); }), Sound::own);
+  menu::button(e, main, "MoreGames", Layout::rect(x0 + third + gap, 386, third, menu::kButtonHeight), "MORE GAMES",
+               menu::grey, call(m, [](main_menu_1& x) { x.more_game_pressed(); }), Sound::own)
+      ->object()
+      .add<can_enable>();
+  menu::button(e, main, "Quit", Layout::rect(x0 + 2 * (third + gap), 386, third, menu::kButtonHeight), "QUIT",
+               menu::red, call(m, [](main_menu_1& x) { x.exit_rate(); }));
+
+  // Car selection (its content comes with the car selection screen).
+  GameObject* cars = menu::titled_panel(e, c, "character_Selection", "SELECT YOUR CAR", {1000, 560});
+  menu::button(e, cars, "Back", Layout::rect(40, 440, 300, menu::kButtonHeight), "BACK", menu::grey,
+               call(m, [](main_menu_1& x) {
+                 if (GameObject* p = x.character_Selection.get()) p->set_active(false);
+                 if (GameObject* p = x.main_menu_panel.get()) p->set_active(true);
+               }));
+  menu::button(e, cars, "NextLevel", Layout::rect(660, 440, 300, menu::kButtonHeight), "NEXT", menu::green,
+               call(m, [](main_menu_1& x) { x.open_level_panel(); }), Sound::own);
+  cars->set_active(false);
+  mm->character_Selection = cars;
+
+  // Level selection (its level list comes with the level selection screen).
+  GameObject* levels = menu::titled_panel(e, c, "level_selection_panel", "SELECT LEVEL", {900, 480}, ui::look::title, {0, 60});
+  menu::button(e, levels, "Play", Layout::rect(250, 140, 400, 130), "PLAY", menu::green, call(m, [](main_menu_1& x) {
+                 x.level_btn_pressed(keys::get(keys::levels_unlocked));
+               }), Sound::own);
+  menu::button(e, levels, "Back", Layout::rect(40, 360, 300, menu::kButtonHeight), "BACK", menu::grey,
+               call(m, [](main_menu_1& x) { x.back_of_level_selection_pressed(); }), Sound::own);
+  levels->set_active(false);
+  mm->level_selection_panel = levels;
+  mm->adv_panel = &ui::make_node(e, c, "adv_panel", Layout::fill())->object();
+
+  // Settings.
+  GameObject* settings = menu::titled_panel(e, c, "setting_menu_panel", "SETTINGS", {960, 680});
+  const float row0 = menu::kTitleHeight + 24, step = menu::kButtonHeight + 18;
+  volume_row<music_senstivity_value>(e, settings, row0, "Music", "MUSIC", true, m);
+  volume_row<sound_senstivity_value>(e, settings, row0 + step, "Sound", "SOUND", false, m);
+  menu::label(e, settings, "SensitivityLabel", Layout::rect(40, row0 + 2 * step, 300, menu::kButtonHeight),
+              "SENSITIVITY", 32, ui::HAlign::center, ui::FontStyle::bold);
+  ui::Slider* sen = ui::make_slider(e, settings, "SensitivitySlider", Layout::rect(380, row0 + 2 * step + 30, 520, 36), 0, 1, 0.5f);
+  e.create("SensitivitySetting", settings)->add<sensitivity_value>()->bind_slider(sen);
+  const float quarter = (880 - 3 * 16) / 4.0f;
+  const float row3 = row0 + 3 * step;
+  menu::button(e, settings, "Controls", Layout::rect(40, row3, quarter, menu::kButtonHeight), "CONTROLS", menu::blue,
+               call(m, [](main_menu_1& x) { x.Open_Car_controls_Panel(); }), Sound::own);
+  menu::button(e, settings, "RateUs", Layout::rect(40 + (quarter + 16), row3, quarter, menu::kButtonHeight), "RATE US",
+               menu::grey, call(m, [](main_menu_1& x) { x.show_pop_up(); }));
+  menu::button(e, settings, "MoreGames", Layout::rect(40 + 2 * (quarter + 16), row3, quarter, menu::kButtonHeight),
+               "MORE GAMES", menu::grey, call(m, [](main_menu_1& x) { x.open_more_games1(); }))
+      ->object()
+      .add<can_enable>();
+  menu::button(e, settings, "Privacy", Layout::rect(40 + 3 * (quarter + 16), row3, quarter, menu::kButtonHeight),
+               "PRIVACY", menu::grey, call(m, [](main_menu_1& x) { x.privacy(); }));
+  menu::button(e, settings, "Back", Layout::rect(330, row3 + step, 300, menu::kButtonHeight), "BACK", menu::orange,
+               call(m, [](main_menu_1& x) { x.back_of_setting_pressed(); }), Sound::own);
+  settings->set_active(false);
+  mm->setting_menu_panel = settings;
+
+  // The car controls, one tick per layout (indexed by "control_type").
+  GameObject* controls = menu::titled_panel(e, c, "car_Control_Panel", "CONTROLS", {900, 520});
+  const char* layouts[] = {"BUTTONS", "TILT", "STEERING WHEEL", "JOYSTICK"};
+  for (int i = 0; i < 4; ++i) {
+    const float x = 40.0f + float(i % 2) * 420.0f, y = menu::kTitleHeight + 30.0f + float(i / 2) * 126.0f;
+    ui::Button* b = menu::button(e, controls, std::string("Layout") + std::to_string(i), Layout::rect(x, y, 400, 110),
+                                 layouts[i], menu::blue, call(m, [i](main_menu_1& x) { x.controlsInSettings(i); }));
+    if (ui::Text* t = b->label()) t->object().get<ui::RectTransform>()->layout = Layout{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-28, 0}, {-80, -16}};
+    ui::Image* tick = ui::make_panel(e, &b->object(), "Tick", Layout::anchored({1, 0.5f}, {-18, 0}, {50, 50}), menu::green, 25);
+    tick->outline_width = 4;
+    tick->outline_color = {1, 1, 1, 1};
+    tick->raycast_target = false;
+    ui::make_text(e, &tick->object(), "Mark", Layout::fill(), "✓", 34, ui::look::text, ui::HAlign::center,
+                  ui::VAlign::middle, ui::FontStyle::bold);
+    tick->object().set_active(false);
+    mm->control_Ticks.push_back(&tick->object());
+  }
+  menu::button(e, controls, "Back", Layout::rect(300, 380, 300, menu::kButtonHeight), "BACK", menu::orange,
+               call(m, [](main_menu_1& x) { x.Back_Of_Car_controls_Panel(); }), Sound::own);
+  controls->set_active(false);
+  mm->car_Control_Panel = controls;
+
+  // Languages, each named in its own language.
+  GameObject* langs = menu::titled_panel(e, c, "languages_panel", "LANGUAGE", {820, 470}, ui::look::title, {0, 60});
+  const char* names[] = {"English", "Español", "Français", "Русский", "العربية"};
+  for (int i = 0; i < 5; ++i) {
+    const float x = i < 4 ? 40.0f + float(i % 2) * 380.0f : 230.0f;
+    const float y = menu::kTitleHeight + 24.0f + float(i / 2) * 118.0f;
+    const int id = i + 1;
+    ui::make_button(e, langs, "Language" + std::to_string(id), Layout::rect(x, y, 360, menu::kButtonHeight), names[i],
+                    menu::blue, 36)
+        ->on_click.add(call(m, [id](main_menu_1& x) { x.language_selection_panel(id); }));
+  }
+  langs->set_active(false);
+  mm->languages_panel = langs;
+
+  // The item store (its packs come with the store).
+  GameObject* store = menu::titled_panel(e, c, "store_penel_play", "STORE", {900, 520}, menu::gold);
+  store->set_tag("store");
+  auto* slot = store->add<store_slot>();
+  Handle<store_slot> slot_h = slot;
+  menu::button(e, store, "Back", Layout::rect(300, 400, 300, menu::kButtonHeight), "BACK", menu::orange, [slot_h] {
+    if (store_slot* s = slot_h.get()) s->back_pressed();
+  });
+  store->set_active(false);
+  mm->store_penel_play = store;
+
+  // The questions over everything else.
+  ui::Canvas* overlay = ui::make_canvas(e, "DialogCanvas", 10);
+  GameObject* o = &overlay->object();
+  GameObject* rate_panel = nullptr;
+  GameObject* rate = menu::dialog(e, o, "rate_us_panel", "RATE US", {820, 420}, &rate_panel, menu::gold);
+  menu::label(e, rate_panel, "Text", Layout::rect(40, menu::kTitleHeight + 20, 740, 150),
+              "Enjoying Roadfire? A rating helps us make more levels.", 32)
+      ->wrap = true;
+  Handle<GameObject> rate_h = rate;
+  menu::button(e, rate_panel, "Rate", Layout::rect(40, 290, 236, menu::kButtonHeight), "RATE", menu::green,
+               call(m, [](main_menu_1& x) { x.rate_us_btn_pressed(); }), Sound::own);
+  menu::button(e, rate_panel, "Later", Layout::rect(292, 290, 236, menu::kButtonHeight), "LATER", menu::grey, [rate_h] {
+    if (GameObject* r = rate_h.get()) r->set_active(false);
+  });
+  menu::button(e, rate_panel, "Exit", Layout::rect(544, 290, 236, menu::kButtonHeight), "QUIT", menu::red,
+               call(m, [](main_menu_1& x) { x.quit(); }));
+  rate->set_active(false);
+  mm->rate_us_panel = rate;
+
+  GameObject* ask_panel = nullptr;
+  GameObject* ask = menu::dialog(e, o, "want_to_rate", "ROADFIRE", {760, 380}, &ask_panel);
+  menu::label(e, ask_panel, "Text", Layout::rect(40, menu::kTitleHeight + 30, 680, 110), "DO YOU LIKE ROADFIRE?", 38,
+              ui::HAlign::center, ui::FontStyle::bold);
+  menu::button(e, ask_panel, "Yes", Layout::rect(40, 250, 330, menu::kButtonHeight), "YES", menu::green,
+               call(m, [](main_menu_1& x) { x.yes_or_no(1); }));
+  menu::button(e, ask_panel, "No", Layout::rect(390, 250, 330, menu::kButtonHeight), "NO", menu::grey,
+               call(m, [](main_menu_1& x) { x.yes_or_no(0); }));
+  ask->set_active(false);
+  mm->want_to_rate = ask;
+
+  // The way out to the race.
+  loading_text* lt = nullptr;
+  GameObject* loading = menu::loading_panel(e, &lt);
+  lt->objs = {c, o};
+  mm->loading_panel = loading;
+}
 
 }  // namespace rf::scenes

@@ -1,34 +1,66 @@
-// The start-up scene. For now it carries only the first-run defaults of the
-// start-up component; the consent dialog, the timed bar and the background
-// load of the menu are assembled here as they land.
+// The start-up scene: the localisation manager, the release gate, the
+// start-up component, and on screen the game's name over the backdrop, the
+// consent dialog and the timed loading bar.
+#include "ads/read_date.h"
+#include "menus/Language_Changer_Manager.h"
+#include "menus/fake_loading.h"
+#include "menus/menu_widgets.h"
 #include "menus/preloadingscene.h"
-#include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "scenes/scenes.h"
 
-namespace rf {
-namespace {
+namespace rf::scenes {
 
-class startup_defaults : public Component {
- public:
-  void on_started() override {
-    auto* pre = object().get<preloadingscene>();
-    if (!pre) return;
-    if (engine().app().development) pre->default_coins = pre->doNotIncreaseCoins ? 20 : 999999;
-    keys::write_startup_defaults(player_prefs(), pre->default_coins, pre->can_show_direct_rate_us);
-  }
-};
-
-}  // namespace
-
-namespace scenes {
+using ui::Layout;
 
 void build_startup(Engine& e) {
+  // The manager first, so every label below finds its texts when it is enabled.
+  e.create("Language_Changer_Manager")->add<Language_Changer_Manager>();
+  menu::main_camera(e);
+
+  GameObject* gate = e.create("read_date");
+  gate->add<read_date>();
+
   GameObject* root = e.create("preloadingscene");
-  root->add<preloadingscene>();
-  root->add<startup_defaults>();
+  auto* pre = root->add<preloadingscene>();
+  pre->date_checker = gate;
+
+  ui::Canvas* canvas = ui::make_canvas(e, "StartupCanvas");
+  GameObject* c = &canvas->object();
+  menu::backdrop(e, c);
+  menu::title_logo(e, c, Layout::anchored({0.5f, 0}, {0, 60}, {1000, 150}));
+  menu::label(e, c, "Tagline", Layout::anchored({0.5f, 0}, {0, 200}, {900, 50}), "ARCADE CAR COMBAT", 34,
+              ui::HAlign::center, ui::FontStyle::bold);
+
+  // The timed bar along the road.
+  ui::Image* loading = ui::make_panel(e, c, "loading_panel", Layout::anchored({0.5f, 1}, {0, -40}, {860, 150}),
+                                      ui::look::panel, 20);
+  GameObject* lp = &loading->object();
+  menu::label(e, lp, "Title", Layout::rect(30, 14, 800, 56), "LOADING", 40, ui::HAlign::center, ui::FontStyle::bold);
+  auto* bar = ui::make_bar(e, lp, "Bar", Layout::rect(40, 86, 780, 36), 0.0f, menu::orange);
+  auto* timed = lp->add<fake_loading>();
+  timed->buttonToLoad = bar;
+  timed->preloadingscene_script = pre;
+  lp->set_active(false);
+  pre->loading_panel = lp;
+
+  // The consent question.
+  GameObject* panel = nullptr;
+  GameObject* consent = menu::dialog(e, c, "dialog", "YOUR PRIVACY", {900, 470}, &panel);
+  menu::label(e, panel, "Text", Layout::rect(50, menu::kTitleHeight + 24, 800, 200),
+              "We show ads to keep Roadfire free. May our ad partners use data from this device to show you ads "
+              "that suit you? You can play either way.",
+              30, ui::HAlign::center)
+      ->wrap = true;
+  Handle<preloadingscene> start = pre;
+  menu::button(e, panel, "Agree", Layout::rect(50, 336, 380, menu::kButtonHeight + 8), "AGREE", menu::green, [start] {
+    if (auto* p = start.get()) p->yes_consent(true);
+  });
+  menu::button(e, panel, "Decline", Layout::rect(470, 336, 380, menu::kButtonHeight + 8), "DECLINE", menu::grey,
+               [start] {
+                 if (auto* p = start.get()) p->yes_consent(false);
+               });
+  consent->set_active(false);
+  pre->dialog = consent;
 }
 
-}  // namespace scenes
-
-}  // namespace rf
+}  // namespace rf::scenes

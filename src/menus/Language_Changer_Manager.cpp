@@ -1,0 +1,96 @@
+#include "menus/Language_Changer_Manager.h"
+
+#include <filesystem>
+
+#include "persistence/prefs_keys.h"
+#include "platform/app/services.h"
+#include "platform/core/log.h"
+#include "platform/text/arabic_shaper.h"
+#include "platform/text/xml_reader.h"
+
+namespace rf {
+
+std::vector<std::string> Language_Changer_Manager::default_language_files() {
+  return {"", "lang/en.xml", "lang/es.xml", "lang/fr.xml", "lang/ru.xml", "lang/ar.xml"};
+}
+
+void Language_Changer_Manager::on_created() {
+  if (instance.get() == this) return;  // set up early by ensure()
+  if (objCreated && instance) {
+    engine().destroy(&object());
+    return;
+  }
+  instance = this;
+  objCreated = true;
+  if (!object().parent()) engine().keep_across_loads(&object());
+  lang_dictionary.clear();
+  key_text_dictionary.clear();
+  load();
+}
+
+void Language_Changer_Manager::on_destroyed() {
+  // Only the end of the run takes the instance away; the next run starts afresh.
+  if (instance.get() == this || !instance) {
+    instance.reset();
+    objCreated = false;
+  }
+}
+
+void Language_Changer_Manager::language_has_been_changed() { load(); }
+
+void Language_Changer_Manager::load() {
+  Current_Language_Number = keys::get(keys::language_selected);
+  lang_dictionary.clear();
+  key_text_dictionary.clear();
+  const int n = Current_Language_Number;
+  if (n < 0 || n >= static_cast<int>(languageFiles.size()) || languageFiles[std::size_t(n)].empty()) {
+    // 0 is a player who has not chosen a language yet: nothing to report.
+    if (n != 0) log::problem("languages: no language file for language " + std::to_string(n));
+    return;
+  }
+  const std::filesystem::path path = std::filesystem::path(assets_root()) / languageFiles[std::size_t(n)];
+  text::XmlDocument doc = text::XmlDocument::load_file(path);
+  if (!doc.ok()) return;  // the reader has logged why
+  text::XmlElement root = doc.root();
+  if (root.name() != "Language") {
+    log::problem("languages: " + path.string() + " has no \"Language\" element");
+    return;
+  }
+  if (auto id = root.attribute_int("ID"))
+    lang_dictionary[static_cast<int>(*id)] = std::string(root.attribute("LANG"));
+  else
+    log::problem("languages: " + doc.where(root) + ": the \"ID\" attribute is not a whole number");
+  for (const text::XmlElement& entry : root.children()) {
+    if (!entry.has_attribute("key")) {
+      log::problem("languages: " + doc.where(entry) + ": an entry without a \"key\"");
+      continue;
+    }
+    std::string key(entry.attribute("key"));
+    if (!key_text_dictionary.emplace(key, entry.text()).second)
+      log::problem("languages: " + doc.where(entry) + ": key \"" + key + "\" appears twice");
+  }
+}
+
+std::string Language_Changer_Manager::GetText(const std::string& key) {
+  Current_Language_Number = keys::get(keys::language_selected);
+  if (lang_dictionary.count(Current_Language_Number)) {
+    auto it = key_text_dictionary.find(key);
+    if (it != key_text_dictionary.end())
+      return Current_Language_Number == arabic_language ? text::shape_arabic(it->second) : it->second;
+  }
+  return engine().app().development ? std::string("Undefined") : key;
+}
+
+Language_Changer_Manager& Language_Changer_Manager::ensure(Engine& e) {
+  if (Language_Changer_Manager* m = get()) return *m;
+  GameObject* o = e.create("Language_Changer_Manager");
+  auto* m = o->add<Language_Changer_Manager>();
+  if (!get()) {
+    // Made inside a scene build: its creation waits for the build to close,
+    // so it takes the instance here and loads at once.
+    m->on_created();
+  }
+  return *m;
+}
+
+}  // namespace rf

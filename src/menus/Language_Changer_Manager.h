@@ -1,0 +1,49 @@
+// The game's one localisation manager: loads the language file of the
+// selected language and answers text lookups. The first manager made becomes
+// the instance and is kept across scene loads; any later one destroys itself.
+// Prefs: "language_selected".
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/engine.h"
+
+namespace rf {
+
+class Language_Changer_Manager : public Component {
+ public:
+  /// The language files by language number (paths under the assets folder; position 0 is none).
+  static std::vector<std::string> default_language_files();
+  /// The number whose texts are Arabic and come back shaped.
+  static constexpr int arabic_language = 5;
+
+  void on_created() override;
+  void on_destroyed() override;
+
+  /// Reloads the dictionaries after "language_selected" changed.
+  void language_has_been_changed();
+  /// The translation of `key` in the selected language; "Undefined" in development
+  /// builds and the key itself otherwise when there is none.
+  std::string GetText(const std::string& key);
+
+  /// The manager of this run, or null.
+  static Language_Changer_Manager* get() { return instance.get(); }
+  /// The manager of this run, made (and kept across loads) when there is none.
+  static Language_Changer_Manager& ensure(Engine& e);
+
+  std::vector<std::string> languageFiles = default_language_files();
+  int Current_Language_Number = 0;
+  std::map<int, std::string> lang_dictionary;
+  std::map<std::string, std::string, std::less<>> key_text_dictionary;
+
+  static inline Handle<Language_Changer_Manager> instance;
+  static inline bool objCreated = false;
+
+ private:
+  void load();
+};
+
+}  // namespace rf

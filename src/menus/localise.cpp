@@ -1,0 +1,67 @@
+#include "menus/localise.h"
+
+#include <filesystem>
+#include <set>
+
+#include "menus/Langauge_Changer_UI_Text.h"
+#include "menus/Language_Changer_Manager.h"
+#include "platform/app/services.h"
+#include "platform/text/xml_reader.h"
+#include "platform/ui/text.h"
+
+namespace rf {
+namespace {
+
+const std::set<std::string, std::less<>>& reference_keys() {
+  static std::string loaded_from;
+  static std::set<std::string, std::less<>> keys;
+  const auto files = Language_Changer_Manager::default_language_files();
+  const std::string path = (std::filesystem::path(assets_root()) / files.at(1)).string();
+  if (path != loaded_from) {
+    loaded_from = path;
+    keys.clear();
+    text::XmlDocument doc = text::XmlDocument::load_file(path);
+    if (doc.ok())
+      for (const text::XmlElement& e : doc.root().children())
+        if (e.has_attribute("key")) keys.emplace(e.attribute("key"));
+  }
+  return keys;
+}
+
+}  // namespace
+
+void localise(ui::Text* label) {
+  if (!label || label->object().get<Langauge_Changer_UI_Text>()) return;
+  label->object().add<Langauge_Changer_UI_Text>();
+}
+
+void localise(ui::Text* label, std::string_view key) {
+  if (!label) return;
+  if (auto* t = label->object().get<Langauge_Changer_UI_Text>()) {
+    t->temp = std::string(key);
+    t->save_orignal_word = true;
+    label->set_text(tr(key));
+    return;
+  }
+  label->set_text(std::string(key));
+  localise(label);
+}
+
+bool is_language_key(std::string_view text) { return reference_keys().count(text) != 0; }
+
+int localise_tree(GameObject& root) {
+  int n = 0;
+  for (ui::Text* t : root.get_all_in_children<ui::Text>(true))
+    if (!t->object().get<Langauge_Changer_UI_Text>() && is_language_key(t->text)) {
+      localise(t);
+      ++n;
+    }
+  return n;
+}
+
+std::string tr(std::string_view key) {
+  if (Language_Changer_Manager* m = Language_Changer_Manager::get()) return m->GetText(std::string(key));
+  return std::string(key);
+}
+
+}  // namespace rf

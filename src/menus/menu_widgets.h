@@ -1,0 +1,76 @@
+// The menu scenes' building blocks in the game's look: the backdrop, titled
+// panels that pop in, big buttons with a click, dialogs over a dimmed screen,
+// the coin counter, the main camera with the interface sounds and the menu
+// music, and the reusable loading panel. Every label they make is
+// translatable (its text is its key).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/ui/ui_build.h"
+
+namespace rf {
+
+class loading_text;
+
+namespace menu {
+
+/// Colours of the menu's buttons and title bars.
+inline constexpr ui::Color green{0.16f, 0.66f, 0.30f, 1.0f};
+inline constexpr ui::Color blue{0.16f, 0.45f, 0.85f, 1.0f};
+inline constexpr ui::Color grey{0.30f, 0.33f, 0.40f, 1.0f};
+inline constexpr ui::Color orange{0.96f, 0.55f, 0.10f, 1.0f};
+inline constexpr ui::Color red{0.82f, 0.22f, 0.20f, 1.0f};
+inline constexpr ui::Color gold{0.98f, 0.78f, 0.18f, 1.0f};
+
+/// Height of a menu button on the 1280x720 reference.
+inline constexpr float kButtonHeight = 96.0f;
+/// Height of a panel's title bar.
+inline constexpr float kTitleHeight = 76.0f;
+
+/// What a button does about its sound.
+enum class Sound {
+  click,  ///< "Click" to the main camera before the handler runs
+  own,    ///< the handler plays its own sound
+};
+
+/// The sky-and-road backdrop behind a menu scene.
+void backdrop(Engine& e, GameObject* canvas);
+/// The game's name in big letters; returns its object.
+GameObject* title_logo(Engine& e, GameObject* parent, const ui::Layout& l);
+
+/// A dark translucent rounded panel with a bright title bar that pops in when shown.
+/// `title` is a language key ("" for no title bar).
+GameObject* titled_panel(Engine& e, GameObject* parent, std::string name, std::string title, glm::vec2 size,
+                         ui::Color title_color = ui::look::title, glm::vec2 offset = {0, 0});
+/// A full-screen dimmed layer that takes every press, holding a titled panel; the
+/// layer is what is shown and hidden. `panel_out` receives the panel.
+GameObject* dialog(Engine& e, GameObject* parent, std::string name, std::string title, glm::vec2 size,
+                   GameObject** panel_out, ui::Color title_color = ui::look::title);
+
+/// A big button with a translatable label.
+ui::Button* button(Engine& e, GameObject* parent, std::string name, const ui::Layout& l, std::string label,
+                   ui::Color color, std::function<void()> on_click, Sound sound = Sound::click);
+/// A translatable text label.
+ui::Text* label(Engine& e, GameObject* parent, std::string name, const ui::Layout& l, std::string key, float size,
+                ui::HAlign h = ui::HAlign::center, ui::FontStyle font = ui::FontStyle::regular);
+/// The coin figure with its coin icon, kept up to date by a counter label.
+GameObject* coin_counter(Engine& e, GameObject* parent, const ui::Layout& l);
+
+/// Sends "Click" to the main camera (the interface sounds).
+void click(Engine& e);
+
+/// The main camera: clears to the menu's colour, hears the mix and plays the
+/// interface sounds at the effects volume.
+GameObject* main_camera(Engine& e);
+/// The looping menu music at the music volume.
+GameObject* menu_music(Engine& e);
+
+/// The reusable loading panel on its own top canvas, hidden; returns the
+/// panel (the object that receives "start_loading").
+GameObject* loading_panel(Engine& e, loading_text** component_out = nullptr);
+
+}  // namespace menu
+}  // namespace rf

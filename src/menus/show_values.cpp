@@ -1,0 +1,38 @@
+#include "menus/show_values.h"
+
+#include <string>
+
+#include "persistence/prefs_keys.h"
+#include "platform/app/services.h"
+#include "platform/core/log.h"
+#include "platform/ui/text.h"
+
+namespace rf {
+
+void show_values::show() {
+  coins_count = keys::get(keys::total_coins);
+  airstrike = keys::get(keys::air_strike_count);
+  medic = keys::get(keys::medic_pack_count);
+  grenade = keys::get(keys::grenade_count);
+  ui::Text* label = text.get();
+  if (!label) label = object().get<ui::Text>();
+  std::string figure;
+  switch (type) {
+    case value_type::coins: figure = std::to_string(coins_count); break;
+    case value_type::medic: figure = std::to_string(medic); break;
+    case value_type::airstrike: figure = std::to_string(airstrike); break;
+    case value_type::grenade: figure = std::to_string(grenade); break;
+    case value_type::stars:
+      total_str = keys::star_total(player_prefs());
+      figure = std::to_string(total_str);
+      break;
+    default: log::info("select your type"); return;
+  }
+  if (label) label->set_text(figure);
+}
+
+void show_values::refresh_all(Engine& e) {
+  for (show_values* v : e.find_objects_of_type<show_values>()) v->show();
+}
+
+}  // namespace rf

@@ -1,0 +1,39 @@
+// A coin or item counter label: re-reads the preference store and shows its
+// figure when it is created, started, enabled or told to refresh.
+// Answers: "show". Prefs: "total_coins", "air_strike_count",
+// "medic_pack_count", "grenade_count", "stars_value1..3".
+#pragma once
+
+#include "menus/menu_messages.h"
+#include "platform/core/engine.h"
+
+namespace rf {
+
+namespace ui {
+class Text;
+}
+
+class show_values : public Component {
+ public:
+  enum class value_type { coins = 0, stars = 1, medic = 2, airstrike = 3, grenade = 4 };
+
+  void on_created() override { show(); }
+  void on_enabled() override { show(); }
+  void on_started() override { show(); }
+
+  void show();
+  RF_MESSAGES(on<&show_values::show>(msg::show))
+
+  /// Every counter label of the scene refreshes (hidden ones on their next enable).
+  static void refresh_all(Engine& e);
+
+  value_type type = value_type::coins;
+  Handle<ui::Text> text;
+  int coins_count = 0;
+  int medic = 0;
+  int airstrike = 0;
+  int grenade = 0;
+  int total_str = 0;
+};
+
+}  // namespace rf

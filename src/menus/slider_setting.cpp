@@ -1,0 +1,33 @@
+#include "menus/slider_setting.h"
+
+#include <algorithm>
+
+#include "platform/ui/selectable.h"
+
+namespace rf {
+
+void slider_setting::show() {
+  if (!keys::has(key_.name)) keys::set(key_, default_);
+  const float v = keys::get(key_);
+  if (ui::Slider* s = sen_slider.get()) s->set_value_without_notify(v);
+  if (also_sets_) *also_sets_ = v;
+}
+
+void slider_setting::on_slider_change() {
+  ui::Slider* s = sen_slider.get();
+  if (!s) return;
+  keys::set(key_, std::clamp(s->value(), min_, max_));
+  show();
+}
+
+void slider_setting::bind_slider(ui::Slider* s) {
+  sen_slider = s;
+  if (!s) return;
+  Handle<slider_setting> self = this;
+  s->on_value_changed.add([self](float) {
+    if (slider_setting* me = self.get()) me->on_slider_change();
+  });
+  if (is_active_and_enabled()) show();
+}
+
+}  // namespace rf
