@@ -8,6 +8,7 @@
 #include "audio/AudioSourcesCollector.h"
 #include "audio/audiopausecsharp.h"
 #include "audio/ingame_music.h"
+#include "audio/interactive_sound_player.h"
 #include "audio/play_btn_Sound.h"
 #include "hud/InGameGUI.h"
 #include "platform/app/report.h"
@@ -115,6 +116,7 @@ void build_race(Engine& e) {
   }
   GameObject* sounds = e.create("InteractiveSound");
   sounds->set_tag("interactive_sound");
+  add_interactive_sounds(*sounds);
 
   // Environment sets (the level brings its scenery; these carry the backdrop).
   GameObject* env = e.create("Environment");
