@@ -26,6 +26,9 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/clip.h"
+#include "platform/physics/physics_system.h"
+#include "platform/vehicle/car.h"
+#include "platform/vehicle/vehicle_components.h"
 #include "platform/prefs/memory_store.h"
 #include "support/harness.h"
 
@@ -208,6 +211,37 @@ class SoundRig {
   std::unique_ptr<audio::AudioSystem> sys_;
   bool recording_ = false;
   double carry_ = 0.0;
+};
+
+/// A SoundRig with physics: flat ground (top at y = 0) and cars to drive on it.
+class DrivingRig : public SoundRig {
+ public:
+  explicit DrivingRig(const std::string& record_to = {}) : SoundRig(record_to) {
+    GameObject* ground = engine().create("Ground");
+    ground->set_position({0.0f, -0.5f, -1000.0f});
+    ground->add<BoxCollider>()->size = {400.0f, 1.0f, 2400.0f};
+    physics.sync_now();
+  }
+  // Cars go while their physics world still exists.
+  ~DrivingRig() { engine().destroy_all(); }
+
+  PhysicsSystem physics{engine()};
+
+  /// A car root with a controller (default tuning) at `position`, facing -Z.
+  GameObject* car(glm::vec3 position = {0.0f, 0.8f, 0.0f}) {
+    GameObject* root = engine().create("Car");
+    root->set_position(position);
+    root->add<CarController>();
+    return root;
+  }
+  /// A static box (a wall) centred at `position`.
+  GameObject* wall(glm::vec3 position, glm::vec3 size) {
+    GameObject* w = engine().create("Wall");
+    w->set_position(position);
+    w->add<BoxCollider>()->size = size;
+    physics.sync_now();
+    return w;
+  }
 };
 
 /// One noted request of an event sound: the message and when it arrived
