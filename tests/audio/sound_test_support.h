@@ -92,6 +92,39 @@ class Signal {
     const float post = loudest(t, t + after);
     return post / std::max(pre, 1e-6f);
   }
+  /// How loud `clip` is in the signal when it started near `at`: the best
+  /// match of the clip's first `max_len` seconds against the signal, for
+  /// starts within `search` seconds of `at`, as the gain the clip carries
+  /// (1 is the clip at full level, 0 not there). Other sounds around it do
+  /// not count: they are not shaped like the clip. The way to find one
+  /// sound among music and engines.
+  float clip_gain(const audio::Clip& clip, double at, double search = 0.02, double max_len = 0.3) const {
+    const auto n = static_cast<long>(std::min<double>(clip.frames(), max_len * audio::mixer_rate));
+    if (n <= 0) return 0.0f;
+    const float* c = clip.samples.data();
+    double cc = 0.0;
+    for (long i = 0; i < 2 * n; ++i) cc += double(c[i]) * c[i];
+    if (cc <= 0.0) return 0.0f;
+    const long centre = static_cast<long>(at * audio::mixer_rate);
+    const long reach = static_cast<long>(search * audio::mixer_rate);
+    double best_score = -1.0, best_gain = 0.0;
+    for (long start = std::max(0L, centre - reach); start <= centre + reach; ++start) {
+      if (static_cast<std::size_t>(start + n) > frames()) break;
+      const float* r = s_.data() + 2 * start;
+      double rc = 0.0, rr = 0.0;
+      for (long i = 0; i < 2 * n; ++i) {
+        rc += double(r[i]) * c[i];
+        rr += double(r[i]) * r[i];
+      }
+      // Pick the start by correlation, report the gain there.
+      const double score = rr > 0.0 ? rc / std::sqrt(rr * cc) : 0.0;
+      if (score > best_score) {
+        best_score = score;
+        best_gain = rc / cc;
+      }
+    }
+    return static_cast<float>(best_gain);
+  }
   /// True when no sample in [t0, t1) reaches `threshold`.
   bool silent(double t0, double t1, float threshold = 1e-4f) const { return peak(t0, t1) < threshold; }
 
