@@ -74,6 +74,11 @@ const char* usage_text() {
          "  --record FILE        write the mixed sound of the run to a WAV file\n"
          "  --autoplay[=crash]   the player bot plays (crash: it first drives into a fail zone once)\n"
          "  --autoplay-levels N  the bot stops after N won levels\n"
+         "  --bench MODE         measure and print figures instead of playing: race (frame times of a\n"
+         "                       headless autopilot race), physics (the physics step of that race),\n"
+         "                       startup (process start to the first menu frame); uses --level,\n"
+         "                       --seconds, --seed\n"
+         "  --cars K             computer cars in a --bench race (default 1: the level's own)\n"
          "  --help               this text\n";
 }
 
@@ -121,6 +126,14 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       o.autoplay_levels = n;
+    } else if (a == "--bench") {
+      if (!value(o.bench)) return std::nullopt;
+    } else if (a == "--cars") {
+      if (!value(v)) return std::nullopt;
+      if (!parse_number(v, o.cars) || o.cars < 1 || o.cars > 64) {
+        error = "--cars wants a whole number from 1 to 64, got '" + v + "'";
+        return std::nullopt;
+      }
     } else if (a == "--level") {
       int n;
       if (!value(v)) return std::nullopt;

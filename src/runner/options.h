@@ -31,6 +31,8 @@ struct Options {
   bool autoplay = false;         ///< the player bot plays
   std::string autoplay_mode;     ///< "" or "crash" (drives into a fail zone once)
   std::optional<int> autoplay_levels;  ///< stop after this many won levels
+  std::string bench;             ///< "" or a benchmark mode (race, physics, startup)
+  int cars = 1;                  ///< computer cars in a benchmark race
   bool help = false;
 };
 

@@ -29,6 +29,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_renderer.h"
 #include "race/GameManager.h"
+#include "runner/bench_mode.h"
 #include "runner/game_run.h"
 #include "runner/options.h"
 #include "scenes/scenes.h"
@@ -86,6 +87,7 @@ int run_game(int argc, char** argv) {
     std::fputs(usage_text(), stdout);
     return 0;
   }
+  if (!opt.bench.empty()) return run_bench(opt);
 
   log::set_development(opt.dev);
   random().seed(opt.seed);

@@ -5,7 +5,67 @@
 namespace rf {
 namespace {
 RenderSystem* g_render = nullptr;
+
+// Creation order of objects, then the order of components on an object: the
+// order Engine::find_objects_of_type lists them in.
+bool before(const Component* a, const Component* b) {
+  const GameObject& oa = a->object();
+  const GameObject& ob = b->object();
+  if (&oa != &ob) return oa.id() < ob.id();
+  for (const auto& c : oa.components()) {
+    if (c.get() == a) return true;
+    if (c.get() == b) return false;
+  }
+  return false;
 }
+
+// Drawn this frame: enabled, its object active, not being destroyed.
+bool drawn(const Component* c) { return c->is_active_and_enabled() && c->alive() && c->object().active_in_hierarchy(); }
+}  // namespace
+
+template <class T>
+void RenderSystem::Registry<T>::add(T* c) {
+  if (std::find(items.begin(), items.end(), c) != items.end()) return;
+  if (!items.empty() && !before(items.back(), c)) sorted = false;
+  items.push_back(c);
+}
+
+template <class T>
+void RenderSystem::Registry<T>::remove(T* c) {
+  auto it = std::find(items.begin(), items.end(), c);
+  if (it != items.end()) items.erase(it);
+}
+
+template <class T>
+const std::vector<T*>& RenderSystem::Registry<T>::in_order() {
+  if (!sorted) {
+    std::stable_sort(items.begin(), items.end(), [](const T* a, const T* b) { return before(a, b); });
+    sorted = true;
+  }
+  return items;
+}
+
+RenderSystem* RenderSystem::of(const Component& c) {
+  RenderSystem* rs = g_render;
+  return rs && &rs->engine_ == &c.engine() ? rs : nullptr;
+}
+
+void MeshRenderer::on_enabled() {
+  world_known_ = false;
+  if (RenderSystem* rs = RenderSystem::of(*this)) rs->mesh_renderers_.add(this);
+}
+void MeshRenderer::on_disabled() {
+  if (RenderSystem* rs = RenderSystem::of(*this)) rs->mesh_renderers_.remove(this);
+}
+void MeshRenderer::on_destroyed() { on_disabled(); }
+
+void Camera::on_enabled() {
+  if (RenderSystem* rs = RenderSystem::of(*this)) rs->cameras_.add(this);
+}
+void Camera::on_disabled() {
+  if (RenderSystem* rs = RenderSystem::of(*this)) rs->cameras_.remove(this);
+}
+void Camera::on_destroyed() { on_disabled(); }
 
 Camera* Camera::main() {
   Engine* e = Engine::current();
@@ -25,7 +85,12 @@ ParticleSystem::ParticleSystem(const render::ParticleConfig& config) : emitter(c
 void ParticleSystem::on_enabled() {
   emitter.set_position(object().position());
   if (play_on_enable) emitter.play();
+  if (RenderSystem* rs = RenderSystem::of(*this)) rs->particle_systems_.add(this);
 }
+void ParticleSystem::on_disabled() {
+  if (RenderSystem* rs = RenderSystem::of(*this)) rs->particle_systems_.remove(this);
+}
+void ParticleSystem::on_destroyed() { on_disabled(); }
 
 void ParticleSystem::update() {
   if (follow) emitter.set_position(object().position());
@@ -36,6 +101,13 @@ RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<render::Renderer> ren
     : engine_(engine), renderer_(std::move(renderer)) {
   g_render = this;
   engine_.set_render_hook(this);
+  // Components enabled before the system existed.
+  for (MeshRenderer* m : engine_.find_objects_of_type<MeshRenderer>())
+    if (m->is_active_and_enabled()) mesh_renderers_.add(m);
+  for (Camera* c : engine_.find_objects_of_type<Camera>())
+    if (c->is_active_and_enabled()) cameras_.add(c);
+  for (ParticleSystem* p : engine_.find_objects_of_type<ParticleSystem>())
+    if (p->is_active_and_enabled()) particle_systems_.add(p);
 }
 
 RenderSystem::~RenderSystem() {
@@ -64,9 +136,10 @@ render::MaterialHandle RenderSystem::shared_material(const std::string& name,
 
 void RenderSystem::collect(Engine& engine) {
   list_.clear();
-  std::vector<Camera*> cams = engine.find_objects_of_type<Camera>();
+  // A pre- or post-render hook may enable or disable cameras: walk a copy.
+  const std::vector<Camera*> cams = cameras_.in_order();
   for (Camera* c : cams) {
-    if (!c->is_active_and_enabled()) continue;
+    if (!drawn(c)) continue;
     engine.run_pre_render(c->object());
     render::Camera rc;
     rc.position = c->object().position();
@@ -85,15 +158,21 @@ void RenderSystem::collect(Engine& engine) {
     list_.add_camera(rc);
     engine.run_post_render(c->object());
   }
-  for (MeshRenderer* m : engine.find_objects_of_type<MeshRenderer>()) {
-    if (!m->is_active_and_enabled()) continue;
-    glm::mat4 w = m->object().world_matrix();
-    if (m->scale != glm::vec3(1.0f)) w = w * render::compose(glm::vec3(0.0f), glm::quat(1, 0, 0, 0), m->scale);
-    list_.add(w, m->mesh, m->material, static_cast<std::uint8_t>(m->object().layer()), m->tint);
+  for (MeshRenderer* m : mesh_renderers_.in_order()) {
+    if (!drawn(m)) continue;
+    const std::uint64_t version = m->object().pose_version();
+    if (!m->world_known_ || version != m->world_version_ || m->scale != m->world_scale_) {
+      m->world_ = m->object().world_matrix();
+      if (m->scale != glm::vec3(1.0f))
+        m->world_ = m->world_ * render::compose(glm::vec3(0.0f), glm::quat(1, 0, 0, 0), m->scale);
+      m->world_version_ = version;
+      m->world_scale_ = m->scale;
+      m->world_known_ = true;
+    }
+    list_.add(m->world_, m->mesh, m->material, static_cast<std::uint8_t>(m->object().layer()), m->tint);
   }
-  for (ParticleSystem* p : engine.find_objects_of_type<ParticleSystem>())
-    if (p->is_active_and_enabled() && p->emitter.alive())
-      list_.add_particles(p->emitter, static_cast<std::uint8_t>(p->object().layer()));
+  for (ParticleSystem* p : particle_systems_.in_order())
+    if (drawn(p) && p->emitter.alive()) list_.add_particles(p->emitter, static_cast<std::uint8_t>(p->object().layer()));
 }
 
 void RenderSystem::render(Engine& engine) {

@@ -23,6 +23,18 @@ class MeshRenderer : public Component {
   render::Colour tint{1.0f};
   /// Scale of the mesh on top of the object's transform.
   glm::vec3 scale{1.0f};
+
+  void on_enabled() override;
+  void on_disabled() override;
+  void on_destroyed() override;
+
+ private:
+  friend class RenderSystem;
+  // The world matrix of the last frame, reused while the pose is unchanged.
+  glm::mat4 world_{1.0f};
+  glm::vec3 world_scale_{1.0f};
+  std::uint64_t world_version_ = 0;
+  bool world_known_ = false;
 };
 
 class Camera : public Component {
@@ -40,6 +52,10 @@ class Camera : public Component {
 
   /// The enabled camera with the lowest depth tagged "MainCamera", else any.
   static Camera* main();
+
+  void on_enabled() override;
+  void on_disabled() override;
+  void on_destroyed() override;
 };
 
 /// A particle effect that plays where its object is.
@@ -52,6 +68,8 @@ class ParticleSystem : public Component {
   bool follow = true;
 
   void on_enabled() override;
+  void on_disabled() override;
+  void on_destroyed() override;
   void update() override;
   void play() { emitter.play(); }
   void stop() { emitter.stop(); }
@@ -85,8 +103,29 @@ class RenderSystem : public RenderHook {
   render::MaterialHandle shared_material(const std::string& name, const std::function<render::MaterialDesc()>& make);
 
  private:
+  friend class MeshRenderer;
+  friend class Camera;
+  friend class ParticleSystem;
+
+  // The components drawn each frame, kept as they are enabled and disabled
+  // (looking them up among every object each frame cost more than drawing),
+  // in the order a scan of the objects would find them.
+  template <class T>
+  struct Registry {
+    std::vector<T*> items;
+    bool sorted = true;
+    void add(T* c);
+    void remove(T* c);
+    const std::vector<T*>& in_order();
+  };
+  /// The system drawing this component's engine, if any.
+  static RenderSystem* of(const Component& c);
+
   void collect(Engine& engine);
   Engine& engine_;
+  Registry<MeshRenderer> mesh_renderers_;
+  Registry<Camera> cameras_;
+  Registry<ParticleSystem> particle_systems_;
   std::unique_ptr<render::Renderer> renderer_;
   render::DrawList list_;
   glm::ivec2 size_{1280, 720};

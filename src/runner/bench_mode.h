@@ -1,0 +1,119 @@
+// The measuring modes of the runner (--bench) and the pieces the benchmark
+// programs and the quality tests share with them: a headless autopilot race
+// with extra computer cars and its frame, physics and build times; the start-up
+// timeline of a fresh process; and the loop of purchases, upgrades and level
+// wins that the save-durability test kills at random moments.
+//
+// Modes:
+//   race     frame times of a headless race (logic, physics, routines, UI; no GPU)
+//   physics  the physics step of that same race, beside its whole frame
+//   startup  process start to the first start-up frame and the first menu frame,
+//            the start-up scene's timed bar reported on its own line
+// Modes the tools start, not listed in --help:
+//   startup-child  the timed process of "startup" (prints its marks on stdout)
+//   save-loop      writes game actions to the store in --data-dir forever,
+//                  printing "ack N" after the N-th action's writes all returned
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/prefs/store.h"
+#include "runner/options.h"
+
+namespace rf {
+
+class Engine;
+
+/// Runs the --bench mode of `opt`; returns the process exit code.
+int run_bench(const Options& opt);
+
+namespace bench {
+
+/// Order statistics of a series of durations in milliseconds.
+struct Stats {
+  std::size_t count = 0;
+  double p50 = 0, p95 = 0, p99 = 0, max = 0;
+  double mean = 0;
+  double share_over_1ms = 0;  ///< 0..1
+  std::size_t max_at = 0;     ///< index of the longest sample
+  static Stats of(const std::vector<double>& ms);
+};
+
+struct RaceConfig {
+  int level = 1;
+  int cars = 1;             ///< computer cars: the level's opponent plus cars-1 extra ones
+  double seconds = 0.0;     ///< loop seconds to run; 0: until the race is over (at most 600)
+  std::uint64_t seed = 1;
+  std::string data_dir;     ///< store folder; empty: an in-memory store
+};
+
+/// Where every car is at the end of a race, and the HUD's view of it.
+struct RaceEnd {
+  struct Car {
+    std::string name;
+    bool ai = false;
+    float x = 0, y = 0, z = 0;     ///< position, m
+    float qw = 1, qx = 0, qy = 0, qz = 0;
+    float speed_kmh = 0;
+  };
+  std::vector<Car> cars;
+  std::string hud;                 ///< HUD texts and panels, one line each
+  std::uint64_t hash = 0;          ///< of every car pose and the HUD text
+};
+
+struct RaceResult {
+  bool ok = false;          ///< the scene was built and frames ran
+  double build_ms = 0;      ///< wall time of building the race scene and its first frame
+  long frames = 0;
+  double game_seconds = 0;  ///< simulated
+  double wall_seconds = 0;  ///< of the frame loop
+  double speed_ratio = 0;   ///< game seconds per wall second
+  int computer_cars = 0;    ///< computer cars seen during the race
+  int cars_woken = 0;       ///< of them, those that drove at least 20 m
+  Stats frame;              ///< CPU ms per whole frame
+  Stats physics_step;       ///< CPU ms per physics step
+  Stats physics_per_frame;  ///< CPU ms of the physics steps of each frame
+  std::string outcome;      ///< the race report's outcome ("won", "lost", "" when still on)
+  int log_errors = 0;
+  int bullets_max = 0;      ///< most bullets alive at once
+  std::string race_report;  ///< the run report's "race" section (JSON)
+  std::string autopilot;    ///< the player bot's report (JSON)
+  RaceEnd end;
+};
+
+/// Races `config.level` headless with the autopilot, spreading the extra
+/// computer cars along the route ahead of the start and waking them when the
+/// race begins. The frame loop is the game's own (GameRun).
+RaceResult race(const RaceConfig& config);
+
+/// Hashes every car pose and the HUD state of the running race scene.
+RaceEnd capture_race_end(Engine& engine);
+
+/// Resident memory of this process now, and its peak, in kB.
+long resident_kb();
+long peak_resident_kb();
+
+// The save loop -------------------------------------------------------------
+
+/// The coin prices the loop pays; the checks use them to tell a paid action.
+inline constexpr int kCarPrice[5] = {0, 0, 1500, 3000, 6000};
+inline constexpr int kUpgradePrice = 400;
+inline constexpr int kMedicPackPrice = 300;
+inline constexpr int kRevivePrice = 500;
+
+/// Performs one game action on `store`, with the keys, the order and the
+/// rules the game writes them: a level win as the level-end panel scores it,
+/// a car bought (owned, selected, then paid), an upgrade bought (level, then
+/// paid), a medic pack bought (count, then paid), a paid revive. An action
+/// the coins cannot pay for is skipped for a win. Returns its name.
+std::string save_action(prefs::Store& store, std::mt19937& rng);
+
+/// The store's game state as the loop's checks see it; empty when it holds
+/// everything the loop's rules allow, else the broken rule.
+std::string check_save_state(const prefs::Store& store);
+
+}  // namespace bench
+}  // namespace rf
