@@ -1,5 +1,6 @@
 #include "platform/ads/ad_manager.h"
 
+#include "platform/ads/consent.h"
 #include "platform/ads/test_ad_views.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -235,6 +236,7 @@ AdManager& ensure_manager(Engine& engine, const AdsConfig& config) {
   auto* m = o->add<AdManager>();
   the_manager() = m;  // inside a scene build its created callback comes later
   m->configure(config);
+  if (ads::initialized()) m->initialize();  // consent was settled before the manager existed
   return *m;
 }
 

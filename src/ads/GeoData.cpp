@@ -1,0 +1,17 @@
+#include "ads/GeoData.h"
+
+#include "ads/Get_Data_From_Server.h"
+#include "persistence/prefs_keys.h"
+
+namespace rf {
+
+void GeoData::on_created() { start_routine("country_lookup", country_lookup()); }
+
+void GeoData::on_enabled() { watch_.reset(engine()); }
+
+void GeoData::update() {
+  if (!watch_.loaded_since(engine())) return;
+  if (keys::get(keys::which_country) == "Pakistan") start_routine("country_lookup", country_lookup());
+}
+
+}  // namespace rf

@@ -1,0 +1,169 @@
+#include "ads/Get_Data_From_Server.h"
+
+#include "ads/ads_settings.h"
+#include "ads/promo_text.h"
+#include "persistence/prefs_keys.h"
+#include "platform/core/log.h"
+#include "platform/net/http_client.h"
+
+namespace rf {
+
+void Get_Data_From_Server::on_created() {
+  object().set_tag("ads_obj");
+  reassign_string();
+  if (!object().parent()) engine().keep_across_loads(&object());
+
+  top_new_games_links.assign(static_cast<std::size_t>(total_inst_ads + 1), {});
+  Inst_images.assign(static_cast<std::size_t>(how_many_inst_games_have_to_fetch + 1), nullptr);
+  inst_links.assign(static_cast<std::size_t>(how_many_inst_games_have_to_fetch + 1), {});
+  native_images.assign(static_cast<std::size_t>(total_native_ads + 1), nullptr);
+  native_links.assign(static_cast<std::size_t>(total_native_ads + 1), {});
+  native_names.assign(static_cast<std::size_t>(total_native_ads + 1), {});
+
+  start_routine("country_lookup", country_lookup());
+  start_routine("DownloadNativeLinks", DownloadNativeLinks());
+  start_routine("DownloadTopNewGamesLinks", DownloadTopNewGamesLinks());
+
+  inst_random_no = random().range(1, total_inst_ads);
+  inst_images_account_string += std::to_string(inst_random_no) + ".jpg";
+  start_routine("DownloadInstLinks", DownloadInstLinks());
+  start_routine("DownloadInstImage", DownloadInstImage());
+
+  native_random_no = 1;
+  native_images_account_string += "1.jpg";
+  start_routine("DownloadNativeImage", DownloadNativeImage());
+}
+
+void Get_Data_From_Server::reassign_string() {
+  const std::string inst_base = promo::family_host(account_nature_is);
+  const std::string folder =
+      inst_base + (screen_type_is == promo::screen_type::landscape ? "/inst/" : "/potrait/inst/");
+  inst_images_account_string = folder;
+  inst_links_account_string = folder + "inst_links.html";
+  const auto& accounts = promo::account_tables().accounts;
+  if (account_is < 0 || account_is >= static_cast<int>(accounts.size()) ||
+      accounts[static_cast<std::size_t>(account_is)].empty())
+    return;
+  const std::string& code = accounts[static_cast<std::size_t>(account_is)];
+  const std::string native = promo::family_host(promo::family_of_account(account_is)) + "/" + code + "/native/";
+  native_images_account_string = native;
+  native_links_account_string = native + "native_links_" + code + ".html";
+  account_name_is = code;
+}
+
+void Get_Data_From_Server::check_more_inst_images() {
+  reassign_string();
+  if (inst_counter >= how_many_inst_games_have_to_fetch) return;
+  if (inst_random_no >= total_inst_ads) inst_random_no = 0;
+  inst_random_no += 1;
+  inst_images_account_string += std::to_string(inst_random_no) + ".jpg";
+  start_routine("DownloadInstImage", DownloadInstImage());
+}
+
+std::string Get_Data_From_Server::get_inst_link(int temp) const {
+  if (temp < 0 || temp >= static_cast<int>(inst_links.size())) return {};
+  return inst_links[static_cast<std::size_t>(temp)];
+}
+
+promo::Picture Get_Data_From_Server::get_inst_image(int temp) const {
+  if (temp < 0 || temp >= static_cast<int>(Inst_images.size())) return nullptr;
+  return Inst_images[static_cast<std::size_t>(temp)];
+}
+
+std::string Get_Data_From_Server::get_me_random_inst_link() const {
+  if (top_new_games_links.size() < 2) return {};
+  const int r = random().range(1, static_cast<int>(top_new_games_links.size()) - 1);
+  return top_new_games_links[static_cast<std::size_t>(r)];
+}
+
+Routine Get_Data_From_Server::DownloadInstLinks() {
+  net::RequestPtr req = net::client().get_text(inst_links_account_string);
+  co_await req;
+  if (!req->ok()) co_return;
+  const auto entries = promo::split_entries(req->text(), promo::links_separators);
+  int i = inst_random_no - 1;
+  dummy_inst_var = 0;
+  for (int slot = 1; slot <= how_many_inst_games_have_to_fetch && slot < static_cast<int>(inst_links.size()); ++slot) {
+    if (i >= total_inst_ads) i = 0;
+    if (i < 0 || i >= static_cast<int>(entries.size())) break;
+    inst_links[static_cast<std::size_t>(slot)] =
+        promo::checked_link(entries[static_cast<std::size_t>(i)], "interstitial links");
+    dummy_inst_var = slot;
+    ++i;
+  }
+}
+
+Routine Get_Data_From_Server::DownloadInstImage() {
+  net::RequestPtr req = net::client().get_image(inst_images_account_string);
+  co_await req;
+  if (!req->ok()) {
+    log::info("interstitial picture: " + req->error());
+    co_return;
+  }
+  inst_counter += 1;
+  // Two requests in flight at once can count past the last slot: that picture is dropped.
+  if (inst_counter < static_cast<int>(Inst_images.size()))
+    Inst_images[static_cast<std::size_t>(inst_counter)] = req->image();
+}
+
+Routine Get_Data_From_Server::DownloadNativeLinks() {
+  net::RequestPtr req = net::client().get_text(native_links_account_string);
+  co_await req;
+  if (!req->ok()) co_return;
+  const auto entries = promo::split_entries(req->text(), promo::links_separators);
+  const int n = total_native_ads;
+  for (int k = 0; k < n && k < static_cast<int>(entries.size()); ++k)
+    if (k + 1 < static_cast<int>(native_links.size()))
+      native_links[static_cast<std::size_t>(k + 1)] =
+          promo::checked_link(entries[static_cast<std::size_t>(k)], "native links");
+  for (int k = n; k < 2 * n && k < static_cast<int>(entries.size()); ++k)
+    if (k - n + 1 < static_cast<int>(native_names.size()))
+      native_names[static_cast<std::size_t>(k - n + 1)] = promo::checked_name(entries[static_cast<std::size_t>(k)]);
+}
+
+Routine Get_Data_From_Server::DownloadNativeImage() {
+  for (int request = 1; request <= how_many_native_games_have_to_fetch; ++request) {
+    net::RequestPtr req = net::client().get_image(native_images_account_string);
+    co_await req;
+    if (req->ok()) {
+      if (native_random_no >= 0 && native_random_no < static_cast<int>(native_images.size()))
+        native_images[static_cast<std::size_t>(native_random_no)] = req->image();
+      native_counter += 1;
+    } else {
+      log::info("native icon: " + req->error());
+    }
+    if (request == how_many_native_games_have_to_fetch) break;
+    reassign_string();
+    if (native_random_no == total_native_ads) native_random_no = 0;
+    native_random_no += 1;
+    native_images_account_string += std::to_string(native_random_no) + ".jpg";
+  }
+}
+
+Routine Get_Data_From_Server::DownloadTopNewGamesLinks() {
+  net::RequestPtr req = net::client().get_text(inst_links_account_string);
+  co_await req;
+  if (!req->ok()) co_return;
+  // Commas only: a file written with line breaks keeps them inside its entries.
+  const auto entries = promo::split_entries(req->text(), ",");
+  for (int k = 0; k < total_inst_ads && k < static_cast<int>(entries.size()); ++k)
+    if (k + 1 < static_cast<int>(top_new_games_links.size()))
+      top_new_games_links[static_cast<std::size_t>(k + 1)] = entries[static_cast<std::size_t>(k)];
+}
+
+Get_Data_From_Server* Get_Data_From_Server::find(Engine& e) {
+  GameObject* o = e.find_with_tag("ads_obj");
+  return o ? o->get<Get_Data_From_Server>() : nullptr;
+}
+
+Routine country_lookup() {
+  net::RequestPtr req = net::client().get_text(promo::settings().geo_page);
+  co_await req;
+  if (!req->ok()) {
+    keys::set(keys::which_country, "Pakistan");
+    co_return;
+  }
+  if (auto country = promo::country_from_geo_reply(req->text())) keys::set(keys::which_country, *country);
+}
+
+}  // namespace rf

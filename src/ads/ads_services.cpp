@@ -1,0 +1,154 @@
+#include "ads/ads_services.h"
+
+#include <nlohmann/json.hpp>
+
+#include "ads/Get_Data_From_Server.h"
+#include "ads/Share.h"
+#include "ads/ad_requests.h"
+#include "ads/ads_settings.h"
+#include "ads/level_complete_analytics.h"
+#include "ads/links.h"
+#include "ads/read_date.h"
+#include "hud/InGameGUI.h"
+#include "menus/menu_links.h"
+#include "persistence/game_hooks.h"
+#include "persistence/prefs_keys.h"
+#include "platform/ads/ad_manager.h"
+#include "platform/ads/share_bridge.h"
+#include "platform/analytics/analytics.h"
+#include "platform/app/report.h"
+#include "platform/core/log.h"
+#include "platform/net/http_client.h"
+
+namespace rf::promo {
+namespace {
+
+const char* kind_text(ads::AdKind k) {
+  return k == ads::AdKind::banner ? "banner" : k == ads::AdKind::interstitial ? "interstitial" : "rewarded";
+}
+
+nlohmann::json report_section() {
+  nlohmann::json j = nlohmann::json::object();
+  nlohmann::json shown = nlohmann::json::array();
+  if (ads::AdManager* m = ads::AdManager::instance()) {
+    for (const auto& s : m->shown()) shown.push_back({{"kind", kind_text(s.kind)}, {"network", s.network}});
+    j["network_banner_on_screen"] = m->is_network_banner_on_screen();
+  }
+  j["shown"] = shown;
+  j["release_gate_open"] = read_date::dev_release;
+  j["country"] = keys::get(keys::which_country);
+  j["internet"] = net::client().reachability() != Reachability::not_reachable;
+  j["inst_pictures_received"] = Get_Data_From_Server::inst_counter;
+  j["native_icons_received"] = Get_Data_From_Server::native_counter;
+  j["analytics_queued"] = analytics::service().queued().size();
+  return j;
+}
+
+Engine* engine_now() { return Engine::current(); }
+
+}  // namespace
+
+void install_ads_hooks() {
+  GameHooks& h = game_hooks();
+  h.show_banner = [] { Show_Banner(); };
+  h.hide_banner = [] { Hide_Banner(); };
+  h.show_ad_with_date_checker = [] { show_ad_with_date_checker(); };
+  h.show_ad_network_specific = [](const std::string& key, int level) { show_ad_network_specific(key, level); };
+  h.rewarded_video_ready = [] {
+    ads::AdManager* m = ads::AdManager::instance();
+    return m && m->is_rewarded_video_available();
+  };
+  h.revive_event = [] {
+    Engine* e = engine_now();
+    Get_Data_From_Server* f = e ? Get_Data_From_Server::find(*e) : nullptr;
+    if (!f) return;
+    analytics::service().custom_event(f->account_name_is + "_Level_Revive",
+                                      {{"revive_", keys::get(keys::level_revive) + 1}});
+  };
+  h.level_complete_event = [](int level) {
+    // Only a success panel that carries the reporting component reports.
+    Engine* e = engine_now();
+    GameObject* hud = e ? e->find_with_tag("ingamegui") : nullptr;
+    InGameGUI* gui = hud ? hud->get<InGameGUI>() : nullptr;
+    GameObject* panel = gui ? gui->level_success_panel.get() : nullptr;
+    if (auto* a = panel ? panel->get<level_complete_analytics>() : nullptr) a->push_level_complete_data(level);
+  };
+  h.open_link = [](const std::string& which) {
+    Engine* e = engine_now();
+    if (!e) return;
+    std::string url;
+    if (which == "rate") url = links::rate_us_link;
+    else if (which == "more_games") url = links::more_games_link1;
+    else if (which == "more_games_store") url = links::more_games_link;
+    else if (which == "privacy") url = links::privacy_link;
+    else if (which == "fb") url = links::fb_link;
+    else {
+      log::problem("open_link: no link named '" + which + "'");
+      return;
+    }
+    e->app().open_url(url);
+  };
+  h.share_game = [] {
+    Engine* e = engine_now();
+    if (!e) return;
+    Share* s = nullptr;
+    if (GameObject* a = e->find_with_tag("ads_obj")) s = a->get<Share>();
+    if (!s) s = e->find_object_of_type<Share>();
+    if (s)
+      s->share_game();
+    else
+      log::info("share: no share component in this run");
+  };
+  set_menu_links_source([] {
+    return MenuLinks{links::rate_us_link, links::more_games_link, links::more_games_link1, links::privacy_link};
+  });
+}
+
+void remove_ads_hooks() {
+  GameHooks& h = game_hooks();
+  h.show_banner = nullptr;
+  h.hide_banner = nullptr;
+  h.show_ad_with_date_checker = nullptr;
+  h.show_ad_network_specific = nullptr;
+  h.rewarded_video_ready = nullptr;
+  h.revive_event = nullptr;
+  h.level_complete_event = nullptr;
+  h.open_link = nullptr;
+  h.share_game = nullptr;
+  set_menu_links_source(nullptr);
+}
+
+void start_ads_services(Engine& engine, const ServiceOptions& o) {
+  const Settings& s = settings();
+  net::set_client(o.network ? net::make_curl_client(s.http) : net::make_null_client());
+  net::client().set_application(&engine.app());
+  analytics::QueueConfig qc;
+  qc.endpoint = s.analytics_endpoint;
+  if (o.data_dir.empty())
+    analytics::set_service(std::make_unique<analytics::MemoryService>());
+  else
+    analytics::set_service(std::make_unique<analytics::QueueService>(analytics::queue_path(o.data_dir), qc));
+  share::set_plugin(std::make_unique<share::RecordingBridge>());
+  links::reset_shared();
+  ads::ensure_manager(engine, ads::load_ads_config(asset_path(s.ads_config)));
+  install_ads_hooks();
+  report::set_section("ads", report_section);
+}
+
+void frame_ads_services(Engine&) {
+  net::client().poll_for_frame();
+  analytics::service().pump();
+}
+
+void stop_ads_services() {
+  remove_ads_hooks();
+  analytics::set_service(nullptr);
+  net::set_client(nullptr);
+  share::set_plugin(nullptr);
+}
+
+int analytics_dump(const std::filesystem::path& data_dir, std::ostream& out) {
+  return analytics::analytics_dump(data_dir, out);
+}
+
+}  // namespace rf::promo

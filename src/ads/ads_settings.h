@@ -1,0 +1,61 @@
+// The settings of the game's ads and cross-promotion: the two family servers,
+// the geo lookup page, the store link prefixes, the privacy pages, the share
+// headline, the analytics endpoint, the link registry's defaults and the
+// bounds of every download. Read from assets/config/settings.json, then from
+// an override file (--settings). The defaults name no real publisher: with
+// them nothing is reachable, the game plays offline.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/net/http_client.h"
+
+namespace rf::promo {
+
+struct LinkDefaults {
+  std::string android_app_link;
+  std::string android_more_games;
+  std::string ios_rate_app;
+  std::string ios_more_app;
+  std::string amazon_app_link;
+  std::string amazon_more_games;
+  std::string more_games_link1;
+  std::string privacy_link;
+  std::string fb_link;
+};
+
+struct Settings {
+  std::string local_host = "https://promo-local.roadfire.invalid";
+  std::string global_host = "https://promo-global.roadfire.invalid";
+  std::string geo_page = "https://geo.roadfire.invalid/json";
+  std::string more_games_page = "https://promo-local.roadfire.invalid/more/more_1.html";
+  std::string android_store_prefix = "market://details?id=";
+  std::string ios_store_prefix = "itms-apps://apps.example/app/id";
+  std::string ad_privacy_page = "https://ads.roadfire.invalid/privacy";
+  std::string share_headline = "Roadfire";
+  std::string share_plugin_class = "com.roadfire.share.SharePlugin";
+  std::string analytics_endpoint;  ///< empty: events stay in the queue
+  std::string ads_config = "config/ads.json";      ///< under the assets folder unless absolute
+  std::string accounts = "config/accounts.json";   ///< under the assets folder unless absolute
+  LinkDefaults links;
+  net::Limits http;
+};
+
+/// The settings of this run (the built-in defaults until loaded).
+const Settings& settings();
+void set_settings(Settings s);
+
+/// Reads `file` over `base`: every field present and valid replaces base's
+/// value; a bad field is logged with the file, the field and the reason and
+/// keeps base's value. A missing or malformed file is logged and gives `base`.
+Settings read_settings(const std::filesystem::path& file, Settings base);
+/// Loads the shipped settings (assets/config/settings.json over the built-in
+/// defaults), then `override_file` when given, and installs them.
+/// Returns false when the override file could not be used.
+bool load_settings(const std::filesystem::path& override_file = {});
+
+/// A path of the settings resolved against the assets folder.
+std::filesystem::path asset_path(const std::string& p);
+
+}  // namespace rf::promo

@@ -1,0 +1,48 @@
+// A watch-video button: the level's double-coins button, the revive offer's
+// video option, or a free-coins button in the menus. A video watched to the
+// end doubles the level's coins, gives the extra life, or gives a coin gift
+// shown on a panel, by the first flag that is set in that order.
+// Prefs: "total_coins" (the coin gift).
+#pragma once
+
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/ui/text.h"
+
+namespace rf {
+
+class InGameGUI;
+
+class reward_video_interface : public Component {
+ public:
+  void on_enabled() override;
+  void on_started() override;
+
+  /// The button: plays a rewarded video.
+  void watch_video_pressed();
+  /// The ad package's completion notification.
+  void CompleteMethod(bool completed, const std::string& advertiser);
+  /// The gift panel's close button.
+  void panel_close_button();
+
+  bool is_double_coins = false;
+  bool is_any_panel_to_enable = false;
+  bool revive_functionality = false;
+  bool random_coins_or_not = false;
+  int how_much_coins_to_give = 10;
+  int random_range_start = 0;
+  int random_range_end = 10;  ///< not included
+  Handle<GameObject> panel_to_enable_for_reward;
+  Handle<ui::Text> coins_text;
+  Handle<InGameGUI> ingameGUI_script;
+
+  /// The coins of the last gift (for tests and the report).
+  int last_gift = 0;
+
+ private:
+  void check_video();
+  InGameGUI* level_interface();
+};
+
+}  // namespace rf

@@ -1,0 +1,9 @@
+#include "ads/store_open_analytics.h"
+
+#include "platform/analytics/analytics.h"
+
+namespace rf {
+
+void store_open_analytics::on_enabled() { analytics::service().store_opened(analytics::StoreType::soft); }
+
+}  // namespace rf
