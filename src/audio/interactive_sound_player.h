@@ -2,7 +2,10 @@
 // on the object tagged "interactive_sound". Other components send it the
 // operation names as named messages ("play_hit", "play_CheckPoint", ...).
 // Everything but the pick-up, boss and objective sounds stays silent while
-// the effects volume (GameManager1::sound_volume) is 0 or less. Voice lines
+// the effects volume (GameManager1::sound_volume) is 0 or less; above 0 the
+// source plays at that volume, so the effects slider sets its level. The
+// source has no volume component: a muted source would silence the three
+// sounds that are meant to be heard with the effects off. Voice lines
 // go through a one-place queue; a chatter routine repeats a radio line every
 // 3 s of game time while objects tagged "enemy_soldier" remain.
 // Answers: every operation below (see the message table).

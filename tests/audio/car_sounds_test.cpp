@@ -67,6 +67,27 @@ TEST(CarSoundFactory, MakesTaggedEffectsSourcesUnderTheCarAndRegistersThemWithTh
   }
 }
 
+TEST(CarSoundFactory, WorksInsideACarTemplate) {
+  DrivingRig rig;
+  rig.store_volumes(0.5f, 0.0f);
+  GameObject* c = rig.engine().create("AudioCollector");
+  c->set_tag("Objects_Collector");
+  auto* collector = c->add<AudioSourcesCollector>();
+  const ObjectTemplate tmpl{"Car", [](GameObject& root) {
+                              root.add<CarController>();
+                              add_car_sounds(root);
+                            }};
+  GameObject* car = rig.engine().instantiate(tmpl, {0.0f, 0.8f, 0.0f});
+  EXPECT_EQ(collector->objects.size(), 5u);
+  car->get<CarController>()->start_engine();
+  rig.seconds(0.5);
+  AudioSource* eng = car->get<CarSounds>()->engine_sound->get<AudioSource>();
+  EXPECT_TRUE(eng->is_playing());
+  EXPECT_FALSE(eng->mute);
+  EXPECT_LE(eng->volume, 0.5f + 1e-4f);
+  EXPECT_GT(rig.mix.rms(0.3, 0.5), 0.01f);  // the game's engine loop, heard
+}
+
 struct CarRig : DrivingRig {
   GameObject* car_obj = nullptr;
   CarController* cc = nullptr;
