@@ -163,7 +163,9 @@ void game_starter::revive_OnCheckPoint() {
   const auto car_index = static_cast<std::size_t>(playerCarNum);
   GameObject* at = recentCheckPoint.get();
   if (at && car_index < players.size() && players[car_index]) {
-    Player_Car = engine().instantiate(players[car_index], at->position(), at->rotation());
+    // Checkpoints sit on the road surface; the car's origin rides above it.
+    const glm::vec3 lift = at->rotation() * glm::vec3(0.0f, 0.5f, 0.0f);
+    Player_Car = engine().instantiate(players[car_index], at->position() + lift, at->rotation());
     player_Spawned = true;
     ++revives;
   }

@@ -7,6 +7,7 @@
 #include "persistence/prefs_keys.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics_system.h"
 #include "platform/ui/event_system.h"
 #include "platform/vehicle/ai_driver.h"
 #include "platform/vehicle/car.h"
@@ -97,20 +98,28 @@ void Autopilot::drive(GameObject& car, float dt) {
   vehicle::CarInput want = brain_->update(*vc, dt);
 
   if (crash_first_ && !crashed_) {
+    // Into the nearest pit: a fail zone of its own size (not the catch plane
+    // under the whole level), taken slowly so the car drops in instead of
+    // flying over it from the ramp.
     GameObject* target = nullptr;
     float best = 1e30f;
     for (GameObject* z : engine_.find_all_with_tag("lose")) {
-      float d = glm::distance(z->position(), car.position());
-      if (d < best) best = d, target = z;
+      auto* box = z->get<BoxCollider>();
+      if (!box || (box->size.x > 300.0f && box->size.z > 300.0f)) continue;
+      glm::vec3 d = z->position() - car.position();
+      float flat = glm::length(glm::vec2(d.x, d.z));
+      if (flat < best) best = flat, target = z;
     }
-    if (target) {
+    if (target && best < 90.0f) {
       glm::vec3 to = target->position() - car.position();
-      glm::vec3 f = car.forward(), r = car.right();
-      float side = glm::dot(glm::normalize(glm::vec3(to.x, 0, to.z)), glm::normalize(glm::vec3(r.x, 0, r.z)));
-      want.steer = std::clamp(side * 2.0f, -1.0f, 1.0f);
-      want.gas = 1.0f;
-      want.brake = 0.0f;
-      (void)f;
+      glm::vec3 r = car.right();
+      glm::vec2 to2 = glm::normalize(glm::vec2(to.x, to.z));
+      glm::vec2 r2 = glm::normalize(glm::vec2(r.x, r.z));
+      want.steer = std::clamp((to2.x * r2.x + to2.y * r2.y) * 2.0f, -1.0f, 1.0f);
+      const float kmh = cc->speed();
+      want.gas = kmh < 35.0f ? 1.0f : 0.0f;
+      want.brake = kmh > 45.0f ? 1.0f : 0.0f;
+      want.nitro = 0.0f;
     }
   }
 
