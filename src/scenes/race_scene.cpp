@@ -137,8 +137,8 @@ void build_race(Engine& e) {
   cam->add<Camera>()->fov = 62.0f;
   cam->add<ChaseCamera>();
   cam->add<AudioListener>();
-  cam->add<AudioSource>();
-  cam->add<play_btn_Sound>();
+  add_button_sounds(*cam);
+  gui->sound_objs.emplace_back(cam);
   GameObject* minimap = e.create("MinimapCamera");
   {
     auto* c = minimap->add<Camera>();
