@@ -95,7 +95,7 @@ ui::Button* button(Engine& e, GameObject* parent, std::string name, const Layout
     img->outline_color = {1, 1, 1, 0.18f};
   }
   b->colors.pressed = {0.62f, 0.62f, 0.62f, 1};
-  if (sound == Sound::click) b->on_click.add([&e] { click(e); });
+  if (sound == Sound::click) b->on_click.add([engine = &e] { click(*engine); });
   if (on_click) b->on_click.add(std::move(on_click));
   return b;
 }
@@ -140,9 +140,7 @@ GameObject* main_camera(Engine& e) {
   c->clear = render::ClearMode::colour;
   c->clear_colour = {0.10f, 0.16f, 0.26f, 1.0f};
   cam->add<AudioListener>();
-  cam->add<AudioSource>();
-  cam->add<audiopausecsharp>()->isMusic = false;
-  cam->add<play_btn_Sound>();
+  add_button_sounds(*cam);
   return cam;
 }
 

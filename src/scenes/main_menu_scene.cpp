@@ -105,7 +105,7 @@ void build_main_menu(Engine& e) {
   menu::coin_counter(e, header, Layout::rect(0, 0, 280, menu::kButtonHeight));
   ui::Button* more = ui::make_button(e, header, "StoreHeader", Layout::rect(292, 0, menu::kButtonHeight, menu::kButtonHeight),
                                      "+", menu::gold, 56);
-  more->on_click.add([&e] { menu::click(e); });
+  more->on_click.add([engine = &e] { menu::click(*engine); });
   more->on_click.add(call(m, [](main_menu_1& x) { x.store_open_header(); }));
   mm->anim = {logo, header};
 

@@ -1,0 +1,408 @@
+// The main menu in its real scene: the panel it opens with, the toggles and
+// sliders, the quit and rate questions, the store hand-over, the links, the
+// level panel's way into a race, and a sound for every button.
+#include <gtest/gtest.h>
+
+#include "audio/play_btn_Sound.h"
+#include "menus/main_menu_1.h"
+#include "menus/menu_links.h"
+#include "menus/menu_run.h"
+#include "menus/music_senstivity_value.h"
+#include "menus/music_value.h"
+#include "menus/sensitivity_value.h"
+#include "menus/sound_senstivity_value.h"
+#include "menus/sound_value.h"
+#include "menus/sprite_switch.h"
+#include "persistence/GameManager1.h"
+#include "persistence/prefs_keys.h"
+#include "platform/app/services.h"
+#include "platform/audio/audio_source.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
+#include "race/GameManager.h"
+
+namespace rf::test {
+namespace {
+
+class MainMenu : public MenuRun {
+ protected:
+  /// Opens the menu the way a player reaches it: after the start-up scene.
+  void open_menu(bool development = false) {
+    launch(development, "main_menu");
+    frames(2);
+  }
+  /// A menu already seen once (a language is stored), so it opens on the main panel.
+  void open_known_menu(bool development = false) {
+    launch(development, "");
+    keys::set(keys::language_selected, 1);
+    ASSERT_TRUE(run->start("main_menu"));
+    frames(2);
+  }
+  main_menu_1& menu() { return *engine().find_object_of_type<main_menu_1>(); }
+  ui::Image* lamp(const char* button) { return object(button)->get<sprite_switch>()->image_com.get(); }
+  AudioSource* music() { return object("MenuMusic")->get<AudioSource>(); }
+};
+
+TEST_F(MainMenu, TheFirstMenuOpensTheLanguagesUnlessTheCountryGateIsShut) {
+  struct Case {
+    const char* country;
+    bool dev;
+    bool languages;
+  } cases[] = {{"", false, true}, {"Germany", false, true}, {"Pakistan", false, false},
+               {"pakistan", false, true}, {"Pakistan", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "country '" << c.country << "' dev " << c.dev);
+    fresh_data_dir();
+    launch(c.dev, "");
+    keys::set(keys::which_country, c.country);
+    preloadingscene::ignore_country = c.dev;  // what the start-up scene publishes
+    ASSERT_TRUE(run->start("main_menu"));
+    frames(2);
+    EXPECT_EQ(shown("languages_panel"), c.languages);
+    EXPECT_EQ(shown("main_menu_panel"), !c.languages);
+    EXPECT_EQ(keys::has(keys::language_selected.name), c.languages);
+    if (c.languages) {
+      EXPECT_EQ(keys::get(keys::language_selected), 1);
+    }
+
+    // The next start opens the main panel even though no language was pressed.
+    launch(c.dev, "");
+    preloadingscene::ignore_country = c.dev;
+    ASSERT_TRUE(run->start("main_menu"));
+    frames(2);
+    EXPECT_FALSE(shown("languages_panel"));
+    EXPECT_TRUE(shown("main_menu_panel"));
+  }
+}
+
+TEST_F(MainMenu, ComingBackFromARaceOpensTheLevelPanel) {
+  launch(false, "");
+  GameManager1::make_character_selection = true;
+  ASSERT_TRUE(run->start("main_menu"));
+  frames(2);
+  EXPECT_TRUE(shown("level_selection_panel"));
+  EXPECT_FALSE(shown("main_menu_panel"));
+  EXPECT_FALSE(shown("languages_panel"));
+  EXPECT_FALSE(GameManager1::make_character_selection);
+}
+
+TEST_F(MainMenu, MenuStartWritesItsDefaultsAndClearsTheGameOverFlag) {
+  launch(false, "");
+  game_data::is_game_end = true;
+  ASSERT_TRUE(run->start("main_menu"));
+  frames(1);
+  EXPECT_FALSE(game_data::is_game_end);
+  EXPECT_EQ(keys::get(keys::levels_unlocked), 1);
+  EXPECT_EQ(keys::get(keys::control_type), 0);
+  EXPECT_EQ(keys::get(keys::consent_taken_or_not), 1);
+  EXPECT_EQ(keys::get(keys::yes_no_rate_us), 1);  // no start-up scene ran, so the menu's own fallback
+  EXPECT_EQ(keys::get(keys::like_game), "yes");
+  EXPECT_EQ(keys::get(keys::music_value), 1.0f);
+  EXPECT_TRUE(engine().app().never_sleep);
+  EXPECT_EQ(engine().app().orientation, Orientation::landscape_left);
+}
+
+TEST_F(MainMenu, TheFirstMusicPressAfterLoadingAlwaysMutes) {
+  open_known_menu();
+  keys::set(keys::music_value, 0.0f);
+  open_known_menu();  // the menu loads again with music stored off
+  ASSERT_TRUE(click("Settings"));
+  frames(1);
+  EXPECT_EQ(lamp("Music")->color, object("Music")->get<sprite_switch>()->image_2->color);
+  struct Step {
+    float stored;
+    bool source_muted;
+  } steps[] = {{0.0f, true}, {1.0f, false}, {0.0f, true}};
+  for (const Step& s : steps) {
+    ASSERT_TRUE(click("Music"));
+    EXPECT_EQ(keys::get(keys::music_value), s.stored);
+    EXPECT_EQ(GameManager1::music_volume, s.stored);
+    EXPECT_EQ(music()->mute, s.source_muted);
+    const auto& expect = s.stored != 0.0f ? object("Music")->get<sprite_switch>()->image_1
+                                          : object("Music")->get<sprite_switch>()->image_2;
+    EXPECT_EQ(lamp("Music")->color, expect->color);
+  }
+  // The effects toggle is its own switch, on its own key.
+  ASSERT_TRUE(click("Sound"));
+  EXPECT_EQ(keys::get(keys::sound_value), 0.0f);
+  EXPECT_EQ(GameManager1::sound_volume, 0.0f);
+  EXPECT_EQ(keys::get(keys::music_value), 0.0f);
+  EXPECT_EQ(lamp("Sound")->color, object("Sound")->get<sprite_switch>()->image_2->color);
+}
+
+TEST_F(MainMenu, TheToggleLampShowsOnlyTheTwoToggleValuesWhenItStarts) {
+  struct Case {
+    float stored;
+    int shows;  // 1 on, 2 off, 0 the scene's own colour
+  } cases[] = {{0.0f, 2}, {1.0f, 1}, {0.5f, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    open_known_menu();
+    keys::set(keys::music_value, c.stored);
+    const ui::Color scene_colour{0.5f, 0.5f, 0.5f, 1};
+    lamp("Music")->color = scene_colour;
+    ASSERT_TRUE(click("Settings"));
+    frames(1);
+    auto* sw = object("Music")->get<sprite_switch>();
+    const ui::Color want = c.shows == 1 ? sw->image_1->color : c.shows == 2 ? sw->image_2->color : scene_colour;
+    EXPECT_EQ(lamp("Music")->color, want);
+  }
+}
+
+TEST_F(MainMenu, QuitQuestionAndRatePrompt) {
+  struct Case {
+    int stored;
+    bool question, prompt, quits;
+  } first_press[] = {{-1, true, false, false}, {0, false, false, true}, {1, false, true, false}};
+  for (const Case& c : first_press) {
+    SCOPED_TRACE(c.stored);
+    open_known_menu();
+    keys::set(keys::yes_no_rate_us, c.stored);
+    ASSERT_TRUE(click("Quit"));
+    EXPECT_EQ(shown("want_to_rate"), c.question);
+    EXPECT_EQ(shown("rate_us_panel"), c.prompt);
+    EXPECT_EQ(engine().app().quit_requested, c.quits);
+  }
+
+  // "Liked it" keeps showing the prompt; the question is asked once per visit.
+  open_known_menu();
+  keys::set(keys::yes_no_rate_us, 1);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(click("Quit"));
+    EXPECT_TRUE(shown("rate_us_panel"));
+    ASSERT_TRUE(click("Later"));
+    EXPECT_FALSE(shown("rate_us_panel"));
+  }
+  open_known_menu();
+  keys::set(keys::yes_no_rate_us, -1);
+  menu().exit_rate();
+  menu().yes_or_no(2);  // neither answer: nothing changes
+  EXPECT_TRUE(shown("want_to_rate"));
+  EXPECT_EQ(keys::get(keys::yes_no_rate_us), -1);
+  EXPECT_FALSE(engine().app().quit_requested);
+  menu().exit_rate();  // asked already in this visit: not liked, so it quits
+  EXPECT_TRUE(engine().app().quit_requested);
+}
+
+TEST_F(MainMenu, AnsweringTheQuestion) {
+  for (int answer : {0, 1}) {
+    SCOPED_TRACE(answer);
+    open_known_menu();
+    keys::set(keys::yes_no_rate_us, -1);
+    ASSERT_TRUE(click("Quit"));
+    ASSERT_TRUE(click(answer == 1 ? "Yes" : "No"));
+    EXPECT_FALSE(shown("want_to_rate"));
+    EXPECT_EQ(keys::get(keys::yes_no_rate_us), answer);
+    EXPECT_EQ(shown("rate_us_panel"), answer == 1);
+    EXPECT_EQ(engine().app().quit_requested, answer == 0);
+  }
+}
+
+TEST_F(MainMenu, SlidersStoreTheirValueClampedToTheirRange) {
+  open_known_menu();
+  ASSERT_TRUE(click("Settings"));
+  struct Case {
+    const char* slider;
+    const char* key;
+    float set, stored;
+    float* run_wide;
+  } cases[] = {{"MusicSlider", "music_value", 0.3f, 0.3f, &GameManager1::music_volume},
+               {"MusicSlider", "music_value", 0.0f, 0.0f, &GameManager1::music_volume},
+               {"SoundSlider", "sound_value", 0.8f, 0.8f, &GameManager1::sound_volume},
+               {"SensitivitySlider", "sen_value", 0.0f, 0.1f, nullptr},
+               {"SensitivitySlider", "sen_value", 0.05f, 0.1f, nullptr},
+               {"SensitivitySlider", "sen_value", 0.7f, 0.7f, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.slider << " " << c.set);
+    auto* s = object(c.slider)->get<ui::Slider>();
+    s->set_value(c.set);
+    EXPECT_FLOAT_EQ(player_prefs().get_float(c.key), c.stored);
+    EXPECT_FLOAT_EQ(s->value(), c.stored);  // shown again after storing
+    if (c.run_wide) {
+      EXPECT_FLOAT_EQ(*c.run_wide, c.stored);
+    }
+  }
+}
+
+// Each slider component, whichever form the scene carries, on a bare slider.
+TEST_F(MainMenu, EverySliderFormShowsAndClampsItsKey) {
+  launch(false, "");
+  struct Case {
+    std::function<slider_setting*(GameObject*)> add;
+    const char* key;
+    float min_stored;
+    float* run_wide;
+  } cases[] = {
+      {[](GameObject* o) { return o->add<music_senstivity_value>(); }, "music_value", 0.0f, &GameManager1::music_volume},
+      {[](GameObject* o) { return o->add<music_value>(); }, "music_value", 0.0f, &GameManager1::music_volume},
+      {[](GameObject* o) { return o->add<sound_senstivity_value>(); }, "sound_value", 0.0f, &GameManager1::sound_volume},
+      {[](GameObject* o) { return o->add<sound_value>(); }, "sound_value", 0.0f, &GameManager1::sound_volume},
+      {[](GameObject* o) { return o->add<sensitivity_value>(); }, "sen_value", 0.1f, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    fresh_data_dir();
+    launch(false, "");
+    GameObject* o = engine().create("Slider");
+    auto* slider = o->add<ui::Slider>();
+    slider->set_range(-1, 2);
+    slider_setting* setting = c.add(o);
+    setting->bind_slider(slider);
+    // Missing key: the default is written and shown.
+    EXPECT_FLOAT_EQ(player_prefs().get_float(c.key), 0.5f);
+    EXPECT_FLOAT_EQ(slider->value(), 0.5f);
+    if (c.run_wide) {
+      EXPECT_FLOAT_EQ(*c.run_wide, 0.5f);
+    }
+    slider->set_value(-1);
+    EXPECT_FLOAT_EQ(player_prefs().get_float(c.key), c.min_stored);
+    slider->set_value(2);
+    EXPECT_FLOAT_EQ(player_prefs().get_float(c.key), 1.0f);
+    if (c.run_wide) {
+      EXPECT_FLOAT_EQ(*c.run_wide, 1.0f);
+    }
+    // A stored value shows when the slider comes back.
+    player_prefs().set_float(c.key, 0.25f);
+    o->set_active(false);
+    o->set_active(true);
+    EXPECT_FLOAT_EQ(slider->value(), 0.25f);
+  }
+}
+
+TEST_F(MainMenu, ControlLayoutTicksFollowTheStoredLayout) {
+  open_known_menu();
+  keys::set(keys::control_type, 2);
+  ASSERT_TRUE(click("Settings"));
+  ASSERT_TRUE(click("Controls"));
+  EXPECT_TRUE(shown("car_Control_Panel"));
+  EXPECT_FALSE(shown("setting_menu_panel"));
+  auto ticks_on = [&] {
+    std::vector<int> on;
+    for (std::size_t i = 0; i < menu().control_Ticks.size(); ++i)
+      if (menu().control_Ticks[i]->active_self()) on.push_back(int(i));
+    return on;
+  };
+  EXPECT_EQ(ticks_on(), std::vector<int>{2});
+  ASSERT_TRUE(click("Layout1"));
+  EXPECT_EQ(ticks_on(), std::vector<int>{1});
+  EXPECT_EQ(keys::get(keys::control_type), 1);
+  EXPECT_EQ(GameManager::car_control_type, 1);
+  ASSERT_TRUE(click("Back"));
+  EXPECT_TRUE(shown("setting_menu_panel"));
+  ASSERT_TRUE(click("Back"));
+  EXPECT_TRUE(shown("main_menu_panel"));
+}
+
+TEST_F(MainMenu, TheStoreReturnsToThePanelItWasOpenedFrom) {
+  for (const char* from : {"main_menu_panel", "level_selection_panel"}) {
+    SCOPED_TRACE(from);
+    open_known_menu();
+    if (std::string(from) != "main_menu_panel") {
+      object("main_menu_panel")->set_active(false);
+      object(from)->set_active(true);
+    }
+    menu().store_open();
+    frames(1);
+    EXPECT_TRUE(shown("store_penel_play"));
+    EXPECT_FALSE(shown(from));
+    ASSERT_TRUE(click("Back"));
+    EXPECT_FALSE(shown("store_penel_play"));
+    EXPECT_TRUE(shown(from));
+  }
+}
+
+TEST_F(MainMenu, LinksOpenThroughTheLinkOpener) {
+  set_menu_links_source([] {
+    return MenuLinks{"https://play.example/rate", "market://dev?id=roadfire.pub", "https://example.org/games",
+                     "javascript:alert(1)"};
+  });
+  launch(false, "");
+  keys::set(keys::language_selected, 1);
+  read_date::dev_release = true;  // the release gate lets the more-games buttons show
+  ASSERT_TRUE(run->start("main_menu"));
+  frames(2);
+  ASSERT_TRUE(click("RateUs"));
+  ASSERT_TRUE(click("Rate"));
+  EXPECT_EQ(keys::get(keys::rate_us_pressed), 1);
+  ASSERT_TRUE(click("Later"));
+  ASSERT_TRUE(click("MoreGames"));
+  ASSERT_TRUE(click("Settings"));
+  ASSERT_TRUE(click("MoreGames"));
+  ASSERT_TRUE(click("Privacy"));  // a scheme the opener refuses
+  EXPECT_EQ(engine().app().opened_urls,
+            (std::vector<std::string>{"https://play.example/rate", "market://dev?id=roadfire.pub",
+                                      "https://example.org/games"}));
+  set_menu_links_source(nullptr);
+}
+
+TEST_F(MainMenu, GatedButtonsHideWhileTheirGateIsShut) {
+  struct Case {
+    bool released;
+    const char* country;
+    bool ignore_country;
+    bool more_games, language;
+  } cases[] = {{false, "", false, false, true},
+               {true, "", false, true, true},
+               {true, "Pakistan", false, false, false},
+               {true, "Pakistan", true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "released " << c.released << " country " << c.country);
+    launch(false, "");
+    keys::set(keys::language_selected, 1);
+    keys::set(keys::which_country, c.country);
+    read_date::dev_release = c.released;
+    preloadingscene::ignore_country = c.ignore_country;
+    ASSERT_TRUE(run->start("main_menu"));
+    frames(2);
+    EXPECT_EQ(shown("MoreGames"), c.more_games);
+    EXPECT_EQ(shown("Language"), c.language);
+    EXPECT_TRUE(shown("Play"));
+  }
+}
+
+TEST_F(MainMenu, ThePlayPathStartsTheNextUnlockedLevel) {
+  open_known_menu();
+  keys::set(keys::levels_unlocked, 3);
+  ASSERT_TRUE(click("Play"));
+  EXPECT_TRUE(shown("character_Selection"));
+  EXPECT_FALSE(shown("Logo"));  // the decorations go with the main panel
+  ASSERT_TRUE(click("NextLevel"));
+  EXPECT_TRUE(shown("level_selection_panel"));
+  ASSERT_TRUE(click("Back"));
+  EXPECT_TRUE(shown("character_Selection"));
+  ASSERT_TRUE(click("NextLevel"));
+  ASSERT_TRUE(click("Play"));
+  EXPECT_EQ(GameManager::level_no, 3);
+  EXPECT_EQ(menu().level_no, 3);
+  EXPECT_TRUE(shown("LoadingPanel"));
+  EXPECT_FALSE(shown("MenuCanvas"));
+  EXPECT_TRUE(run_until_scene("2", 2.0));
+}
+
+TEST_F(MainMenu, EveryButtonMakesASound) {
+  auto buttons = [&] {
+    std::vector<ui::Button*> out;
+    for (GameObject* o : engine().all_objects())
+      if (auto* b = o->get<ui::Button>()) out.push_back(b);
+    return out;
+  };
+  open_known_menu();
+  const std::size_t count = buttons().size();
+  ASSERT_GT(count, 0u);
+  // One fresh menu per button, its panel shown as the player would see it.
+  for (std::size_t i = 0; i < count; ++i) {
+    open_known_menu();
+    read_date::dev_release = true;  // so the gated buttons stay up when shown
+    ui::Button* b = buttons()[i];
+    SCOPED_TRACE(b->object().name());
+    for (GameObject* o = &b->object(); o; o = o->parent()) o->set_active(true);
+    auto* sounds = object("MainCamera")->get<AudioSource>();
+    sounds->stop();
+    ASSERT_FALSE(sounds->is_playing());
+    ASSERT_TRUE(b->click());
+    EXPECT_TRUE(sounds->is_playing());
+  }
+}
+
+}  // namespace
+}  // namespace rf::test
