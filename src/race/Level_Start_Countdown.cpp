@@ -10,7 +10,14 @@ void Level_Start_Countdown::on_started() { audio_player = object().get<AudioSour
 
 void Level_Start_Countdown::PlaySFX(int num) {
   if (num < 1 || num > 4) return;
-  GameObject* car = engine().find_with_tag("car");
+  // Opponents are tagged "car" too (and the level's waiting ones are made
+  // first): the shots belong to the player's car.
+  GameObject* car = nullptr;
+  for (GameObject* c : engine().find_all_with_tag("car"))
+    if (auto* st = c->get<CarStatus>(); st && !st->Is_AiCar) {
+      car = c;
+      break;
+    }
   player_obj = car;
   CarStatus* status = car ? car->get<CarStatus>() : nullptr;
   const std::string* clip = nullptr;

@@ -36,7 +36,8 @@ void game_starter::on_created() {
   if (level_no >= 1 && level_no <= last && levels[static_cast<std::size_t>(level_no)]) {
     const ObjectTemplate& t = levels[static_cast<std::size_t>(level_no)];
     level = engine().instantiate(t);
-    if (auto* ls = level->get<Vehicle_LevelScript>()) {
+    // The level data sits on the built level, which may be a child of the copy's root.
+    if (auto* ls = level->get_in_children<Vehicle_LevelScript>(true)) {
       env_Number = ls->env_Num;
       AI_Cars_Number = ls->ai_CarNum;
     }
