@@ -274,6 +274,15 @@ Selectable* find_selectable(Engine& engine, std::string_view key) {
 }
 
 Button* find_button(Engine& engine, std::string_view key) {
+  // Most calls ask for a button that is not on screen (the player bot looks
+  // every frame): rule that out among the buttons before walking the canvases.
+  bool any = false;
+  for (Button* b : Button::created())
+    if (&b->engine() == &engine && b->is_active_and_enabled() && (b->object().name() == key || b->label_text() == key)) {
+      any = true;
+      break;
+    }
+  if (!any) return nullptr;
   auto canvases = Canvas::all(engine);
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     auto list = (*it)->object().get_all_in_children<Button>();

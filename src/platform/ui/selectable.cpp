@@ -25,6 +25,22 @@ void Selectable::on_created() {
   if (!target_graphic) target_graphic = object().get<Graphic>();
 }
 
+namespace {
+std::vector<Button*>& created_buttons() {
+  static std::vector<Button*> all;
+  return all;
+}
+}  // namespace
+
+Button::~Button() { std::erase(created_buttons(), this); }
+
+void Button::on_created() {
+  Selectable::on_created();
+  created_buttons().push_back(this);
+}
+
+const std::vector<Button*>& Button::created() { return created_buttons(); }
+
 void Selectable::on_disabled() {
   pressers_.clear();
   hovers_ = 0;

@@ -67,7 +67,12 @@ class Selectable : public Component, public PointerHandler {
 
 class Button : public Selectable {
  public:
+  ~Button() override;
   HandlerList<> on_click;
+
+  void on_created() override;
+  /// Every button whose object has been active at least once and still exists.
+  static const std::vector<Button*>& created();
 
   /// The first active Text on the button's object or below it; null when none.
   Text* label() const;

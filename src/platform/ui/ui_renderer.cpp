@@ -1,5 +1,6 @@
 #include "platform/ui/ui_renderer.h"
 
+#include <cstring>
 #include <filesystem>
 
 #include "platform/core/log.h"
@@ -126,8 +127,7 @@ void UiRenderer::draw_text(const DrawItem& item, const DrawText& t, float to_win
   p.wrap = t.wrap;
   p.line_spacing = t.line_spacing;
   p.direction = t.rtl ? text::Direction::rtl : text::Direction::automatic;
-  text::TextLayout l = text::layout_text(t.text, t.font == FontStyle::bold ? bold_ : regular_, fonts_->atlas(), p);
-  upload_atlas();
+  const std::vector<text::GlyphQuad>& glyphs = layout(t, p);
   const float ox = item.rect.x * to_window, oy = item.rect.y * to_window;
   std::vector<render::GlyphQuad> quads;
   int page = -1;
@@ -136,7 +136,7 @@ void UiRenderer::draw_text(const DrawItem& item, const DrawText& t, float to_win
       out.glyphs(atlas_pages_[static_cast<std::size_t>(page)], quads, item.color);
     quads.clear();
   };
-  for (const text::GlyphQuad& g : l.quads) {
+  for (const text::GlyphQuad& g : glyphs) {
     if (g.page != page) {
       flush();
       page = g.page;
@@ -149,7 +149,35 @@ void UiRenderer::draw_text(const DrawItem& item, const DrawText& t, float to_win
   flush();
 }
 
+const std::vector<text::GlyphQuad>& UiRenderer::layout(const DrawText& t, const text::LayoutParams& p) {
+  std::string& key = key_;
+  key.assign(t.text);
+  key.push_back('\0');
+  auto add = [&key](const auto& v) {
+    char b[sizeof v];
+    std::memcpy(b, &v, sizeof v);
+    key.append(b, sizeof v);
+  };
+  add(p.pixel_size), add(p.box_width), add(p.box_height), add(p.h_align), add(p.v_align), add(p.wrap);
+  add(p.line_spacing), add(p.direction), add(t.font);
+  const std::uint64_t h = std::hash<std::string>{}(key);
+  CachedLayout& c = layouts_[h];
+  if (c.key != key || c.used == 0) {
+    text::TextLayout l = text::layout_text(t.text, t.font == FontStyle::bold ? bold_ : regular_, fonts_->atlas(), p);
+    c.key = key;
+    c.quads = std::move(l.quads);
+    upload_atlas();
+  }
+  c.used = frame_;
+  return c.quads;
+}
+
 void UiRenderer::draw(const UiFrame& frame, render::UiDrawList& out, const render::CanvasMetrics& m) {
+  // Nothing shows the geometry of a renderer that draws nothing (headless):
+  // the widgets are laid out and hit-tested all the same, only their
+  // vertices are not made.
+  if (!renderer_.draws()) return;
+  ++frame_;
   auto draw_list = [&](const DrawList& list) {
     const float to_window = list.scale.x;           // window px per ui unit
     const float to_canvas = 1.0f / m.scale;         // render canvas units per window px
@@ -189,6 +217,8 @@ void UiRenderer::draw(const UiFrame& frame, render::UiDrawList& out, const rende
   };
   for (const DrawList& c : frame.canvases) draw_list(c);
   draw_list(frame.gui);
+  // Texts that changed (clocks, counters) leave layouts nobody draws.
+  if (layouts_.size() > 256) std::erase_if(layouts_, [this](const auto& kv) { return kv.second.used != frame_; });
 }
 
 }  // namespace rf::ui

@@ -24,7 +24,8 @@ class UiRenderer {
   UiRenderer(render::Renderer& renderer, std::string assets_root);
   ~UiRenderer();
 
-  /// Draws a frame of the interface into `out` (canvas units of `metrics`).
+  /// Draws a frame of the interface into `out` (canvas units of `metrics`);
+  /// nothing when the renderer draws nothing (the null renderer).
   void draw(const UiFrame& frame, render::UiDrawList& out, const render::CanvasMetrics& metrics);
 
   /// A sprite by name; loaded from assets/textures/<name>.png on first use.
@@ -41,6 +42,7 @@ class UiRenderer {
   void draw_text(const DrawItem& item, const DrawText& t, float to_window, float to_canvas,
                  render::UiDrawList& out);
   void upload_atlas();
+  const std::vector<text::GlyphQuad>& layout(const DrawText& t, const text::LayoutParams& p);
 
   render::Renderer& renderer_;
   std::string assets_root_;
@@ -51,6 +53,18 @@ class UiRenderer {
   std::unordered_map<std::string, render::TextureHandle> sprites_;
   std::vector<render::TextureHandle> textures_;  // id - 1
   std::unique_ptr<TextMeasurer> measurer_;
+  // Laid-out text by its string, font and layout parameters: most labels
+  // stay the same from frame to frame, and laying them out again was the
+  // largest part of drawing the interface. Glyph UVs stay valid for the
+  // atlas's lifetime, so a cached layout never goes stale.
+  struct CachedLayout {
+    std::string key;  // the text and the parameters' bytes, to tell a hash collision
+    std::vector<text::GlyphQuad> quads;
+    std::uint64_t used = 0;  // frame it was last drawn in
+  };
+  std::unordered_map<std::uint64_t, CachedLayout> layouts_;
+  std::string key_;  // scratch
+  std::uint64_t frame_ = 0;
 };
 
 }  // namespace rf::ui
