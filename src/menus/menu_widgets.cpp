@@ -1,7 +1,5 @@
 #include "menus/menu_widgets.h"
 
-#include <glm/gtc/quaternion.hpp>
-
 #include "audio/audiopausecsharp.h"
 #include "audio/play_btn_Sound.h"
 #include "audio/sound_messages.h"
@@ -19,8 +17,6 @@ using ui::Layout;
 
 constexpr ui::Color kTitleText{0.08f, 0.09f, 0.13f, 1.0f};
 
-glm::quat turn_z(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1)); }
-
 }  // namespace
 
 void backdrop(Engine& e, GameObject* canvas) {
@@ -28,20 +24,20 @@ void backdrop(Engine& e, GameObject* canvas) {
   ui::make_panel(e, root, "Sky", Layout::fill(), {0.17f, 0.36f, 0.62f, 1.0f}, 0);
   ui::make_panel(e, root, "Haze", Layout{{0, 0.38f}, {1, 0.62f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
                  {0.45f, 0.62f, 0.80f, 0.55f}, 0);
-  ui::make_panel(e, root, "Sun", Layout::anchored({0.78f, 0.30f}, {0, 0}, {150, 150}), {1.0f, 0.86f, 0.45f, 0.9f}, 75);
-  // Low-poly hills: squares turned on a corner, their lower halves under the ground.
+  ui::make_panel(e, root, "Sun", Layout::anchored({0.95f, 0.20f}, {0, 0}, {120, 120}), {1.0f, 0.86f, 0.45f, 0.9f}, 60);
+  // Rolling hills: big discs whose lower parts sink under the ground.
   const struct {
     float x, size;
     ui::Color c;
-  } hills[] = {{0.08f, 300, {0.22f, 0.34f, 0.42f, 1}}, {0.30f, 420, {0.18f, 0.30f, 0.38f, 1}},
-               {0.55f, 340, {0.24f, 0.37f, 0.45f, 1}}, {0.80f, 460, {0.19f, 0.31f, 0.40f, 1}},
-               {1.00f, 320, {0.23f, 0.35f, 0.44f, 1}}};
+  } hills[] = {{0.02f, 520, {0.22f, 0.34f, 0.42f, 1}}, {0.30f, 700, {0.18f, 0.30f, 0.38f, 1}},
+               {0.62f, 560, {0.24f, 0.37f, 0.45f, 1}}, {0.92f, 760, {0.19f, 0.31f, 0.40f, 1}}};
   int i = 0;
-  for (const auto& h : hills) {
-    auto* hill = ui::make_panel(e, root, "Hill" + std::to_string(i++), Layout::anchored({h.x, 0.62f}, {0, 0}, {h.size, h.size}),
-                                h.c, 6);
-    hill->object().set_local_rotation(turn_z(45));
-  }
+  for (const auto& h : hills)
+    ui::make_panel(e, root, "Hill" + std::to_string(i++), Layout::anchored({h.x, 0.62f}, {0, h.size * 0.36f}, {h.size, h.size}),
+                   h.c, h.size * 0.5f)
+        ->object()
+        .get<ui::RectTransform>()
+        ->layout.pivot = {0.5f, 0.5f};
   ui::make_panel(e, root, "Ground", Layout{{0, 0.62f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {0.20f, 0.32f, 0.22f, 1}, 0);
   ui::make_panel(e, root, "Road", Layout{{0, 0.80f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {0.12f, 0.12f, 0.14f, 1}, 0);
   ui::make_panel(e, root, "EdgeTop", Layout{{0, 0.80f}, {1, 0.80f}, {0.5f, 0.5f}, {0, 4}, {0, 6}}, {0.92f, 0.92f, 0.92f, 1}, 0);
@@ -50,11 +46,12 @@ void backdrop(Engine& e, GameObject* canvas) {
                    {0.95f, 0.85f, 0.30f, 1}, 3);
 }
 
-GameObject* title_logo(Engine& e, GameObject* parent, const Layout& l) {
+GameObject* title_logo(Engine& e, GameObject* parent, const Layout& l, float size) {
   GameObject* root = &ui::make_node(e, parent, "Logo", l)->object();
-  ui::make_text(e, root, "Shadow", Layout{{0, 0}, {1, 1}, {0.5f, 0.5f}, {5, 6}, {0, 0}}, "ROADFIRE", 104,
+  const float drop = size * 0.05f;
+  ui::make_text(e, root, "Shadow", Layout{{0, 0}, {1, 1}, {0.5f, 0.5f}, {drop, drop * 1.2f}, {0, 0}}, "ROADFIRE", size,
                 {0.05f, 0.05f, 0.08f, 0.65f}, ui::HAlign::center, ui::VAlign::middle, ui::FontStyle::bold);
-  ui::make_text(e, root, "Name", Layout::fill(), "ROADFIRE", 104, {1.0f, 0.72f, 0.16f, 1}, ui::HAlign::center,
+  ui::make_text(e, root, "Name", Layout::fill(), "ROADFIRE", size, {1.0f, 0.72f, 0.16f, 1}, ui::HAlign::center,
                 ui::VAlign::middle, ui::FontStyle::bold);
   return root;
 }
@@ -63,8 +60,6 @@ GameObject* titled_panel(Engine& e, GameObject* parent, std::string name, std::s
                          ui::Color title_color, glm::vec2 offset) {
   ui::Image* panel = ui::make_panel(e, parent, std::move(name), Layout::anchored({0.5f, 0.5f}, offset, size),
                                     ui::look::panel, 20);
-  panel->outline_width = 2;
-  panel->outline_color = {1, 1, 1, 0.10f};
   GameObject* p = &panel->object();
   if (!title.empty()) {
     ui::Image* bar = ui::make_panel(e, p, "TitleBar", Layout{{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kTitleHeight}},
@@ -88,12 +83,11 @@ GameObject* dialog(Engine& e, GameObject* parent, std::string name, std::string 
 ui::Button* button(Engine& e, GameObject* parent, std::string name, const Layout& l, std::string text, ui::Color color,
                    std::function<void()> on_click, Sound sound) {
   ui::Button* b = ui::make_button(e, parent, std::move(name), l, std::move(text), color, 36);
-  if (ui::Text* t = b->label()) localise(t);
-  if (auto* img = b->object().get<ui::Image>()) {
-    img->corner_radius = 18;
-    img->outline_width = 2;
-    img->outline_color = {1, 1, 1, 0.18f};
+  if (ui::Text* t = b->object().get_in_children<ui::Text>(true)) {
+    t->wrap = false;  // shrink a long word rather than break it
+    localise(t);
   }
+  if (auto* img = b->object().get<ui::Image>()) img->corner_radius = 18;
   b->colors.pressed = {0.62f, 0.62f, 0.62f, 1};
   if (sound == Sound::click) b->on_click.add([engine = &e] { click(*engine); });
   if (on_click) b->on_click.add(std::move(on_click));
@@ -113,9 +107,9 @@ ui::Text* label(Engine& e, GameObject* parent, std::string name, const Layout& l
 GameObject* coin_counter(Engine& e, GameObject* parent, const Layout& l) {
   ui::Image* box = ui::make_panel(e, parent, "Coins", l, {0.05f, 0.06f, 0.09f, 0.78f}, 22);
   GameObject* o = &box->object();
-  ui::Image* coin = ui::make_panel(e, o, "CoinIcon", Layout::anchored({0, 0.5f}, {14, 0}, {60, 60}), gold, 30);
-  coin->outline_width = 5;
-  coin->outline_color = {0.80f, 0.52f, 0.06f, 1};
+  ui::Image* rim = ui::make_panel(e, o, "CoinIcon", Layout::anchored({0, 0.5f}, {14, 0}, {62, 62}),
+                                  {0.80f, 0.52f, 0.06f, 1}, 31);
+  ui::Image* coin = ui::make_panel(e, &rim->object(), "Face", Layout::fill(6), gold, 25);
   ui::make_text(e, &coin->object(), "Mark", Layout::fill(), "$", 34, {0.62f, 0.38f, 0.02f, 1}, ui::HAlign::center,
                 ui::VAlign::middle, ui::FontStyle::bold);
   ui::Text* figure = ui::make_text(e, o, "Figure", Layout{{0, 0}, {1, 1}, {0, 0.5f}, {88, 0}, {-100, 0}}, "0", 40,

@@ -38,8 +38,8 @@ enum class Sound {
 
 /// The sky-and-road backdrop behind a menu scene.
 void backdrop(Engine& e, GameObject* canvas);
-/// The game's name in big letters; returns its object.
-GameObject* title_logo(Engine& e, GameObject* parent, const ui::Layout& l);
+/// The game's name in big letters (`size` px); returns its object.
+GameObject* title_logo(Engine& e, GameObject* parent, const ui::Layout& l, float size = 104);
 
 /// A dark translucent rounded panel with a bright title bar that pops in when shown.
 /// `title` is a language key ("" for no title bar).

@@ -62,10 +62,11 @@ void volume_row(Engine& e, GameObject* panel, float y, const char* name, const c
   ui::Button* b = menu::button(e, panel, name, Layout::rect(40, y, 300, menu::kButtonHeight), key, menu::blue, {},
                                Sound::own);
   GameObject* bo = &b->object();
-  if (ui::Text* t = b->label()) t->object().get<ui::RectTransform>()->layout = Layout{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-30, 0}, {-76, -16}};
-  ui::Image* lamp = ui::make_panel(e, bo, "Lamp", Layout::anchored({1, 0.5f}, {-20, 0}, {44, 44}), menu::green, 22);
-  lamp->outline_width = 4;
-  lamp->outline_color = {1, 1, 1, 0.85f};
+  if (ui::Text* t = b->object().get_in_children<ui::Text>(true)) t->object().get<ui::RectTransform>()->layout = Layout{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-30, 0}, {-76, -16}};
+  ui::Image* ring = ui::make_panel(e, bo, "LampRing", Layout::anchored({1, 0.5f}, {-20, 0}, {46, 46}),
+                                   {1, 1, 1, 0.9f}, 23);
+  ring->raycast_target = false;
+  ui::Image* lamp = ui::make_panel(e, &ring->object(), "Lamp", Layout::fill(5), menu::green, 18);
   lamp->raycast_target = false;
   auto* icon = bo->add<sprite_switch>();
   icon->is_music = is_music;
@@ -100,7 +101,7 @@ void build_main_menu(Engine& e) {
   menu::backdrop(e, c);
 
   // Decorations of the main panel: the name and the coin counter with its store button.
-  GameObject* logo = menu::title_logo(e, c, Layout::anchored({0.5f, 0}, {0, 14}, {640, 110}));
+  GameObject* logo = menu::title_logo(e, c, Layout::anchored({0.5f, 0}, {150, 14}, {640, 110}), 92);
   GameObject* header = &ui::make_node(e, c, "Header", Layout::rect(20, 16, 400, menu::kButtonHeight))->object();
   menu::coin_counter(e, header, Layout::rect(0, 0, 280, menu::kButtonHeight));
   ui::Button* more = ui::make_button(e, header, "StoreHeader", Layout::rect(292, 0, menu::kButtonHeight, menu::kButtonHeight),
@@ -110,9 +111,10 @@ void build_main_menu(Engine& e) {
   mm->anim = {logo, header};
 
   // Main panel.
-  GameObject* main = menu::titled_panel(e, c, "main_menu_panel", "", {760, 470}, ui::look::title, {0, 60});
+  GameObject* main = menu::titled_panel(e, c, "main_menu_panel", "", {760, 508}, ui::look::title, {0, 62});
   main->add<reveal_on_enable>()->objects = {logo, header};
   mm->main_menu_panel = main;
+  main->set_active(false);  // the controller picks the first panel when it starts
   const float col = 344, gap = 16, x0 = 28, x1 = 28 + col + gap;
   menu::button(e, main, "Play", Layout::rect(x0, 26, col * 2 + gap, 118), "PLAY", menu::green,
                call(m, [](main_menu_1& x) { x.play_btn_presssed(); }));
@@ -193,11 +195,10 @@ void build_main_menu(Engine& e) {
     const float x = 40.0f + float(i % 2) * 420.0f, y = menu::kTitleHeight + 30.0f + float(i / 2) * 126.0f;
     ui::Button* b = menu::button(e, controls, std::string("Layout") + std::to_string(i), Layout::rect(x, y, 400, 110),
                                  layouts[i], menu::blue, call(m, [i](main_menu_1& x) { x.controlsInSettings(i); }));
-    if (ui::Text* t = b->label()) t->object().get<ui::RectTransform>()->layout = Layout{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-28, 0}, {-80, -16}};
-    ui::Image* tick = ui::make_panel(e, &b->object(), "Tick", Layout::anchored({1, 0.5f}, {-18, 0}, {50, 50}), menu::green, 25);
-    tick->outline_width = 4;
-    tick->outline_color = {1, 1, 1, 1};
+    if (ui::Text* t = b->object().get_in_children<ui::Text>(true)) t->object().get<ui::RectTransform>()->layout = Layout{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-28, 0}, {-80, -16}};
+    ui::Image* tick = ui::make_panel(e, &b->object(), "Tick", Layout::anchored({1, 0.5f}, {-18, 0}, {52, 52}), {1, 1, 1, 1}, 26);
     tick->raycast_target = false;
+    ui::make_panel(e, &tick->object(), "Disc", Layout::fill(4), menu::green, 22)->raycast_target = false;
     ui::make_text(e, &tick->object(), "Mark", Layout::fill(), "✓", 34, ui::look::text, ui::HAlign::center,
                   ui::VAlign::middle, ui::FontStyle::bold);
     tick->object().set_active(false);

@@ -193,6 +193,27 @@ TEST_F(Localisation, EveryLabelOfTheMenusHasATextInEveryLanguage) {
   }
 }
 
+TEST_F(Localisation, EveryButtonWordIsTranslatable) {
+  launch(false, "");
+  keys::set(keys::language_selected, 1);
+  ASSERT_TRUE(run->start("main_menu"));
+  frames(2);
+  int buttons = 0;
+  for (GameObject* o : engine().all_objects()) {
+    auto* b = o->get<ui::Button>();
+    if (!b) continue;
+    ui::Text* word = o->get_in_children<ui::Text>(true);
+    ASSERT_NE(word, nullptr) << o->name();
+    // Language names stay in their own language; "+" is a sign.
+    if (o->name().rfind("Language", 0) == 0 && o->name() != "Language") continue;
+    if (word->text == "+") continue;
+    ++buttons;
+    EXPECT_NE(word->object().get<Langauge_Changer_UI_Text>(), nullptr) << o->name() << " '" << word->text << "'";
+    EXPECT_TRUE(is_language_key(word->text)) << o->name() << " '" << word->text << "'";
+  }
+  EXPECT_GT(buttons, 0);
+}
+
 TEST_F(Localisation, LocaliseTreeTakesOnlyLabelsThatAreKeys) {
   launch(false, "");
   keys::set(keys::language_selected, 2);
