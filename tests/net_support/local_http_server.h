@@ -21,6 +21,9 @@ class LocalHttpServer {
       ++hits_[req.path];
       ++total_;
     });
+    // One request per connection: a client's kept-alive connection would
+    // otherwise hold the server's stop for its whole keep-alive time.
+    server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     for (int i = 0; i < 2000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
