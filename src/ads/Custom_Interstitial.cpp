@@ -53,6 +53,8 @@ void Custom_Interstitial::Show_Custom_Interstitial() {
       inst_images[static_cast<std::size_t>(slot)] = image;
     }
   }
+  // A slot with nothing in it (its picture was this game's own) shows the built-in one.
+  if (!inst_images[static_cast<std::size_t>(slot)]) slot = 0;
   random_number_for_links = slot;
   if (ui::RawImage* bg = inst_bg.get()) promo::show_picture(bg, inst_images[static_cast<std::size_t>(slot)]);
   show_picture(true);

@@ -99,6 +99,7 @@ GameObject* titled_panel(Engine& e, GameObject* parent, const std::string& name,
 }  // namespace
 
 Get_Data_From_Server* build_ads_object(Engine& e, const AdsObjectSetup& setup) {
+  Engine::BuildScope scope(e);  // callbacks once the whole widget exists
   GameObject* ads = e.create("AdsObject");
   auto* f = ads->add<Get_Data_From_Server>();
   f->account_nature_is = setup.family;
@@ -116,6 +117,7 @@ Get_Data_From_Server* build_ads_object(Engine& e, const AdsObjectSetup& setup) {
 read_date* build_date_checker(Engine& e) { return e.create("date_checker")->add<read_date>(); }
 
 Custom_Interstitial* make_custom_interstitial(Engine& e) {
+  Engine::BuildScope scope(e);  // callbacks once the whole widget exists
   GameObject* c = kept_canvas(e, "CustomInterstitial", 900);
   auto* ci = c->add<Custom_Interstitial>();
   ui::RawImage* pic = raw_image(e, c, "Picture", Layout::fill());
@@ -143,6 +145,7 @@ Custom_Interstitial* make_custom_interstitial(Engine& e) {
 }
 
 custom_banner_timer* make_custom_banner(Engine& e) {
+  Engine::BuildScope scope(e);  // callbacks once the whole widget exists
   GameObject* c = kept_canvas(e, "CustomBanner", 850);
   auto* b = c->add<custom_banner_timer>();
   auto* strip = ui::make_panel(e, c, "Banner", Layout::anchored({0.5f, 1}, {0, 0}, {1280, 100}), kStrip, 0);
@@ -168,6 +171,7 @@ custom_banner_timer* make_custom_banner(Engine& e) {
 }
 
 native_icon_ad* make_native_icon_ad(Engine& e, GameObject* parent, const Layout& l) {
+  Engine::BuildScope scope(e);  // callbacks once the whole widget exists
   auto* bg = ui::make_panel(e, parent, "NativeIconAd", l, kStrip, 16);
   GameObject* o = &bg->object();
   auto* n = o->add<native_icon_ad>();
@@ -194,6 +198,7 @@ native_icon_ad* make_native_icon_ad(Engine& e, GameObject* parent, const Layout&
 }
 
 custom_ad_static* make_static_icon_ad(Engine& e, GameObject* parent, const Layout& l) {
+  Engine::BuildScope scope(e);  // callbacks once the whole widget exists
   auto* bg = ui::make_panel(e, parent, "StaticIconAd", l, kStrip, 16);
   GameObject* o = &bg->object();
   auto* s = o->add<custom_ad_static>();
@@ -225,6 +230,7 @@ custom_ad_static* make_static_icon_ad(Engine& e, GameObject* parent, const Layou
 }
 
 custom_banner* make_banner_set(Engine& e, GameObject* parent, const Layout& l) {
+  Engine::BuildScope scope(e);  // callbacks once the whole widget exists
   GameObject* o = &ui::make_node(e, parent, "BannerSet", l)->object();
   auto* set = o->add<custom_banner>();
   const auto& games = builtin_games();
@@ -249,6 +255,7 @@ custom_banner* make_banner_set(Engine& e, GameObject* parent, const Layout& l) {
 }
 
 custom_ad_panel* make_ad_panel_set(Engine& e, GameObject* parent, const Layout& l) {
+  Engine::BuildScope scope(e);  // callbacks once the whole widget exists
   GameObject* o = &ui::make_node(e, parent, "AdPanelSet", l)->object();
   auto* set = o->add<custom_ad_panel>();
   const auto& games = builtin_games();
@@ -267,6 +274,7 @@ custom_ad_panel* make_ad_panel_set(Engine& e, GameObject* parent, const Layout& 
 }
 
 more_games* make_more_games_panels(Engine& e, GameObject* parent, const Layout& l) {
+  Engine::BuildScope scope(e);  // callbacks once the whole widget exists
   GameObject* o = &ui::make_node(e, parent, "MoreGamesPanels", l)->object();
   auto* mg = o->add<more_games>();
   const auto& games = builtin_games();
@@ -288,6 +296,7 @@ more_games* make_more_games_panels(Engine& e, GameObject* parent, const Layout& 
 }
 
 Top_new_games* make_top_new_games_button(Engine& e, GameObject* parent, const Layout& l, const std::string& label) {
+  Engine::BuildScope scope(e);  // callbacks once the whole widget exists
   ui::Button* b = ui::make_button(e, parent, "TopNewGames", l, label, {0.55f, 0.25f, 0.85f, 1}, 30);
   auto* t = b->object().add<Top_new_games>();
   b->on_click.add([h = handle(t)] {
@@ -298,6 +307,7 @@ Top_new_games* make_top_new_games_button(Engine& e, GameObject* parent, const La
 
 open_adv_games* make_store_button(Engine& e, GameObject* parent, const Layout& l, const std::string& label,
                                   const std::string& pkg_id) {
+  Engine::BuildScope scope(e);  // callbacks once the whole widget exists
   ui::Button* b = ui::make_button(e, parent, "StoreButton", l, label, kGet, 30);
   auto* s = b->object().add<open_adv_games>();
   b->on_click.add([h = handle(s), pkg_id] {
@@ -313,14 +323,7 @@ BannerHandlerScript* add_banner_switch(GameObject& panel, bool hide_on_this_pane
 }
 
 reward_video_interface* attach_reward_video(ui::Button& button, const RewardSetup& r) {
-  auto* v = button.object().add<reward_video_interface>();
-  v->is_double_coins = r.is_double_coins;
-  v->revive_functionality = r.revive_functionality;
-  v->is_any_panel_to_enable = r.is_any_panel_to_enable;
-  v->random_coins_or_not = r.random_coins_or_not;
-  v->how_much_coins_to_give = r.how_much_coins_to_give;
-  v->random_range_start = r.random_range_start;
-  v->random_range_end = r.random_range_end;
+  auto* v = button.object().add<reward_video_interface>(r);
   button.on_click.add([h = handle(v)] {
     if (h) h->watch_video_pressed();
   });
@@ -343,6 +346,7 @@ reward_video_interface* make_revive_video_button(Engine& e, GameObject* parent, 
 
 reward_video_interface* make_free_coins_button(Engine& e, GameObject* parent, const Layout& l,
                                                GameObject* panel_parent, int coins) {
+  Engine::BuildScope scope(e);  // callbacks once the whole widget exists
   ui::Button* b = ui::make_button(e, parent, "FreeCoins", l, "FREE COINS", {0.85f, 0.55f, 0.1f, 1}, 30);
   RewardSetup r;
   r.is_any_panel_to_enable = true;
@@ -360,6 +364,7 @@ reward_video_interface* make_free_coins_button(Engine& e, GameObject* parent, co
 }
 
 rate_us_panel* make_rate_dialog(Engine& e, GameObject* parent, bool in_level) {
+  Engine::BuildScope scope(e);  // callbacks once the whole widget exists
   GameObject* p = titled_panel(e, parent, in_level ? "RateDialog" : "LeaveRateDialog", "RATE US", {640, 340});
   auto* r = p->add<rate_us_panel>();
   ui::make_text(e, p, "Question", Layout::rect(30, 96, 580, 90),
@@ -385,6 +390,7 @@ rate_us_panel* make_rate_dialog(Engine& e, GameObject* parent, bool in_level) {
 }
 
 rate_us_check* make_rate_or_more_games_button(Engine& e, GameObject* parent, const Layout& l) {
+  Engine::BuildScope scope(e);  // callbacks once the whole widget exists
   ui::Button* b = ui::make_button(e, parent, "RateOrMoreGames", l, "RATE US", {0.16f, 0.45f, 0.85f, 1}, 30);
   if (ui::Text* t = b->label()) t->object().get<ui::RectTransform>()->layout = Layout{{0, 0}, {1, 1}, {0.5f, 0.5f}, {30, 0}, {-76, -16}};
   ui::Image* icon = ui::make_image(e, &b->object(), "Icon", Layout::anchored({0, 0.5f}, {10, 0}, {48, 48}), "");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ads/account_tables.h"
+#include "ads/reward_video_interface.h"
 #include "platform/core/engine.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
@@ -26,7 +27,6 @@ class open_adv_games;
 class rate_us_check;
 class rate_us_panel;
 class read_date;
-class reward_video_interface;
 
 namespace promo {
 
@@ -70,15 +70,7 @@ open_adv_games* make_store_button(Engine& e, GameObject* parent, const ui::Layou
 BannerHandlerScript* add_banner_switch(GameObject& panel, bool hide_on_this_panel);
 
 /// What a watch-video button gives.
-struct RewardSetup {
-  bool is_double_coins = false;
-  bool revive_functionality = false;
-  bool is_any_panel_to_enable = false;
-  bool random_coins_or_not = false;
-  int how_much_coins_to_give = 10;
-  int random_range_start = 0;
-  int random_range_end = 10;
-};
+using RewardSetup = RewardVideoSetup;
 /// Makes an existing button a watch-video button (its click plays the video).
 reward_video_interface* attach_reward_video(ui::Button& button, const RewardSetup& setup);
 /// The level end's double-coins button.

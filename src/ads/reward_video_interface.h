@@ -14,8 +14,30 @@ namespace rf {
 
 class InGameGUI;
 
+/// What a watch-video button gives (its flags and amounts).
+struct RewardVideoSetup {
+  bool is_double_coins = false;
+  bool revive_functionality = false;
+  bool is_any_panel_to_enable = false;
+  bool random_coins_or_not = false;
+  int how_much_coins_to_give = 10;
+  int random_range_start = 0;
+  int random_range_end = 10;
+};
+
 class reward_video_interface : public Component {
  public:
+  reward_video_interface() = default;
+  /// Made with its flags, so its first availability check already knows them.
+  explicit reward_video_interface(const RewardVideoSetup& s)
+      : is_double_coins(s.is_double_coins),
+        is_any_panel_to_enable(s.is_any_panel_to_enable),
+        revive_functionality(s.revive_functionality),
+        random_coins_or_not(s.random_coins_or_not),
+        how_much_coins_to_give(s.how_much_coins_to_give),
+        random_range_start(s.random_range_start),
+        random_range_end(s.random_range_end) {}
+
   void on_enabled() override;
   void on_started() override;
 
