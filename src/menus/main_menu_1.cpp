@@ -12,6 +12,7 @@
 #include "menus/show_values.h"
 #include "persistence/GameManager1.h"
 #include "persistence/game_data.h"
+#include "persistence/game_hooks.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ads/ad_manager.h"
 #include "platform/app/services.h"
@@ -239,7 +240,7 @@ void main_menu_1::open_more_games1() { open_link(menu_links().more_games_link1);
 void main_menu_1::privacy() { open_link(menu_links().privacy_link); }
 
 void main_menu_1::share_game() {
-  if (GameObject* t = share_target.get()) engine().send_by_name(t, "share_game");
+  if (game_hooks().share_game) game_hooks().share_game();
 }
 
 void main_menu_1::open_link(const std::string& url) {

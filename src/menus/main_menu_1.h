@@ -73,8 +73,6 @@ class main_menu_1 : public Component {
   Handle<GameObject> loading_panel;
   std::vector<Handle<GameObject>> sound_objs;
   std::vector<Handle<GameObject>> anim;
-  /// Receives "share_game" (the share flow); none on this platform.
-  Handle<GameObject> share_target;
   int level_no = 0;
   int levels_unlocked = 1;
   bool isMusicMute = false;

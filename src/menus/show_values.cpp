@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "persistence/game_hooks.h"
 #include "persistence/prefs_keys.h"
 #include "platform/app/services.h"
 #include "platform/core/log.h"
@@ -29,6 +30,12 @@ void show_values::show() {
     default: log::info("select your type"); return;
   }
   if (label) label->set_text(figure);
+}
+
+void show_values::on_created() {
+  // Scenes that show counters let the code that changes coins refresh them.
+  if (!game_hooks().refresh_counters) game_hooks().refresh_counters = [](Engine& e) { refresh_all(e); };
+  show();
 }
 
 void show_values::refresh_all(Engine& e) {

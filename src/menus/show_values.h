@@ -17,7 +17,7 @@ class show_values : public Component {
  public:
   enum class value_type { coins = 0, stars = 1, medic = 2, airstrike = 3, grenade = 4 };
 
-  void on_created() override { show(); }
+  void on_created() override;
   void on_enabled() override { show(); }
   void on_started() override { show(); }
 

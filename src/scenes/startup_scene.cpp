@@ -1,6 +1,7 @@
-// The start-up scene: the localisation manager, the release gate, the
-// start-up component, and on screen the game's name over the backdrop, the
-// consent dialog and the timed loading bar.
+// The start-up scene: the localisation manager, the ads object and the
+// release gate, the start-up component, and on screen the game's name over
+// the backdrop, the consent dialog and the timed loading bar.
+#include "ads/promo_builders.h"
 #include "ads/read_date.h"
 #include "menus/Language_Changer_Manager.h"
 #include "menus/fake_loading.h"
@@ -17,12 +18,12 @@ void build_startup(Engine& e) {
   e.create("Language_Changer_Manager")->add<Language_Changer_Manager>();
   menu::main_camera(e);
 
-  GameObject* gate = e.create("read_date");
-  gate->add<read_date>();
+  promo::build_ads_object(e);
+  read_date* gate = promo::build_date_checker(e);
 
   GameObject* root = e.create("preloadingscene");
   auto* pre = root->add<preloadingscene>();
-  pre->date_checker = gate;
+  pre->date_checker = &gate->object();
 
   ui::Canvas* canvas = ui::make_canvas(e, "StartupCanvas");
   GameObject* c = &canvas->object();

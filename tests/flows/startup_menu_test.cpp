@@ -33,9 +33,12 @@ class FirstLaunches : public MenuRun {
   float slider(const char* name) { return object(name)->get<ui::Slider>()->value(); }
 };
 
+// Development builds: offline, the country lookup stores its failure value,
+// whose country gate hides the language choice in release builds; the
+// testing mode of development builds ignores the country.
 TEST_F(FirstLaunches, SettingsMadeOnTheFirstRunAreThereOnTheNext) {
   // First launch, empty data folder.
-  launch();
+  launch(true);
   frames(2);
   ASSERT_TRUE(shown("dialog"));
   ASSERT_TRUE(click("Agree"));
@@ -76,7 +79,7 @@ TEST_F(FirstLaunches, SettingsMadeOnTheFirstRunAreThereOnTheNext) {
   const float music = keys::get(keys::music_value);
 
   // Second launch: same data folder, a new run of the program.
-  launch();
+  launch(true);
   frames(2);
   EXPECT_FALSE(shown("dialog"));
   EXPECT_TRUE(shown("loading_panel"));

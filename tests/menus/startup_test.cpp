@@ -75,7 +75,7 @@ TEST_F(Startup, TestingModeOpensTheReleaseGateUnlessTheSceneKeepsItsDate) {
     });
     ASSERT_TRUE(engine().load_scene_now("startup_dated"));
     frames(1);
-    auto* gate = object("read_date")->get<read_date>();
+    auto* gate = object("date_checker")->get<read_date>();
     EXPECT_EQ(gate->expected_year, keep_date ? 2016 : 2010);
     EXPECT_EQ(read_date::dev_release, !keep_date);
   }
