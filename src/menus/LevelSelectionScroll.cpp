@@ -1,0 +1,71 @@
+#include "menus/LevelSelectionScroll.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "menus/level_selection_locking.h"
+#include "persistence/prefs_keys.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+
+namespace rf {
+namespace {
+
+// Where an object's rect centre is, in canvas units (laid out from the
+// layouts now, so it holds before the first layout pass too).
+glm::vec2 canvas_centre(GameObject& o) {
+  ui::Canvas* c = ui::canvas_of(o);
+  if (c) c->layout();
+  if (auto* rt = o.get<ui::RectTransform>(); rt && rt->placed()) return rt->placement().center();
+  return glm::vec2(o.position());
+}
+
+}  // namespace
+
+void LevelSelectionScroll::on_enabled() {
+  start = false;
+  start_routine("begin_scroll", begin_scroll());
+}
+
+Routine LevelSelectionScroll::begin_scroll() {
+  co_await next_frame();
+  GameObject* moved = panel.get();
+  if (!moved) co_return;
+  time_Fac = 1.0f / frames;
+  OriginalPos_PanelObj = moved->local_position();
+  original_known_ = true;
+  if (auto* lock = object().get<level_selection_locking>()) Levels_Unlocked = lock->unlocked_levels;
+  UnLocked_Level = keys::get(keys::levels_unlocked);
+  // Beyond the group every level is playable: the last one is the newest in view.
+  UnLocked_Level = std::clamp(UnLocked_Level, 1, 30);
+  if (UnLocked_Level >= static_cast<int>(Levels_Unlocked.size())) co_return;
+  GameObject* target = Levels_Unlocked[static_cast<std::size_t>(UnLocked_Level)].get();
+  GameObject* marker = Com1.get();
+  if (!target || !marker) co_return;
+  const glm::vec2 a = canvas_centre(*marker), b = canvas_centre(*target);
+  const bool horizontal = Scroll_Type == selectType::HORIZONTAL;
+  // Signed, so a button left of the marker moves the list the other way.
+  distance = horizontal ? b.x - a.x : b.y - a.y;
+  InitalPos = moved->local_position();
+  DestPos = horizontal ? glm::vec3(InitalPos.x - distance, InitalPos.y, 0.0f)
+                       : glm::vec3(InitalPos.x, InitalPos.y - distance, 0.0f);
+  start = true;
+}
+
+void LevelSelectionScroll::update() {
+  if (!start) return;
+  GameObject* moved = panel.get();
+  if (!moved || time_Fac > 1.0f) {
+    start = false;
+    return;
+  }
+  moved->set_local_position(glm::mix(InitalPos, DestPos, time_Fac));
+  time_Fac += 1.0f / frames;
+}
+
+void LevelSelectionScroll::on_disabled() {
+  start = false;
+  if (GameObject* moved = panel.get(); moved && original_known_) moved->set_local_position(OriginalPos_PanelObj);
+}
+
+}  // namespace rf

@@ -1,0 +1,10 @@
+#include "menus/curve_tween.h"
+
+namespace rf {
+
+void curve_tween::show_all(const std::vector<Handle<GameObject>>& objs, bool on) {
+  for (const auto& h : objs)
+    if (GameObject* o = h.get()) o->set_active(on);
+}
+
+}  // namespace rf

@@ -1,0 +1,68 @@
+// Prices and packs of the menus, read once from assets/config/economy.json:
+// what each car costs, what each upgrade level of each stat of each car
+// costs, and the packs the item store sells. A missing or broken entry is
+// logged and falls back to the value below, so the shops always open.
+//
+// The file:
+//   { "cars": [ { "number": 1, "name": "HATCHBACK", "price": 0,
+//                 "upgrades": { "clipsize": [0, 0, 300, 600], "damage": [...], "nos": [...] } }, ... ],
+//     "store_packs": { "medic":      [ { "items": 1, "price": 100 }, ... ],
+//                      "air_strike": [ ... ], "grenade": [ ... ] } }
+// An upgrade list holds the price of reaching level i at index i (indices 0
+// and 1 are never paid: every stat starts at level 1); its last index is the
+// stat's highest level.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace rf {
+
+struct StorePack {
+  int items = 1;
+  int price = 0;  ///< coins
+};
+
+struct CarOffer {
+  std::string name;
+  int price = 0;  ///< coins; 0 for the car every player owns
+  /// Stat name → price of reaching level i at index i.
+  std::map<std::string, std::vector<int>, std::less<>> upgrades;
+};
+
+struct Economy {
+  /// By car number; entry 0 is never a car.
+  std::vector<CarOffer> cars;
+  std::vector<StorePack> medic_packs, air_strike_packs, grenade_packs;
+
+  /// Highest car number.
+  int car_count() const { return static_cast<int>(cars.size()) - 1; }
+  /// A car's price (0 for an unknown car).
+  int car_price(int car) const;
+  /// A car's name ("" for an unknown car).
+  std::string car_name(int car) const;
+  /// Upgrade prices of a stat of a car by level (the default table when unknown).
+  const std::vector<int>& upgrade_prices(int car, std::string_view stat) const;
+};
+
+/// The stats a car's upgrade panel offers, in panel order.
+inline constexpr std::string_view kUpgradeStats[] = {"clipsize", "damage", "nos"};
+
+/// The built-in table used for anything the file leaves out.
+Economy default_economy();
+/// Reads a table from JSON; every missing or malformed entry is logged (with
+/// `source`) and keeps its default.
+Economy parse_economy(const nlohmann::json& j, std::string_view source);
+/// Reads a file; a missing or unreadable file is logged and gives the defaults.
+Economy load_economy(const std::filesystem::path& file);
+/// The run's table, loaded from assets/config/economy.json on first use.
+const Economy& economy();
+/// Replaces the run's table (tests); nullptr goes back to the file.
+void set_economy(const Economy* table);
+
+}  // namespace rf

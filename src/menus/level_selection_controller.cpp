@@ -1,0 +1,35 @@
+#include "menus/level_selection_controller.h"
+
+#include <algorithm>
+
+#include "audio/sound_messages.h"
+#include "persistence/prefs_keys.h"
+
+namespace rf {
+
+void level_selection_controller::show_page(int page) {
+  for (std::size_t i = 0; i < level_panel.size(); ++i)
+    if (GameObject* p = level_panel[i].get()) p->set_active(static_cast<int>(i) == page);
+}
+
+void level_selection_controller::on_enabled() {
+  level_no = keys::get(keys::levels_unlocked);
+  // Past the 30 levels of the group every page is playable: open on the last
+  // one rather than on none.
+  count = std::clamp(level_no, 1, 30);
+  show_page(count);
+}
+
+void level_selection_controller::next_btn_pressed() {
+  count = count + 1 > 30 ? 1 : count + 1;
+  show_page(count);
+  if (GameObject* cam = engine().find_with_tag("MainCamera")) engine().send(cam, msg::Click);
+}
+
+void level_selection_controller::prev_btn_pressed() {
+  count = count - 1 < 1 ? 30 : count - 1;
+  show_page(count);
+  if (GameObject* cam = engine().find_with_tag("MainCamera")) engine().send(cam, msg::Click);
+}
+
+}  // namespace rf

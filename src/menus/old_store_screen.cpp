@@ -1,0 +1,67 @@
+#include "menus/old_store_screen.h"
+
+#include "hud/hud_messages.h"
+#include "menus/show_values.h"
+#include "persistence/prefs_keys.h"
+#include "platform/ui/gui.h"
+
+namespace rf {
+
+void old_store_screen::on_started() { read_counters(); }
+
+void old_store_screen::read_counters() {
+  coins = keys::get(keys::total_coins);
+  medic_packs = keys::get(keys::medic_pack_count);
+  air_strikes = keys::get(keys::air_strike_count);
+  if (engine().find_with_tag("Player")) engine().send(&object(), msg::refresh_values);
+}
+
+bool old_store_screen::spend(int price) {
+  const int left = coins - price;
+  if (left < 0) {
+    show_prompt = true;
+    return false;
+  }
+  coins = left;
+  keys::set(keys::total_coins, coins);
+  return true;
+}
+
+void old_store_screen::buy_medic(int pack) {
+  if (pack < 0 || pack > 2 || !spend(kPackPrices[pack])) return;
+  keys::set(keys::medic_pack_count, keys::get(keys::medic_pack_count) + kPackItems[pack]);
+  read_counters();
+  show_values::refresh_all(engine());
+}
+
+void old_store_screen::buy_air_strike(int pack) {
+  if (pack < 0 || pack > 2 || !spend(kPackPrices[pack])) return;
+  keys::set(keys::air_strike_count, keys::get(keys::air_strike_count) + kPackItems[pack]);
+  read_counters();
+  show_values::refresh_all(engine());
+}
+
+void old_store_screen::close() { object().set_active(false); }
+
+void old_store_screen::on_gui() {
+  gui::set_reference(1280, 800);
+  gui::box({240, 90, 800, 620}, title());
+  gui::label({280, 140, 720, 40},
+             "COINS " + std::to_string(coins) + "    MEDIC KITS " + std::to_string(medic_packs) + "    AIR STRIKES " +
+                 std::to_string(air_strikes));
+  for (int i = 0; i < 3; ++i) {
+    const float x = 280.0f + static_cast<float>(i) * 245.0f;
+    const std::string pack = std::to_string(kPackItems[i]) + " FOR " + std::to_string(kPackPrices[i]);
+    if (gui::button({x, 210, 230, 90}, "MEDIC " + pack)) buy_medic(i);
+    if (gui::button({x, 320, 230, 90}, "AIR STRIKE " + pack)) buy_air_strike(i);
+  }
+  extra_rows(430);
+  if (gui::button({540, 610, 200, 80}, "CLOSE")) close();
+  if (show_prompt) {
+    gui::box({390, 300, 500, 220}, "NOT ENOUGH COINS");
+    gui::label({420, 360, 440, 60}, "Win races to earn more coins.");
+    if (gui::button({540, 430, 200, 70}, "OK")) show_prompt = false;
+  }
+}
+
+}  // namespace rf

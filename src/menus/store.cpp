@@ -1,0 +1,40 @@
+#include "menus/store.h"
+
+#include "persistence/prefs_keys.h"
+#include "platform/ui/gui.h"
+
+namespace rf {
+namespace {
+
+constexpr keys::IntKey armour_equipped{"armour_equipped", 0, "1 once an armour was bought in the older store"};
+
+void default_int(const keys::IntKey& k, int v) {
+  if (!keys::has(k.name)) keys::set(k, v);
+}
+
+}  // namespace
+
+void store::on_created() {
+  default_int(keys::total_coins, 0);
+  default_int(keys::air_strike_count, 4);
+  default_int(keys::medic_pack_count, 2);
+}
+
+void store::on_started() {
+  armour_selected = keys::get(keys::armour_selected);
+  old_store_screen::on_started();
+}
+
+void store::buy_armour(int no) {
+  if (!spend(kArmourPrice)) return;
+  armour_selected = no;
+  keys::set(keys::armour_selected, no);
+  keys::set(armour_equipped, 1);
+}
+
+void store::extra_rows(float y) {
+  const std::string label = armour_selected > 0 ? "ARMOUR " + std::to_string(armour_selected) + " ON" : "ARMOUR FOR 325";
+  if (gui::button({280, y, 720, 90}, label)) buy_armour(1);
+}
+
+}  // namespace rf

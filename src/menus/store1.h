@@ -1,0 +1,17 @@
+// The second older item store (development builds): the fixed packs only.
+// First-run fallbacks 0 coins, 1 air strike, 1 medic kit.
+#pragma once
+
+#include "menus/old_store_screen.h"
+
+namespace rf {
+
+class store1 : public old_store_screen {
+ public:
+  void on_created() override;
+
+ protected:
+  const char* title() const override { return "STORE 2"; }
+};
+
+}  // namespace rf

@@ -1,0 +1,23 @@
+#include "menus/weapons_upgrade.h"
+
+#include "audio/sound_messages.h"
+#include "race/GameManager.h"
+
+namespace rf {
+
+void weapons_upgrade::on_enabled() {
+  const int num = GameManager::weapon_upgrade_no;
+  for (std::size_t i = 0; i < guns.size(); ++i)
+    if (GameObject* g = guns[i].get()) g->set_active(static_cast<int>(i) == num);
+  current_weapon = num;
+}
+
+void weapons_upgrade::back_pressed() {
+  if (GameObject* banner = engine().find_with_tag("custom_banner")) engine().send_by_name(banner, "screen_change");
+  for (std::size_t i = 1; i < guns.size(); ++i)
+    if (GameObject* g = guns[i].get()) g->set_active(false);
+  object().set_active(false);
+  if (GameObject* cam = engine().find_with_tag("MainCamera")) engine().send(cam, msg::Click);
+}
+
+}  // namespace rf
