@@ -273,11 +273,15 @@ RaceResult race(const RaceConfig& config) {
       e.set_physics_hook(&run.physics());
       return r;
     }
+    r.scene_ms = ms_since(build0);
     ExtraCars extra;
     extra.place(e, config.cars - 1);
     run.enable_autopilot();
-    // The first frame runs the start callbacks of everything the build made.
+    // The first frame runs the start callbacks of everything the build made
+    // and gives the level's colliders their bodies.
+    const auto first0 = Clock::now();
     run.frame();
+    r.first_frame_ms = ms_since(first0);
     r.build_ms = ms_since(build0);
     timed.steps.clear();
 
@@ -325,57 +329,72 @@ RaceResult race(const RaceConfig& config) {
 
 // The save loop -------------------------------------------------------------
 
-std::string save_action(prefs::Store& s, std::mt19937& rng) {
-  auto get = [&](const keys::IntKey& k) { return s.has_key(k.name) ? s.get_int(k.name) : k.first_run; };
-  auto set = [&](const keys::IntKey& k, int v) { s.set_int(k.name, v); };
-  auto coins = [&] { return get(keys::total_coins); };
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+namespace {
+int int_or_first_run(const prefs::Store& s, const keys::IntKey& k) {
+  return s.has_key(k.name) ? s.get_int(k.name) : k.first_run;
+}
+}  // namespace
 
+bool buy_car(prefs::Store& s, int car) {
+  const int coins = int_or_first_run(s, keys::total_coins);
+  if (car < 2 || car > 4 || s.get_int(keys::weapons_unlocked(car)) == 1 || coins < kCarPrice[car]) return false;
+  s.set_int(keys::weapons_unlocked(car), 1);
+  s.set_int(keys::weapon_sel_1.name, car);
+  s.set_int(keys::total_coins.name, coins - kCarPrice[car]);
+  return true;
+}
+
+bool buy_upgrade(prefs::Store& s, std::string_view stat) {
+  const int coins = int_or_first_run(s, keys::total_coins);
+  const int car = std::max(1, int_or_first_run(s, keys::weapon_sel_1));
+  const std::string key = keys::weapon_stat(car, stat);
+  const int level = s.get_int(key);
+  if (level >= 3 || coins < kUpgradePrice) return false;
+  s.set_int(key, level + 1);
+  s.set_int(keys::total_coins.name, coins - kUpgradePrice);
+  return true;
+}
+
+int win_level(prefs::Store& s, int level, std::mt19937& rng) {
+  const int unlocked = std::max(1, int_or_first_run(s, keys::levels_unlocked));
+  s.set_int(keys::Playing_first_time.name, 0);
+  int reward = 25;
+  if (level >= unlocked) {
+    reward = level <= 9 ? std::uniform_int_distribution<int>(450, 499)(rng) : static_cast<int>(level / 1.5) * 150;
+    s.set_int(keys::levels_unlocked.name, unlocked + 1);
+  }
+  s.set_int(keys::total_coins.name, int_or_first_run(s, keys::total_coins) + reward);
+  return reward;
+}
+
+std::string save_action(prefs::Store& s, std::mt19937& rng) {
+  auto coins = [&] { return int_or_first_run(s, keys::total_coins); };
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   switch (pick(0, 9)) {
     case 0:
-    case 1: {  // a car, when one is still for sale and affordable
-      const int car = pick(2, 4);
-      if (s.get_int(keys::weapons_unlocked(car)) == 1 || coins() < kCarPrice[car]) break;
-      s.set_int(keys::weapons_unlocked(car), 1);
-      set(keys::weapon_sel_1, car);
-      set(keys::total_coins, coins() - kCarPrice[car]);
-      return "buy car " + std::to_string(car);
-    }
+    case 1:
+      if (const int car = pick(2, 4); buy_car(s, car)) return "buy car " + std::to_string(car);
+      break;
     case 2:
-    case 3: {  // an upgrade of the selected car
+    case 3: {
       static const char* const stats[] = {"clipsize", "damage", "nos"};
-      const int car = std::max(1, get(keys::weapon_sel_1));
-      const std::string key = keys::weapon_stat(car, stats[pick(0, 2)]);
-      const int level = s.get_int(key);
-      if (level >= 3 || coins() < kUpgradePrice) break;
-      s.set_int(key, level + 1);
-      set(keys::total_coins, coins() - kUpgradePrice);
-      return "upgrade " + key;
+      if (const char* stat = stats[pick(0, 2)]; buy_upgrade(s, stat)) return std::string("upgrade ") + stat;
+      break;
     }
-    case 4: {  // a pack of two medic kits
+    case 4:  // a pack of two medic kits: the kits, then the coins
       if (coins() < kMedicPackPrice) break;
-      set(keys::medic_pack_count, get(keys::medic_pack_count) + 2);
-      set(keys::total_coins, coins() - kMedicPackPrice);
+      s.set_int(keys::medic_pack_count.name, int_or_first_run(s, keys::medic_pack_count) + 2);
+      s.set_int(keys::total_coins.name, coins() - kMedicPackPrice);
       return "buy medic pack";
-    }
-    case 5: {  // a revive paid in coins: the car comes back, then the coins go
+    case 5:  // a revive paid in coins: the car comes back, then the coins go
       if (coins() < kRevivePrice) break;
-      set(keys::total_coins, coins() - kRevivePrice);
+      s.set_int(keys::total_coins.name, coins() - kRevivePrice);
       return "paid revive";
-    }
     default:
       break;
   }
-  // A level won, scored as the level-end panel does.
-  const int unlocked = std::max(1, get(keys::levels_unlocked));
-  const int level = pick(1, std::min(unlocked, 30));
-  set(keys::Playing_first_time, 0);
-  int reward = 25;
-  if (level >= unlocked) {
-    reward = level <= 9 ? pick(450, 499) : static_cast<int>(level / 1.5) * 150;
-    set(keys::levels_unlocked, unlocked + 1);
-  }
-  set(keys::total_coins, coins() + reward);
+  const int level = pick(1, std::min(std::max(1, int_or_first_run(s, keys::levels_unlocked)), 30));
+  win_level(s, level, rng);
   return "won level " + std::to_string(level);
 }
 
@@ -452,8 +471,9 @@ int bench_race_mode(const Options& opt, bool physics) {
     print_stats("frame:", r.frame);
     print_stats("physics step:", r.physics_step);
   }
-  std::printf("race scene build and first frame: %.1f ms; peak resident memory %.1f MB; log errors %d\n", r.build_ms,
-              double(bench::peak_resident_kb()) / 1024.0, r.log_errors);
+  std::printf("race scene build and first frame: %.1f ms (scene %.1f, first frame %.1f); peak resident memory %.1f MB; "
+              "log errors %d\n",
+              r.build_ms, r.scene_ms, r.first_frame_ms, double(bench::peak_resident_kb()) / 1024.0, r.log_errors);
   nlohmann::json j = {{"mode", physics ? "physics" : "race"},
                       {"level", c.level},
                       {"computer_cars", r.computer_cars},
@@ -467,11 +487,23 @@ int bench_race_mode(const Options& opt, bool physics) {
                       {"physics_step_ms", stats_json(r.physics_step)},
                       {"physics_per_frame_ms", stats_json(r.physics_per_frame)},
                       {"build_ms", r.build_ms},
+                      {"scene_ms", r.scene_ms},
+                      {"first_frame_ms", r.first_frame_ms},
                       {"bullets_max", r.bullets_max},
                       {"peak_rss_mb", double(bench::peak_resident_kb()) / 1024.0},
                       {"log_errors", r.log_errors},
                       {"race", nlohmann::json::parse(r.race_report.empty() ? "null" : r.race_report)},
                       {"autopilot", nlohmann::json::parse(r.autopilot.empty() ? "null" : r.autopilot)}};
+  nlohmann::json cars = nlohmann::json::array();
+  for (const auto& car : r.end.cars)
+    cars.push_back({{"name", car.name},
+                    {"ai", car.ai},
+                    {"position", {car.x, car.y, car.z}},
+                    {"rotation", {car.qw, car.qx, car.qy, car.qz}},
+                    {"speed_kmh", car.speed_kmh}});
+  char hash[24];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(r.end.hash));
+  j["end"] = {{"hash", hash}, {"cars", cars}, {"hud", r.end.hud}};
   return write_json(opt.report, j) ? 0 : 1;
 }
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/prefs/store.h"
@@ -67,6 +68,8 @@ struct RaceEnd {
 struct RaceResult {
   bool ok = false;          ///< the scene was built and frames ran
   double build_ms = 0;      ///< wall time of building the race scene and its first frame
+  double scene_ms = 0;      ///< of that, the scene's build
+  double first_frame_ms = 0;  ///< and the first frame (start callbacks, the level's bodies)
   long frames = 0;
   double game_seconds = 0;  ///< simulated
   double wall_seconds = 0;  ///< of the frame loop
@@ -103,6 +106,16 @@ inline constexpr int kCarPrice[5] = {0, 0, 1500, 3000, 6000};
 inline constexpr int kUpgradePrice = 400;
 inline constexpr int kMedicPackPrice = 300;
 inline constexpr int kRevivePrice = 500;
+
+/// Buys car 2..4 when it is not owned and affordable: owned, selected, then
+/// paid (an interrupted purchase can leave the car unpaid, never paid for and
+/// missing). Returns whether it bought.
+bool buy_car(prefs::Store& store, int car);
+/// Buys the next level of an upgrade ("clipsize", "damage", "nos") of the
+/// selected car: the level, then the payment.
+bool buy_upgrade(prefs::Store& store, std::string_view stat);
+/// Scores a won level as the level-end panel does; returns the coins won.
+int win_level(prefs::Store& store, int level, std::mt19937& rng);
 
 /// Performs one game action on `store`, with the keys, the order and the
 /// rules the game writes them: a level win as the level-end panel scores it,

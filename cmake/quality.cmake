@@ -1,0 +1,60 @@
+# Quality gates: the fuzz targets and their replays, and what the quality
+# tests need from the build (the game binary they start as a child).
+#
+# -DROADFIRE_FUZZ=ON with clang (CC=clang-14 CXX=clang++-14) builds one
+# libFuzzer program fuzz_<name> per target under AddressSanitizer and
+# UndefinedBehaviorSanitizer from the sources the target reaches, compiled
+# with coverage. Every build also gets fuzz_replay_<name>: the same target
+# run once over its seed corpus and its saved crashers, as a test.
+
+option(ROADFIRE_FUZZ "Build the libFuzzer targets (clang)" OFF)
+
+set(RF_FUZZ_DIR ${CMAKE_SOURCE_DIR}/tools/fuzz)
+set(rf_fuzz_targets xml_reader level_loader ads_config image_decode settings)
+
+# Sources each target reaches, for the instrumented build.
+set(rf_fuzz_src_common src/platform/core/log.cpp)
+set(rf_fuzz_src_xml_reader src/platform/text/xml_reader.cpp)
+set(rf_fuzz_src_level_loader src/race/level/level_loader.cpp src/race/level/level_template.cpp
+    src/race/level/track_geometry.cpp)
+set(rf_fuzz_src_ads_config src/platform/ads/ads_config.cpp)
+set(rf_fuzz_src_image_decode src/platform/net/image_decode.cpp ${RF_FUZZ_DIR}/stb_image_impl.c)
+set(rf_fuzz_src_settings src/ads/ads_settings.cpp)
+
+if(ROADFIRE_TESTS)
+  foreach(t ${rf_fuzz_targets})
+    add_executable(fuzz_replay_${t} ${RF_FUZZ_DIR}/${t}_fuzz.cpp ${RF_FUZZ_DIR}/replay_main.cpp)
+    target_link_libraries(fuzz_replay_${t} PRIVATE rf_game)
+    add_test(NAME fuzz_replay_${t}
+             COMMAND fuzz_replay_${t} ${RF_FUZZ_DIR}/corpus/${t} ${RF_FUZZ_DIR}/crashers/${t})
+  endforeach()
+  if(TARGET test_quality)
+    target_compile_definitions(test_quality PRIVATE RF_GAME_BINARY="$<TARGET_FILE:roadfire>")
+    add_dependencies(test_quality roadfire)
+  endif()
+endif()
+
+if(ROADFIRE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "ROADFIRE_FUZZ needs clang (CC=clang-14 CXX=clang++-14)")
+  endif()
+  set(rf_fuzz_flags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g)
+  foreach(t ${rf_fuzz_targets})
+    set(srcs ${RF_FUZZ_DIR}/${t}_fuzz.cpp)
+    foreach(s ${rf_fuzz_src_common} ${rf_fuzz_src_${t}})
+      if(IS_ABSOLUTE ${s})
+        list(APPEND srcs ${s})
+      else()
+        list(APPEND srcs ${CMAKE_SOURCE_DIR}/${s})
+      endif()
+    endforeach()
+    add_executable(fuzz_${t} ${srcs})
+    target_include_directories(fuzz_${t} PRIVATE ${RF_PLATFORM_INC} ${CMAKE_SOURCE_DIR}/src ${STB_INCLUDE_DIRS})
+    target_link_libraries(fuzz_${t} PRIVATE pugixml::pugixml nlohmann_json::nlohmann_json glm::glm CURL::libcurl)
+    target_compile_options(fuzz_${t} PRIVATE ${rf_fuzz_flags})
+    target_link_options(fuzz_${t} PRIVATE ${rf_fuzz_flags})
+    set_target_properties(fuzz_${t} PROPERTIES EXCLUDE_FROM_ALL ON)
+    list(APPEND rf_fuzz_programs fuzz_${t})
+  endforeach()
+  add_custom_target(fuzzers DEPENDS ${rf_fuzz_programs})
+endif()
