@@ -12,6 +12,7 @@
 #include "menus/menu_messages.h"
 #include "menus/menu_widgets.h"
 #include "menus/music_senstivity_value.h"
+#include "menus/row_spread.h"
 #include "menus/sensitivity_value.h"
 #include "menus/sound_senstivity_value.h"
 #include "menus/sprite_switch.h"
@@ -47,6 +48,13 @@ class store_slot : public Component {
   RF_MESSAGES(on<&store_slot::set_prev_panel>(msg::set_prev_panel))
   Handle<GameObject> prev_panel;
 };
+
+/// A row whose shown buttons share its width.
+GameObject* row(Engine& e, GameObject* parent, std::string name, const Layout& l) {
+  GameObject* r = &ui::make_node(e, parent, std::move(name), l)->object();
+  r->add<row_spread>();
+  return r;
+}
 
 template <class F>
 std::function<void()> call(Handle<main_menu_1> m, F f) {
@@ -115,29 +123,28 @@ void build_main_menu(Engine& e) {
   main->add<reveal_on_enable>()->objects = {logo, header};
   mm->main_menu_panel = main;
   main->set_active(false);  // the controller picks the first panel when it starts
-  const float col = 344, gap = 16, x0 = 28, x1 = 28 + col + gap;
-  menu::button(e, main, "Play", Layout::rect(x0, 26, col * 2 + gap, 118), "PLAY", menu::green,
-               call(m, [](main_menu_1& x) { x.play_btn_presssed(); }));
-  menu::button(e, main, "Garage", Layout::rect(x0, 162, col, menu::kButtonHeight), "GARAGE", menu::blue,
+  GameObject* play_row = row(e, main, "PlayRow", Layout::rect(28, 26, 704, 118));
+  menu::button(e, play_row, "Play", Layout::fill(), "PLAY", menu::green, call(m, [](main_menu_1& x) { x.play_btn_presssed(); }));
+  GameObject* cars_row = row(e, main, "CarsRow", Layout::rect(28, 162, 704, menu::kButtonHeight));
+  menu::button(e, cars_row, "Garage", Layout::fill(), "GARAGE", menu::blue,
                call(m, [](main_menu_1& x) { x.open_character_panel(); }), Sound::own);
-  menu::button(e, main, "Store", Layout::rect(x1, 162, col, menu::kButtonHeight), "STORE", menu::orange,
-               call(m, [](main_menu_1& x) { x.store_open(); }));
-  menu::button(e, main, "Settings", Layout::rect(x0, 274, col, menu::kButtonHeight), "SETTINGS", menu::blue,
+  menu::button(e, cars_row, "Store", Layout::fill(), "STORE", menu::orange, call(m, [](main_menu_1& x) { x.store_open(); }));
+  GameObject* setup_row = row(e, main, "SetupRow", Layout::rect(28, 274, 704, menu::kButtonHeight));
+  menu::button(e, setup_row, "Settings", Layout::fill(), "SETTINGS", menu::blue,
                call(m, [](main_menu_1& x) { x.setting_btn_pressed(); }), Sound::own);
-  menu::button(e, main, "Language", Layout::rect(x1, 274, col, menu::kButtonHeight), "LANGUAGE", menu::blue,
+  menu::button(e, setup_row, "Language", Layout::fill(), "LANGUAGE", menu::blue,
                call(m, [](main_menu_1& x) { x.language_change(); }), Sound::own)
       ->object()
       .add<can_enable>()
       ->is_language_changer_button = true;
-  const float third = (col * 2 + gap - 2 * gap) / 3;
-  menu::button(e, main, "RateUs", Layout::rect(x0, 386, third, menu::kButtonHeight), "RATE US", menu::grey,
-               call(m, [](main_menu_1& x) { x.exit(); }), Sound::own);
-  menu::button(e, main, "MoreGames", Layout::rect(x0 + third + gap, 386, third, menu::kButtonHeight), "MORE GAMES",
-               menu::grey, call(m, [](main_menu_1& x) { x.more_game_pressed(); }), Sound::own)
+  GameObject* leave_row = row(e, main, "LeaveRow", Layout::rect(28, 386, 704, menu::kButtonHeight));
+  menu::button(e, leave_row, "RateUs", Layout::fill(), "RATE US", menu::grey, call(m, [](main_menu_1& x) { x.exit(); }),
+               Sound::own);
+  menu::button(e, leave_row, "MoreGames", Layout::fill(), "MORE GAMES", menu::grey,
+               call(m, [](main_menu_1& x) { x.more_game_pressed(); }), Sound::own)
       ->object()
       .add<can_enable>();
-  menu::button(e, main, "Quit", Layout::rect(x0 + 2 * (third + gap), 386, third, menu::kButtonHeight), "QUIT",
-               menu::red, call(m, [](main_menu_1& x) { x.exit_rate(); }));
+  menu::button(e, leave_row, "Quit", Layout::fill(), "QUIT", menu::red, call(m, [](main_menu_1& x) { x.exit_rate(); }));
 
   // Car selection (its content comes with the car selection screen).
   GameObject* cars = menu::titled_panel(e, c, "character_Selection", "SELECT YOUR CAR", {1000, 560});
@@ -171,18 +178,16 @@ void build_main_menu(Engine& e) {
               "SENSITIVITY", 32, ui::HAlign::center, ui::FontStyle::bold);
   ui::Slider* sen = ui::make_slider(e, settings, "SensitivitySlider", Layout::rect(380, row0 + 2 * step + 30, 520, 36), 0, 1, 0.5f);
   e.create("SensitivitySetting", settings)->add<sensitivity_value>()->bind_slider(sen);
-  const float quarter = (880 - 3 * 16) / 4.0f;
   const float row3 = row0 + 3 * step;
-  menu::button(e, settings, "Controls", Layout::rect(40, row3, quarter, menu::kButtonHeight), "CONTROLS", menu::blue,
+  GameObject* links = row(e, settings, "LinksRow", Layout::rect(40, row3, 880, menu::kButtonHeight));
+  menu::button(e, links, "Controls", Layout::fill(), "CONTROLS", menu::blue,
                call(m, [](main_menu_1& x) { x.Open_Car_controls_Panel(); }), Sound::own);
-  menu::button(e, settings, "RateUs", Layout::rect(40 + (quarter + 16), row3, quarter, menu::kButtonHeight), "RATE US",
-               menu::grey, call(m, [](main_menu_1& x) { x.show_pop_up(); }));
-  menu::button(e, settings, "MoreGames", Layout::rect(40 + 2 * (quarter + 16), row3, quarter, menu::kButtonHeight),
-               "MORE GAMES", menu::grey, call(m, [](main_menu_1& x) { x.open_more_games1(); }))
+  menu::button(e, links, "RateUs", Layout::fill(), "RATE US", menu::grey, call(m, [](main_menu_1& x) { x.show_pop_up(); }));
+  menu::button(e, links, "MoreGames", Layout::fill(), "MORE GAMES", menu::grey,
+               call(m, [](main_menu_1& x) { x.open_more_games1(); }))
       ->object()
       .add<can_enable>();
-  menu::button(e, settings, "Privacy", Layout::rect(40 + 3 * (quarter + 16), row3, quarter, menu::kButtonHeight),
-               "PRIVACY", menu::grey, call(m, [](main_menu_1& x) { x.privacy(); }));
+  menu::button(e, links, "Privacy", Layout::fill(), "PRIVACY", menu::grey, call(m, [](main_menu_1& x) { x.privacy(); }));
   menu::button(e, settings, "Back", Layout::rect(330, row3 + step, 300, menu::kButtonHeight), "BACK", menu::orange,
                call(m, [](main_menu_1& x) { x.back_of_setting_pressed(); }), Sound::own);
   settings->set_active(false);

@@ -6,10 +6,13 @@
 #include "menus/loading_text.h"
 #include "menus/menu_run.h"
 #include "menus/panel_tweens.h"
+#include "menus/row_spread.h"
 #include "menus/show_values.h"
 #include "persistence/prefs_keys.h"
 #include "platform/app/services.h"
 #include "platform/ui/animator.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_build.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
 #include "support/harness.h"
@@ -46,6 +49,42 @@ TEST(PanelSlide, APanelSlidesBackToItsPlace) {
   EXPECT_FLOAT_EQ(panel->local_position().x, -200.0f);
   h.seconds(kSlideSeconds + 0.05);
   EXPECT_FLOAT_EQ(panel->local_position().x, 0.0f);
+}
+
+class Rows : public MenuRun {};
+
+TEST_F(Rows, ShownButtonsShareTheRowAndRunFromTheRightInArabic) {
+  launch(false, "");
+  ui::Canvas* canvas = ui::make_canvas(engine(), "Canvas");
+  GameObject* r = &ui::make_node(engine(), &canvas->object(), "Row", ui::Layout::rect(100, 100, 716, 96))->object();
+  auto* spread = r->add<row_spread>();
+  GameObject* a = &ui::make_node(engine(), r, "A", ui::Layout::fill())->object();
+  GameObject* b = &ui::make_node(engine(), r, "B", ui::Layout::fill())->object();
+  GameObject* c = &ui::make_node(engine(), r, "C", ui::Layout::fill())->object();
+  auto rect = [&](GameObject* o) {
+    ui::layout_all(engine());
+    return o->get<ui::RectTransform>()->canvas_rect();
+  };
+  struct Case {
+    int language;
+    bool b_shown;
+    std::vector<GameObject*> order;
+  } cases[] = {{1, true, {a, b, c}}, {1, false, {a, c}}, {5, true, {c, b, a}}, {5, false, {c, a}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "language " << k.language << " b shown " << k.b_shown);
+    keys::set(keys::language_selected, k.language);
+    b->set_active(k.b_shown);
+    frames(1);
+    const float n = float(k.order.size());
+    const float width = (716 - spread->gap * (n - 1)) / n;
+    float x = 100;
+    for (GameObject* o : k.order) {
+      EXPECT_NEAR(rect(o).x, x, 0.5f) << o->name();
+      EXPECT_NEAR(rect(o).w, width, 0.5f) << o->name();
+      EXPECT_NEAR(rect(o).h, 96, 0.5f);
+      x += width + spread->gap;
+    }
+  }
 }
 
 class Counters : public MenuRun {};
