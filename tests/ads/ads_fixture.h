@@ -138,9 +138,14 @@ class AdsTest : public ::testing::Test {
   bool frames_until(const std::function<bool()>& done, double seconds = 6.0) {
     return pump_until(done, [&] { h.frames(1); }, seconds);
   }
-  /// Runs frames until nothing is downloading any more.
+  /// Runs frames until nothing has been downloading for a few frames (a
+  /// routine may start its next request only in the frame after the last one ended).
   bool downloads_settle() {
-    return frames_until([] { return net::client().in_flight() == 0; }) && (h.frames(2), true);
+    int idle = 0;
+    return frames_until([&] {
+      idle = net::client().in_flight() == 0 ? idle + 1 : 0;
+      return idle >= 3;
+    });
   }
 
   /// Seeds the game's random source so its next whole number in [lo, hi] is `want`.
