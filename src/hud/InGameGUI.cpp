@@ -306,7 +306,10 @@ void InGameGUI::get_Paid_Life() {
 }
 
 void InGameGUI::show_LifePanel(bool _isVideoAvail) {
+  // The two contents share the offer's place: a later offer must not show
+  // the earlier one's under it.
   show(_isVideoAvail ? video_LifeContent : buy_LifeContent, true);
+  show(_isVideoAvail ? buy_LifeContent : video_LifeContent, false);
 }
 
 void InGameGUI::Give_The_Life(int temp) {

@@ -10,6 +10,8 @@
 
 namespace rf {
 
+class AiDriver;
+
 class Vehicle_LevelScript : public Component {
  public:
   Handle<GameObject> player_start_pos;
@@ -28,6 +30,8 @@ class Vehicle_LevelScript : public Component {
 
   /// Wakes Level_Ai_Cars[id] at route point `waypointNum`.
   void Enable_Next_AI_Car(int id, int waypointNum);
+  /// Gives an opponent's AI driver this level's route, unless it has one of its own.
+  void give_route(AiDriver& driver) const;
 };
 
 }  // namespace rf

@@ -20,8 +20,15 @@ void game_starter::on_created() {
   level_no = GameManager::level_no > 0 ? GameManager::level_no : 1;
   if (ui::Text* t = level_no_text.get()) t->set_text(std::to_string(level_no));
   const int last = static_cast<int>(levels.size()) - 1;
-  if (level_no > last && !is_level_restart && last >= 1) {
-    level_no = random().range(1, last);
+  // The numbers that have a template. The list may have holes (levels still
+  // to be made): a hole is treated like a number beyond the list, and the
+  // draw is among real templates only, so a race is never built empty.
+  std::vector<int> made;
+  for (int n = 1; n <= last; ++n)
+    if (levels[static_cast<std::size_t>(n)]) made.push_back(n);
+  const bool has_template = level_no <= last && levels[static_cast<std::size_t>(level_no)];
+  if (!has_template && !is_level_restart && !made.empty()) {
+    level_no = made[static_cast<std::size_t>(random().range(0, static_cast<int>(made.size()) - 1))];
     GameManager::level_no = level_no;
   }
   // A restart keeps the number only for the restart it was asked for.
@@ -136,9 +143,14 @@ Routine game_starter::start_Countdown() {
   if (GameObject* ai = AI_car.get()) {
     if (auto* cc = ai->get<CarController>()) {
       cc->set_handbrake_input(0.0f);
+      // A car's engine starts off: the AI driver's gas would do nothing.
+      cc->start_engine();
       cc->play_beam_in();
     }
-    if (auto* driver = ai->get<AiDriver>()) driver->set_enabled(true);
+    if (auto* driver = ai->get<AiDriver>()) {
+      if (Vehicle_LevelScript* ls = Level_Script.get()) ls->give_route(*driver);
+      driver->set_enabled(true);
+    }
   }
   set_enabled(false);
 }

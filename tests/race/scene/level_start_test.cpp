@@ -76,9 +76,22 @@ TEST(LevelStart, NumberBeyondTheTemplatesDrawsAmongAllOfThem) {
     seen.insert(r.starter().level_no);
   }
   EXPECT_GE(seen.size(), 2u) << "eight draws all gave level " << *seen.begin();
-  for (int n : seen) {
-    EXPECT_GE(n, 1);
-    EXPECT_LE(n, last);
+  for (int n : seen) EXPECT_TRUE(test::shipped_levels().count(n)) << "drew level " << n << ", which has no template";
+}
+
+TEST(LevelStart, NumberWithoutATemplateInsideTheListIsTreatedAsBeyondIt) {
+  // Numbers between the shipped templates that have none (levels still to be made).
+  std::vector<int> holes;
+  for (int n = 1; n < test::shipped_levels().rbegin()->first; ++n)
+    if (!test::shipped_levels().count(n)) holes.push_back(n);
+  if (holes.empty()) GTEST_SKIP() << "the shipped templates have no gaps";
+  for (int seed = 1; seed <= 6; ++seed) {
+    RaceRun r(holes.front(), [seed] { random().seed(static_cast<std::uint64_t>(seed) * 104729u); });
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    EXPECT_TRUE(test::shipped_levels().count(r.starter().level_no));
+    EXPECT_NE(r.level_root(), nullptr) << "an empty race was built";
+    EXPECT_NE(r.player(), nullptr);
+    EXPECT_EQ(r.text_of(r.starter().level_no_text), std::to_string(holes.front()));
   }
 }
 
