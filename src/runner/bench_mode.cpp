@@ -183,8 +183,13 @@ class Odometer {
   std::map<std::uint64_t, Rec> by_id_;
 };
 
-int count_bullets(Engine& e) {
-  return static_cast<int>(e.find_all_with_tag("bullet").size() + e.find_all_with_tag("Bullet").size());
+// Bullets and rockets in flight (their templates' names; finished ones are
+// switched off and wait in their pool).
+int count_projectiles(Engine& e) {
+  int n = 0;
+  for (GameObject* o : e.all_objects())
+    if (o->active_in_hierarchy() && !o->destroyed() && (o->name() == "Bullet" || o->name() == "Rocket")) ++n;
+  return n;
 }
 
 }  // namespace
@@ -302,7 +307,7 @@ RaceResult race(const RaceConfig& config) {
       physics_ms.push_back(timed.this_frame);
       loop_real += 1.0 / 60.0;
       if (frame_ms.size() % 6 == 0) odo.sample(e);
-      r.bullets_max = std::max(r.bullets_max, count_bullets(e));
+      if (frame_ms.size() % 30 == 0) r.bullets_max = std::max(r.bullets_max, count_projectiles(e));
     }
     r.wall_seconds = ms_since(loop0) / 1000.0;
     r.game_seconds = e.time().game - game0;
@@ -457,7 +462,7 @@ int bench_race_mode(const Options& opt, bool physics) {
   }
   std::printf("bench %s: level %d, %d computer cars (%d of them drove), seed %llu\n", physics ? "physics" : "race",
               c.level, r.computer_cars, r.cars_woken, static_cast<unsigned long long>(c.seed));
-  std::printf("%ld frames, %.1f s simulated in %.3f s: %.0fx real time; race %s; bullets at most %d\n", r.frames,
+  std::printf("%ld frames, %.1f s simulated in %.3f s: %.0fx real time; race %s; projectiles in flight at most %d\n", r.frames,
               r.game_seconds, r.wall_seconds, r.speed_ratio, r.outcome.empty() ? "not over" : r.outcome.c_str(),
               r.bullets_max);
   if (physics) {

@@ -81,7 +81,7 @@ struct RaceResult {
   Stats physics_per_frame;  ///< CPU ms of the physics steps of each frame
   std::string outcome;      ///< the race report's outcome ("won", "lost", "" when still on)
   int log_errors = 0;
-  int bullets_max = 0;      ///< most bullets alive at once
+  int bullets_max = 0;      ///< most bullets and rockets in flight at once (sampled)
   std::string race_report;  ///< the run report's "race" section (JSON)
   std::string autopilot;    ///< the player bot's report (JSON)
   RaceEnd end;

@@ -1,6 +1,7 @@
 // Fuzzes the XML reader of the language files: any bytes give either a
-// document whose elements can all be walked, or an error with a position
-// inside the text.
+// document whose elements can all be walked, or an error with a reason.
+// (For a document in another encoding than UTF-8 the error's offset counts
+// the converted text, so it is not held to the input's size.)
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,7 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     const rf::text::XmlError& err = doc.error();
     if (err.reason.empty()) std::abort();
-    if (err.offset > static_cast<std::ptrdiff_t>(size)) std::abort();
     (void)err.describe();
   }
   return 0;

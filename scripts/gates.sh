@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# The quality gates, run after the tests (scripts/test.sh) on its build:
+#   1. benchmark figures: race and physics frame times with 8 cars, every
+#      level's speed and scene build, start-up, peak resident memory;
+#   2. fuzzing: every parser target under AddressSanitizer and
+#      UndefinedBehaviorSanitizer for FUZZ_SECONDS each;
+#   3. the sanitizer build (ASan + UBSan, leaks checked) of the tests.
+# Figures are printed beside their goals; timings on a shared machine vary,
+# so a missed timing goal is reported, not failed. A crash, a sanitizer
+# report, a lost race, a failed test or memory over its cap fails the gates.
+#
+# RF_QUALITY_LONG=1 runs the long modes (1000 kills, a 50-race soak in the
+# sanitizer build, 5 minutes of fuzzing per target). GATES_SKIP can name
+# sections to leave out ("bench fuzz asan").
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build}
+jobs=$(nproc)
+long=${RF_QUALITY_LONG:-0}
+fuzz_seconds=${FUZZ_SECONDS:-$([ "$long" = 1 ] && echo 300 || echo 20)}
+skip=" ${GATES_SKIP:-} "
+failures=()
+
+section() { printf '\n== %s\n' "$*"; }
+failed() {
+  echo "GATE FAILED: $*"
+  failures+=("$*")
+}
+have_display() { command -v xvfb-run >/dev/null; }
+# Peak resident memory of a command in MB (the command's own output goes to the log).
+peak_mb() {
+  python3 - "$@" <<'EOF'
+import resource, subprocess, sys
+r = subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+kb = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+print(f"{kb / 1024:.1f} {r.returncode}")
+EOF
+}
+goal() {  # goal NAME VALUE OP LIMIT UNIT
+  local verdict
+  verdict=$(python3 -c "import sys; print('met' if float(sys.argv[1]) $3 float(sys.argv[2]) else 'MISSED')" "$2" "$4")
+  printf '  %-42s %10s %-3s (goal %s %s %s) %s\n' "$1" "$2" "$5" "$3" "$4" "$5" "$verdict"
+  [ "$verdict" = met ]
+}
+json() { python3 -c "import json,sys; d=json.load(open(sys.argv[1])); print(eval(sys.argv[2], {}, {'d': d}))" "$@"; }
+
+start=$(date +%s)
+
+if [[ $skip != *" bench "* ]]; then
+  section "benchmarks (this machine: $jobs cores, load $(cut -d' ' -f1 /proc/loadavg))"
+  tmp=$(mktemp -d)
+  "$build/roadfire" --bench race --level 1 --cars 8 --seconds 60 --report "$tmp/race.json" || failed "bench race"
+  "$build/roadfire" --bench physics --level 1 --cars 8 --seconds 60 --report "$tmp/physics.json" || failed "bench physics"
+  "$build/bench/bench_race_bench" --repeat 2 | tee "$tmp/levels.txt" || failed "a level was not won in the race benchmark"
+  "$build/roadfire" --bench startup --headless --report "$tmp/startup.json" || failed "bench startup (headless)"
+  if have_display; then
+    xvfb-run -a -s "-screen 0 1280x720x24" "$build/roadfire" --bench startup --report "$tmp/startup_window.json" ||
+      failed "bench startup (window)"
+  fi
+  read -r rss_headless rc_h < <(peak_mb "$build/roadfire" --headless --data-dir "$tmp/d1" --scene 2 --level 1 --autoplay)
+  [ "$rc_h" = 0 ] || failed "headless race exited with $rc_h"
+  if have_display; then
+    read -r rss_window rc_w < <(peak_mb xvfb-run -a -s "-screen 0 1280x720x24" "$build/roadfire" --data-dir "$tmp/d2" \
+      --scene 2 --level 1 --autoplay --seconds 30)
+    [ "$rc_w" = 0 ] || failed "windowed race exited with $rc_w"
+  fi
+
+  echo
+  echo "figures:"
+  goal "race frame p99, 8 cars" "$(json "$tmp/race.json" "round(d['frame_ms']['p99'],3)")" '<=' 1.0 ms
+  goal "race frame max, 8 cars" "$(json "$tmp/race.json" "round(d['frame_ms']['max'],3)")" '<=' 3.0 ms
+  goal "whole frame / physics step at p99" \
+    "$(json "$tmp/physics.json" "round(d['frame_ms']['p99']/d['physics_step_ms']['p99'],2)")" '<=' 3.0 x
+  goal "slowest level, speed against real time" \
+    "$(awk '/^slowest race/ {gsub("x","",$3); print $3}' "$tmp/levels.txt")" '>=' 200 x
+  goal "slowest race scene build (with first frame)" \
+    "$(awk '/^slowest race/ {print $10}' "$tmp/levels.txt")" '<=' 150 ms
+  goal "start to first interactive frame (headless)" "$(json "$tmp/startup.json" "round(d['first_frame_ms'],1)")" '<=' 300 ms
+  if [ -f "$tmp/startup_window.json" ]; then
+    goal "start to first interactive frame (window)" \
+      "$(json "$tmp/startup_window.json" "round(d['first_frame_ms'],1)")" '<=' 300 ms
+  fi
+  goal "peak resident memory, headless race" "$rss_headless" '<=' 80 MB || failed "headless race over 80 MB"
+  if [ -n "${rss_window:-}" ]; then
+    goal "peak resident memory, windowed race" "$rss_window" '<=' 200 MB || failed "windowed race over 200 MB"
+  fi
+  rm -rf "$tmp"
+fi
+
+if [[ $skip != *" fuzz "* ]]; then
+  section "fuzzing, ${fuzz_seconds} s per target"
+  fuzz_build=${FUZZ_BUILD_DIR:-build-fuzz}
+  if CC=clang-14 CXX=clang++-14 cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+       -DROADFIRE_FUZZ=ON -DROADFIRE_TESTS=OFF -DROADFIRE_BENCH=OFF >/dev/null &&
+     cmake --build "$fuzz_build" --target fuzzers -j"$jobs" >/dev/null; then
+    for t in $(sed -n 's/^set(rf_fuzz_targets \(.*\))$/\1/p' cmake/quality.cmake); do
+      work=$(mktemp -d)
+      cp -r "tools/fuzz/corpus/$t/." "$work/"
+      [ -d "tools/fuzz/crashers/$t" ] && cp -r "tools/fuzz/crashers/$t/." "$work/"
+      log="$fuzz_build/fuzz_$t.log"
+      if "$fuzz_build/fuzz_$t" -max_total_time="$fuzz_seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=1024 \
+           -artifact_prefix="$fuzz_build/found-$t-" "$work" >"$log" 2>&1; then
+        execs=$(awk '/stat::number_of_executed_units/ {print $2}' "$log")
+        printf '  fuzz %-14s %10s executions, no crash\n' "$t" "$execs"
+      else
+        failed "fuzz $t found a crash (input kept in $fuzz_build/found-$t-*; move it to tools/fuzz/crashers/$t/)"
+        grep -E "ERROR|runtime error|SUMMARY|what\(\)" "$log" | head -5
+        for f in "$fuzz_build"/found-"$t"-*; do [ -f "$f" ] && echo "  input (base64): $(base64 -w0 "$f")"; done
+      fi
+      rm -rf "$work"
+    done
+  else
+    failed "the fuzz targets did not build"
+  fi
+fi
+
+if [[ $skip != *" asan "* ]]; then
+  section "sanitizer build: AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer"
+  asan_build=${ASAN_BUILD_DIR:-build-asan}
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+  export RF_SOAK_RACES=$([ "$long" = 1 ] && echo 50 || echo 6)
+  export RF_KILL_ROUNDS=$([ "$long" = 1 ] && echo 1000 || echo 200)
+  if cmake -S . -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROADFIRE_SANITIZE=ON \
+       -DROADFIRE_BENCH=OFF >/dev/null &&
+     cmake --build "$asan_build" -j"$jobs" >/dev/null; then
+    run_ctest() {
+      if [ -z "${DISPLAY:-}" ] && have_display; then
+        xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir "$asan_build" --output-on-failure -j"$jobs" "$@"
+      else
+        ctest --test-dir "$asan_build" --output-on-failure -j"$jobs" "$@"
+      fi
+    }
+    run_ctest || failed "a test failed or a sanitizer reported in the sanitizer build"
+  else
+    failed "the sanitizer build did not build"
+  fi
+fi
+
+section "gates done in $(($(date +%s) - start)) s"
+if [ ${#failures[@]} -gt 0 ]; then
+  printf '%s\n' "${failures[@]/#/failed: }"
+  exit 1
+fi
+echo "all gates passed"
