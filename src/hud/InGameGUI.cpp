@@ -1,5 +1,7 @@
 #include "hud/InGameGUI.h"
 
+#include "hud/store_item_controller.h"
+
 #include <cmath>
 
 #include "audio/AudioSourcesCollector.h"
@@ -172,6 +174,53 @@ void InGameGUI::Make_NOS_Interactable_False() {
 void InGameGUI::check_for_rockets() {
   const int saved = keys::get(keys::saved_missiles);
   keys::set(keys::saved_missiles, std::min(saved, rocket_remaining));
+}
+
+// Battlefield items ----------------------------------------------------------
+
+namespace {
+
+store_item_controller* item_controller(const Handle<GameObject>& holder) {
+  GameObject* o = holder.get();
+  return o ? o->get<store_item_controller>() : nullptr;
+}
+
+}  // namespace
+
+void InGameGUI::open_item_store(int page) {
+  show(store_panel, true);
+  if (GameObject* s = store_panel.get()) engine().send(s, msg::open_store_panel_no, page);
+}
+
+void InGameGUI::air_strike_pressed() {
+  total_air_strikes = keys::get(keys::air_strike_count);
+  if (total_air_strikes <= 0) {
+    open_item_store(2);
+    return;
+  }
+  if (store_item_controller* c = item_controller(store_controller)) c->bombard_enemies();
+}
+
+void InGameGUI::rocket_launcher_used() {
+  if (store_item_controller* c = item_controller(store_controller)) c->bombard_enemies();
+}
+
+void InGameGUI::medi_kit_pressed() {
+  total_medic_packs = keys::get(keys::medic_pack_count);
+  if (total_medic_packs > 0) {
+    if (store_item_controller* c = item_controller(store_controller)) c->use_medic_kit();
+  } else {
+    open_item_store(1);
+  }
+}
+
+void InGameGUI::grenade_pressed() {
+  total_grenade_packs = keys::get(keys::grenade_count);
+  if (total_grenade_packs > 0) {
+    if (store_item_controller* c = item_controller(store_controller)) c->consume_grenade();
+  } else {
+    open_item_store(3);
+  }
 }
 
 // Pause menu ---------------------------------------------------------------

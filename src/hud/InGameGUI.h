@@ -8,6 +8,7 @@
 // its own object; "Click" to the main camera; "sprite_swap"/"sprite_swap2".
 // Prefs: "total_coins", "levels_unlocked", "Playing_first_time",
 // "yes_no_rate_us", "rate_us_pressed", "share_us_propmt", "air_strike_count",
+// "medic_pack_count", "grenade_count",
 // "control_type", "music_value", "sound_value", "saved_missiles", "video_watched".
 #pragma once
 
@@ -56,6 +57,12 @@ class InGameGUI : public Component {
   void check_for_rockets();
   /// The race clock text (also written once more at the level end).
   void update_time();
+
+  // Battlefield items: each uses one item, or opens the item store when none is left.
+  void air_strike_pressed();
+  void medi_kit_pressed();
+  void grenade_pressed();
+  void rocket_launcher_used();
 
   // Pause menu.
   void paused_btn_pressed();
@@ -164,6 +171,7 @@ class InGameGUI : public Component {
   void set_text(const Handle<ui::Text>& t, const std::string& s);
   void show(const Handle<GameObject>& o, bool on);
   Routine hide_xp();
+  void open_item_store(int page);
   void loading_message(const std::string& scene);
 };
 

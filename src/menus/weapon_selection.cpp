@@ -36,6 +36,7 @@ static bool price_of(const ui::Text* label, int& out) {
 void weapon_selection::on_created() { total_weapons = static_cast<int>(guns.size()) - 1; }
 
 void weapon_selection::on_enabled() {
+  is_weapon_selection = true;  // the development overlay steps aside while the panel is up
   if (GameObject* cam = engine().find_with_tag("MainCamera")) playButtonSound = cam->get<play_btn_Sound>();
   if (PhysicsSystem* ps = PhysicsSystem::current()) {
     orignal_gravity = ps->gravity();
@@ -48,6 +49,7 @@ void weapon_selection::on_enabled() {
 }
 
 void weapon_selection::on_disabled() {
+  is_weapon_selection = false;
   if (PhysicsSystem* ps = PhysicsSystem::current(); ps && gravity_saved_) ps->set_gravity(orignal_gravity);
   gravity_saved_ = false;
 }

@@ -1,0 +1,39 @@
+#include "hud/battle_blast.h"
+
+#include <cmath>
+
+#include "platform/audio/audio_source.h"
+#include "platform/render/particles.h"
+#include "platform/render/render_system.h"
+#include "race/race_messages.h"
+
+namespace rf {
+
+BlastResult battle_blast(Engine& e, const glm::vec3& at, float radius, int damage) {
+  GameObject* fx = e.create("ItemBlast");
+  fx->set_position(at);
+  fx->add<ParticleSystem>(render::particle_presets::explosion());
+  auto* boom = fx->add<AudioSource>();
+  boom->clip = "sounds/explosion.ogg";
+  boom->play();
+  e.destroy(fx, 4.0f);
+
+  BlastResult r;
+  for (GameObject* target : e.find_all_with_tag("AI_Car")) {
+    const float d = glm::distance(target->position(), at);
+    if (d > radius) continue;
+    const float share = 1.0f - 0.5f * (radius > 0.0f ? d / radius : 0.0f);
+    const int dealt = static_cast<int>(std::lround(static_cast<float>(damage) * share));
+    ++r.targets_hit;
+    r.damage_dealt += dealt;
+    e.send(target, msg::make_damage, dealt);
+  }
+  return r;
+}
+
+GameObject* player_car_root(Engine& e) {
+  GameObject* p = e.find_with_tag("Player");
+  return p ? p->root() : nullptr;
+}
+
+}  // namespace rf

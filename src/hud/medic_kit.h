@@ -1,0 +1,22 @@
+// Carries out the medic kit on the player's car ("Player" object): the nitro
+// tank is filled again and a green glow rises around the car.
+// Answers: "use_medic_kit".
+#pragma once
+
+#include "platform/core/engine.h"
+
+namespace rf {
+
+namespace msg {
+inline constexpr Message<> use_medic_kit{"use_medic_kit"};
+}
+
+class medic_kit : public Component {
+ public:
+  void use_medic_kit();
+  RF_MESSAGES(on<&medic_kit::use_medic_kit>(msg::use_medic_kit))
+
+  int used = 0;
+};
+
+}  // namespace rf
