@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "ads/read_date.h"
 #include "audio/audiopausecsharp.h"
 #include "audio/play_btn_Sound.h"
 #include "audio/sound_messages.h"
 #include "menus/Language_Changer_Manager.h"
-#include "ads/read_date.h"
 #include "menus/menu_links.h"
 #include "menus/menu_messages.h"
 #include "menus/show_values.h"

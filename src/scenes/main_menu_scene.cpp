@@ -229,11 +229,11 @@ void build_main_menu(Engine& e) {
   mm->languages_panel = langs;
 
   // The item store (its packs come with the store).
-  GameObject* store = menu::titled_panel(e, c, "store_penel_play", "STORE", {900, 520}, menu::gold);
+  GameObject* store = menu::titled_panel(e, c, "store_penel_play", "STORE", {900, 500}, menu::gold, {0, 70});
   store->set_tag("store");
   auto* slot = store->add<store_slot>();
   Handle<store_slot> slot_h = slot;
-  menu::button(e, store, "Back", Layout::rect(300, 400, 300, menu::kButtonHeight), "BACK", menu::orange, [slot_h] {
+  menu::button(e, store, "Back", Layout::rect(300, 376, 300, menu::kButtonHeight), "BACK", menu::orange, [slot_h] {
     if (store_slot* s = slot_h.get()) s->back_pressed();
   });
   store->set_active(false);

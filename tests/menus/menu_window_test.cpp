@@ -45,11 +45,15 @@ class MenuWindow : public MenuRun {
     const char* d = std::getenv("DISPLAY");
     if (!d || !*d) GTEST_SKIP() << "no display (run under a virtual one)";
   }
+  // A development run with English chosen: offline, the country lookup's
+  // failure value would shut the language choice of a release build.
   void open_window() {
-    launch(false, "");
+    launch(true, "");
+    keys::set(keys::language_selected, 1);
     run.reset();
     RunConfig config;
     config.window = true;
+    config.development = true;
     run = std::make_unique<GameRun>(config);
     if (!run->window()) GTEST_SKIP() << "no window could be opened here";
   }
@@ -102,8 +106,6 @@ TEST_F(MenuWindow, StartUpMenuSettingsAndArabic) {
   EXPECT_FALSE(orange(rest));  // half full
 
   ASSERT_TRUE(run_until_scene("main_menu", 5.0));
-  run->frames(30);
-  ASSERT_TRUE(click("English"));
   run->frames(30);
   Shot menu = shot("menu_english");
   ui::Rect play = box("Play");
