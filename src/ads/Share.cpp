@@ -10,8 +10,8 @@ void Share::on_started() {
   if (engine().app().platform != "Android") return;
   sharePluginClass = share::find_plugin(promo::settings().share_plugin_class);
   log::info(sharePluginClass ? "sharePluginClass is not null" : "sharePluginClass is null");
-  unityPlayer = sharePluginClass != nullptr;
-  currActivity = unityPlayer;
+  playerClass = sharePluginClass != nullptr;
+  currActivity = playerClass;
 }
 
 void Share::share_game() {

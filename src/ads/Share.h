@@ -22,7 +22,7 @@ class Share : public Component {
   RF_MESSAGES(on<&Share::share_game>(msg::share_game))
 
   static inline share::Bridge* sharePluginClass = nullptr;
-  static inline bool unityPlayer = false;  ///< the platform's player class was found
+  static inline bool playerClass = false;   ///< the platform's player class was found
   static inline bool currActivity = false; ///< its current activity was read
 };
 

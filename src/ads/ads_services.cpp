@@ -1,5 +1,7 @@
 #include "ads/ads_services.h"
 
+#include <iostream>
+
 #include <nlohmann/json.hpp>
 
 #include "ads/Get_Data_From_Server.h"
@@ -150,5 +152,7 @@ void stop_ads_services() {
 int analytics_dump(const std::filesystem::path& data_dir, std::ostream& out) {
   return analytics::analytics_dump(data_dir, out);
 }
+
+int analytics_dump(const std::filesystem::path& data_dir) { return analytics::analytics_dump(data_dir, std::cout); }
 
 }  // namespace rf::promo

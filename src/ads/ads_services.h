@@ -35,5 +35,7 @@ void remove_ads_hooks();
 /// Prints the analytics queue of `data_dir` to `out`, one event per line.
 /// The exit code for `roadfire --analytics-dump`.
 int analytics_dump(const std::filesystem::path& data_dir, std::ostream& out);
+/// The same to standard output.
+int analytics_dump(const std::filesystem::path& data_dir);
 
 }  // namespace rf::promo

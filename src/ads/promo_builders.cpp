@@ -99,6 +99,10 @@ GameObject* titled_panel(Engine& e, GameObject* parent, const std::string& name,
 }  // namespace
 
 Get_Data_From_Server* build_ads_object(Engine& e, const AdsObjectSetup& setup) {
+  // The ads object lives for the whole run: a second start-up build keeps the first.
+  for (GameObject* o : e.all_objects())
+    if (!o->destroyed())
+      if (auto* f = o->get<Get_Data_From_Server>()) return f;
   Engine::BuildScope scope(e);  // callbacks once the whole widget exists
   GameObject* ads = e.create("AdsObject");
   auto* f = ads->add<Get_Data_From_Server>();

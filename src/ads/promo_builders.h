@@ -40,7 +40,8 @@ struct AdsObjectSetup {
 /// The start-up scene's ads object, tagged "ads_obj" and kept across loads:
 /// the fetcher, the second country lookup, the link registry, the share
 /// component and the more-games fetcher; with it the game's own interstitial
-/// and bottom banner on kept canvases. Returns the fetcher.
+/// and bottom banner on kept canvases. Returns the fetcher (the one already
+/// there when the run has one).
 Get_Data_From_Server* build_ads_object(Engine& e, const AdsObjectSetup& setup = {});
 /// The start-up scene's release gate on an object named "date_checker".
 read_date* build_date_checker(Engine& e);

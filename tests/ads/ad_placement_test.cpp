@@ -110,7 +110,7 @@ class RequestTest : public AdsTest {
 TEST_F(RequestTest, NetworkKeysMapExactly) {
   const std::pair<const char*, int> table[] = {{"admob", 0}, {"chartboost", 3}, {"vendorads", 4}, {"heyzap", 5},
                                                {"applovin", 6}, {"facebook", 7},  {"AdMob", -1},    {"", -1},
-                                               {"admob ", -1}, {"unity", -1}};
+                                               {"admob ", -1}, {"video", -1}};
   for (auto [key, index] : table) EXPECT_EQ(promo::network_index_of(key), index) << key;
 }
 
