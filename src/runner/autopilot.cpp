@@ -165,7 +165,9 @@ void Autopilot::before_frame(double real_seconds) {
   real_ += real_seconds;
   if (finished_) return;
   const std::string scene = engine_.scenes().active();
-  if (scene != scene_) {
+  const std::size_t activations = engine_.scenes().history().size();
+  if (scene != scene_ || activations != scenes_seen_) {
+    scenes_seen_ = activations;
     if (scene_.empty() && scene == "2") race_scene_only_ = true;
     if (scene == "main_menu") saw_menu_ = true;
     release_controls();
@@ -198,7 +200,7 @@ void Autopilot::before_frame(double real_seconds) {
         return;
       }
       if (real_ - race_end_seen_ < 1.0) return;  // let the panel be read
-      for (const char* close : {"Later", "No", "Close", "Ok"}) (void)close;
+      if (close_race_prompts(*gui)) return;
       press(won ? "Next" : "Restart");
       return;
     }
@@ -221,11 +223,51 @@ void Autopilot::before_frame(double real_seconds) {
     if (GameObject* car = player_car(engine_)) drive(*car, dt);
     return;
   }
-  if (scene == "main_menu") {
-    // The menu's way to the next level (the selection screens add their steps).
-    for (const char* b : {"Play", "PLAY", "NextLevel"})
-      if (press(b)) return;
+  if (scene == "main_menu") menu_step();
+}
+
+bool Autopilot::close_race_prompts(InGameGUI& gui) {
+  const struct {
+    GameObject* panel;
+    const char* button;
+  } prompts[] = {{gui.rate_us_check.get(), "No"},        {gui.rate_us_panel.get(), "Later"},
+                 {gui.share_added_coins.get(), "Ok"},    {gui.share_us_panel.get(), "Close"},
+                 {gui.doubled_panel.get(), "Ok"}};
+  for (const auto& p : prompts)
+    if (visible(p.panel)) {
+      press(p.button);
+      return true;
+    }
+  return false;
+}
+
+void Autopilot::menu_step() {
+  auto shown = [&](const char* name) {
+    for (GameObject* o : engine_.all_objects())
+      if (o->name() == name && visible(o)) return true;
+    return false;
+  };
+  if (shown("languages_panel")) {
+    press("Language1");
+    return;
   }
+  if (shown("not_enough_coinobj")) {
+    press("Ok");
+    return;
+  }
+  if (shown("level_selection_panel")) {
+    // The newest unlocked level's button (its page opens with the panel).
+    const int level = std::clamp(keys::get(keys::levels_unlocked), 1, 30);
+    if (!press("LevelBtn" + std::to_string(level))) press("Play");
+    return;
+  }
+  if (shown("character_Selection")) {
+    // The car on show is the selected one; equip it when it is not marked so yet.
+    if (ui::Button* equip = ui::find_button(engine_, "Equip"); equip && press("Equip")) return;
+    press("NextLevel");
+    return;
+  }
+  press("Play");
 }
 
 nlohmann::json Autopilot::report() const {

@@ -2,7 +2,8 @@
 // presses widgets (found by name or label) at a human pace, at most one press
 // every 0.4 s of real time, and drives with the active control layout's
 // on-screen inputs, never by moving a body. Its plan: agree to consent; from
-// the menu go on to the next unlocked level; in a race start the countdown,
+// the menu open the car selection, equip the car on show, go to the level
+// panel and start the next unlocked level; in a race start the countdown,
 // drive the level's route, and at the end press next (after a win) or
 // restart (after a loss); at a revive offer pay 500 coins when it has them,
 // else let the countdown run out. In crash mode it first drives into the
@@ -20,6 +21,7 @@
 
 namespace rf {
 
+class InGameGUI;
 namespace vehicle {
 class AiDriver;
 }
@@ -37,6 +39,10 @@ class Autopilot {
 
  private:
   bool press(std::string_view name_or_label);
+  /// The menu: the car selection (equip the car on show), the level panel, the next unlocked level.
+  void menu_step();
+  /// Closes the prompts that open over the level end (rate, share, doubled coins). True when one was closed.
+  bool close_race_prompts(InGameGUI& gui);
   void drive(GameObject& car, float dt);
   void release_controls();
   void hold(int pointer, GameObject* widget, bool on);
@@ -58,6 +64,7 @@ class Autopilot {
   std::string scene_ = "";
   bool race_scene_only_ = false;
   bool saw_menu_ = false;
+  std::size_t scenes_seen_ = 0;  // scene activations so far (a reload keeps the name)
 };
 
 }  // namespace rf

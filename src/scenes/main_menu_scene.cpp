@@ -17,6 +17,7 @@
 #include "menus/sound_senstivity_value.h"
 #include "menus/sprite_switch.h"
 #include "persistence/prefs_keys.h"
+#include "scenes/menu_panels.h"
 #include "scenes/scenes.h"
 
 namespace rf::scenes {
@@ -34,19 +35,6 @@ class reveal_on_enable : public Component {
       if (GameObject* o = h.get()) o->set_active(true);
   }
   std::vector<Handle<GameObject>> objects;
-};
-
-/// The item store's place in the menu until the store itself moves in: it
-/// keeps the return panel it is handed and goes back to it.
-class store_slot : public Component {
- public:
-  void set_prev_panel(GameObject* panel) { prev_panel = panel; }
-  void back_pressed() {
-    if (GameObject* p = prev_panel.get()) p->set_active(true);
-    object().set_active(false);
-  }
-  RF_MESSAGES(on<&store_slot::set_prev_panel>(msg::set_prev_panel))
-  Handle<GameObject> prev_panel;
 };
 
 /// A row whose shown buttons share its width.
@@ -146,27 +134,6 @@ void build_main_menu(Engine& e) {
       .add<can_enable>();
   menu::button(e, leave_row, "Quit", Layout::fill(), "QUIT", menu::red, call(m, [](main_menu_1& x) { x.exit_rate(); }));
 
-  // Car selection (its content comes with the car selection screen).
-  GameObject* cars = menu::titled_panel(e, c, "character_Selection", "SELECT YOUR CAR", {1000, 560});
-  menu::button(e, cars, "Back", Layout::rect(40, 440, 300, menu::kButtonHeight), "BACK", menu::grey,
-               call(m, [](main_menu_1& x) {
-                 if (GameObject* p = x.character_Selection.get()) p->set_active(false);
-                 if (GameObject* p = x.main_menu_panel.get()) p->set_active(true);
-               }));
-  menu::button(e, cars, "NextLevel", Layout::rect(660, 440, 300, menu::kButtonHeight), "NEXT", menu::green,
-               call(m, [](main_menu_1& x) { x.open_level_panel(); }), Sound::own);
-  cars->set_active(false);
-  mm->character_Selection = cars;
-
-  // Level selection (its level list comes with the level selection screen).
-  GameObject* levels = menu::titled_panel(e, c, "level_selection_panel", "SELECT LEVEL", {900, 480}, ui::look::title, {0, 60});
-  menu::button(e, levels, "Play", Layout::rect(250, 140, 400, 130), "PLAY", menu::green, call(m, [](main_menu_1& x) {
-                 x.level_btn_pressed(keys::get(keys::levels_unlocked));
-               }), Sound::own);
-  menu::button(e, levels, "Back", Layout::rect(40, 360, 300, menu::kButtonHeight), "BACK", menu::grey,
-               call(m, [](main_menu_1& x) { x.back_of_level_selection_pressed(); }), Sound::own);
-  levels->set_active(false);
-  mm->level_selection_panel = levels;
   mm->adv_panel = &ui::make_node(e, c, "adv_panel", Layout::fill())->object();
 
   // Settings.
@@ -228,17 +195,6 @@ void build_main_menu(Engine& e) {
   langs->set_active(false);
   mm->languages_panel = langs;
 
-  // The item store (its packs come with the store).
-  GameObject* store = menu::titled_panel(e, c, "store_penel_play", "STORE", {900, 500}, menu::gold, {0, 70});
-  store->set_tag("store");
-  auto* slot = store->add<store_slot>();
-  Handle<store_slot> slot_h = slot;
-  menu::button(e, store, "Back", Layout::rect(300, 376, 300, menu::kButtonHeight), "BACK", menu::orange, [slot_h] {
-    if (store_slot* s = slot_h.get()) s->back_pressed();
-  });
-  store->set_active(false);
-  mm->store_penel_play = store;
-
   // The questions over everything else.
   ui::Canvas* overlay = ui::make_canvas(e, "DialogCanvas", 10);
   GameObject* o = &overlay->object();
@@ -274,6 +230,9 @@ void build_main_menu(Engine& e) {
   GameObject* loading = menu::loading_panel(e, &lt);
   lt->objs = {c, o};
   mm->loading_panel = loading;
+
+  // The car selection, level and store panels.
+  build_menu_panels(e, c, *mm);
 }
 
 }  // namespace rf::scenes

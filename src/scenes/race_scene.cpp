@@ -33,6 +33,7 @@
 #include "race/time_controller.h"
 #include "scenes/car_templates.h"
 #include "scenes/race_hud.h"
+#include "scenes/race_items.h"
 #include "scenes/race_report.h"
 #include "scenes/scenes.h"
 
@@ -208,6 +209,7 @@ void build_race(Engine& e) {
 
   // The interface.
   build_race_hud(e, *gui, *starter);
+  build_race_items(e, *gui);
   install_race_report(e);
 }
 

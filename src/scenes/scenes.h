@@ -18,6 +18,8 @@ void build_startup(Engine& engine);
 void build_main_menu(Engine& engine);
 /// "2": the race.
 void build_race(Engine& engine);
+/// "1": the carousel car selection.
+void build_carousel(Engine& engine);
 }  // namespace scenes
 
 }  // namespace rf

@@ -2,6 +2,8 @@
 // one instance kept across scenes, the translated labels of the scenes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -204,9 +206,10 @@ TEST_F(Localisation, EveryButtonWordIsTranslatable) {
     if (!b) continue;
     ui::Text* word = o->get_in_children<ui::Text>(true);
     ASSERT_NE(word, nullptr) << o->name();
-    // Language names stay in their own language; "+" is a sign.
+    // Language names stay in their own language; signs and figures ("+", "<",
+    // a level number, a pack's "+3") are not words.
     if (o->name().rfind("Language", 0) == 0 && o->name() != "Language") continue;
-    if (word->text == "+") continue;
+    if (std::none_of(word->text.begin(), word->text.end(), [](unsigned char ch) { return std::isalpha(ch); })) continue;
     ++buttons;
     EXPECT_NE(word->object().get<Langauge_Changer_UI_Text>(), nullptr) << o->name() << " '" << word->text << "'";
     EXPECT_TRUE(is_language_key(word->text)) << o->name() << " '" << word->text << "'";

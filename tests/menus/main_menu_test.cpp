@@ -395,7 +395,12 @@ TEST_F(MainMenu, EveryButtonMakesASound) {
     read_date::dev_release = true;  // so the gated buttons stay up when shown
     ui::Button* b = buttons()[i];
     SCOPED_TRACE(b->object().name());
-    for (GameObject* o = &b->object(); o; o = o->parent()) o->set_active(true);
+    // From the canvas down to the button: a panel that arranges its children
+    // when it opens (locked levels, the shown page, the equip pair) has done
+    // so before the button itself is shown.
+    std::vector<GameObject*> path;
+    for (GameObject* o = &b->object(); o; o = o->parent()) path.push_back(o);
+    for (auto it = path.rbegin(); it != path.rend(); ++it) (*it)->set_active(true);
     auto* sounds = object("MainCamera")->get<AudioSource>();
     sounds->stop();
     ASSERT_FALSE(sounds->is_playing());
