@@ -5,10 +5,15 @@
 
 namespace rf {
 
+namespace msg {
+/// The lap counter's finishing broadcast with the finishing count.
+inline constexpr Message<int> RaceFinished{"RaceFinished"};
+}  // namespace msg
+
 class GeneralEndOfRaceCS : public Component {
  public:
   void RaceFinished(int /*positionFinished*/) {}
-  RF_MESSAGES(on<&GeneralEndOfRaceCS::RaceFinished>(Message<int>{"RaceFinished"}))
+  RF_MESSAGES(on<&GeneralEndOfRaceCS::RaceFinished>(msg::RaceFinished))
 };
 
 }  // namespace rf

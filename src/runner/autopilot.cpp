@@ -75,15 +75,19 @@ void Autopilot::drive(GameObject& car, float dt) {
 
   if (car.id() != car_id_) {  // a new car (start or revive): learn the route again
     car_id_ = car.id();
+    std::vector<glm::vec3> route;
+    bool circuit = false;
+    if (GameObject* level = engine_.find_with_tag("Car_Level"))
+      if (auto* ls = level->get<Vehicle_LevelScript>()) {
+        route = ls->route;
+        circuit = ls->route_closed;
+      }
     vehicle::AiDriverParams p;
-    p.loop = false;
+    p.loop = circuit;  // round and round a circuit until the finish counts
     p.reset_time = 1e9f;  // a player cannot teleport; it reverses out instead
     p.off_route_distance = 1e9f;
     p.speed_share = 0.97f;
     brain_ = std::make_unique<vehicle::AiDriver>(p);
-    std::vector<glm::vec3> route;
-    if (GameObject* level = engine_.find_with_tag("Car_Level"))
-      if (auto* ls = level->get<Vehicle_LevelScript>()) route = ls->route;
     brain_->set_waypoints(route);
     // Start at the route point nearest the car.
     int best = 0;

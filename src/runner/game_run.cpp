@@ -2,7 +2,9 @@
 
 #include <time.h>
 
+#include "ads/ads_services.h"
 #include "platform/app/services.h"
+#include "platform/net/texture_binder.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/ui/canvas.h"
@@ -45,11 +47,23 @@ GameRun::GameRun(const RunConfig& config) {
   ac.assets_root = assets_root();
   audio_ = std::make_unique<audio::AudioSystem>(ac);
   AudioSource::system() = audio_.get();
+  if (config.ads) {
+    ads_ = true;
+    // Downloaded pictures become textures the interface can draw.
+    net::set_texture_binder([this](const net::Image& im) {
+      return ui_->texture_id(render_->renderer().create_texture(im.width, im.height, im.rgba));
+    });
+    promo::start_ads_services(engine_, {config.data_dir, config.network});
+  }
   register_scenes(engine_);
 }
 
 GameRun::~GameRun() {
   bot_.reset();
+  if (ads_) {
+    net::set_texture_binder(nullptr);
+    promo::stop_ads_services();
+  }
   // Scene objects go while the systems they use still exist.
   engine_.destroy_all();
   AudioSource::system() = nullptr;
@@ -91,6 +105,7 @@ void GameRun::frame(double dt) {
   if (bot_) bot_->before_frame(dt);
   events_.process(engine_, input_.pointer_events());
   engine_.frame(dt);
+  if (ads_) promo::frame_ads_services(engine_);
   audio_->advance(dt);
   last_ms_ = (thread_cpu_seconds() - c0) * 1000.0;
 }

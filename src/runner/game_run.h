@@ -25,6 +25,11 @@ struct RunConfig {
   bool window = false;    ///< open a window (GL renderer, sound card); else headless
   bool development = false;
   std::string record;     ///< WAV file of the mixed sound ("" for none)
+  /// Ads, cross-promotion, analytics and sharing (the game's own services;
+  /// off in most tests so nothing but the game is on screen).
+  bool ads = false;
+  std::string data_dir;   ///< the player's data folder (analytics queue)
+  bool network = true;    ///< ads may reach the network (false: nothing leaves the machine)
 };
 
 class GameRun {
@@ -69,6 +74,7 @@ class GameRun {
   std::unique_ptr<audio::AudioSystem> audio_;
   std::unique_ptr<Autopilot> bot_;
   bool paused_for_focus_ = false;
+  bool ads_ = false;
   double last_ms_ = 0.0;
 };
 

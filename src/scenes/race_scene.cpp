@@ -34,6 +34,7 @@
 #include "scenes/car_templates.h"
 #include "scenes/race_hud.h"
 #include "scenes/race_items.h"
+#include "scenes/race_laps.h"
 #include "scenes/race_report.h"
 #include "scenes/scenes.h"
 
@@ -208,9 +209,14 @@ void build_race(Engine& e) {
   clock->add<time_controller>();
 
   // The interface.
-  build_race_hud(e, *gui, *starter);
+  const RaceHud race_hud = build_race_hud(e, *gui, *starter);
   build_race_items(e, *gui);
   install_race_report(e);
+
+  // Laps and positions (circuits), camera and scene effects: after the
+  // bootstrap, so the cars they wire exist.
+  build_race_laps(e, *gui, race_hud.canvas);
+  build_race_effects(e, *cam);
 }
 
 }  // namespace rf::scenes

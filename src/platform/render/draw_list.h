@@ -8,6 +8,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/render/depth_of_field_settings.h"
 #include "platform/render/particles.h"
 #include "platform/render/render_types.h"
 #include "platform/render/ui_layer.h"
@@ -59,6 +60,8 @@ struct Camera {
   std::uint32_t layer_mask = 0xFFFFFFFFu;
   /// False draws this camera without fog (the minimap's before-render hook).
   bool fog = true;
+  /// The camera's depth-of-field effect (off unless its component is live).
+  DepthOfFieldSettings dof;
 };
 
 struct MeshInstance {

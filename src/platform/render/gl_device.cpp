@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/core/log.h"
+#include "platform/render/gl_depth_of_field.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/gpu_device.h"
 
@@ -89,6 +90,7 @@ class GlDevice final : public GpuDevice {
         !link(particle_, header, glsl::kParticleVertex, glsl::kParticleFragment) ||
         !link(ui_, header, glsl::kUiVertex, glsl::kUiFragment))
       return false;
+    if (!dof_.init(header)) log::error("render: depth of field unavailable; cameras draw without it");
     glGenVertexArrays(1, &empty_vao_);
     glGenBuffers(1, &instance_vbo_);
 
@@ -281,15 +283,18 @@ class GlDevice final : public GpuDevice {
   }
 
   void begin_pass(const GpuPass& pass) override {
+    finish_depth_of_field();
     pass_ = pass;
     ++pass_serial_;
-    glViewport(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);
+    glm::ivec4 vp = pass.viewport;
+    if (pass.dof.enabled && dof_.begin(pass)) vp = {0, 0, pass.viewport.z, pass.viewport.w};
+    glViewport(vp.x, vp.y, vp.z, vp.w);
     GLbitfield bits = 0;
     if (pass.clear == ClearMode::sky || pass.clear == ClearMode::colour) bits |= GL_COLOR_BUFFER_BIT;
     if (pass.clear != ClearMode::none) bits |= GL_DEPTH_BUFFER_BIT;
     if (bits) {
       glEnable(GL_SCISSOR_TEST);
-      glScissor(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);
+      glScissor(vp.x, vp.y, vp.z, vp.w);
       glClearColor(pass.clear_colour.r, pass.clear_colour.g, pass.clear_colour.b, 1.0f);
       set_depth_write(true);
       glClear(bits);
@@ -374,6 +379,7 @@ class GlDevice final : public GpuDevice {
   }
 
   void draw_ui(std::span<const UiVertex> vertices, std::span<const GpuUiBatch> batches, glm::vec2 canvas) override {
+    finish_depth_of_field();
     if (vertices.empty()) return;
     glViewport(0, 0, size_.x, size_.y);
     glDisable(GL_DEPTH_TEST);
@@ -402,6 +408,7 @@ class GlDevice final : public GpuDevice {
   }
 
   void end_frame() override {
+    finish_depth_of_field();
     glBindVertexArray(0);
     // Asking for errors stalls a threaded driver: look now and then, not every frame.
     if (frame_++ % 600 != 0 || error_logged_) return;
@@ -438,6 +445,20 @@ class GlDevice final : public GpuDevice {
     GLsizei index_count = 0;
   };
   enum class Blend { none, alpha, additive };
+
+  // Draws a pass that went offscreen into the window and forgets the GL
+  // state the blur changed.
+  void finish_depth_of_field() {
+    if (!dof_.active()) return;
+    dof_.resolve();
+    ++calls_;
+    program_ = 0;
+    bound_texture_ = 0;
+    blend_ = Blend::none;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    depth_write_ = true;
+  }
 
   void free_mesh(Mesh& m) {
     glDeleteVertexArrays(1, &m.vao);
@@ -503,6 +524,7 @@ class GlDevice final : public GpuDevice {
   }
 
   Program mesh_, sky_, particle_, ui_;
+  GlDepthOfField dof_;
   GLuint empty_vao_ = 0, instance_vbo_ = 0;
   GLuint particle_vao_ = 0, particle_vbo_ = 0, particle_ibo_ = 0;
   std::size_t particle_quads_ = 0;

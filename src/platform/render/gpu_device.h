@@ -59,6 +59,8 @@ struct GpuPass {
   glm::vec3 to_light{0, 1, 0};
   glm::vec3 light{1.0f};
   glm::vec3 ambient{0.4f};
+  float near_clip = 0.3f, far_clip = 1000.0f;
+  DepthOfFieldSettings dof;  ///< drawn offscreen, then blurred into the window
 };
 
 struct GpuMeshDraw {

@@ -23,7 +23,9 @@ class NullDevice final : public GpuDevice {
   void begin_frame(glm::ivec2, bool) override { calls_ = 0; }
   void upload_instances(std::span<const InstanceData>) override {}
   void upload_particles(std::span<const ParticleVertex>) override {}
-  void begin_pass(const GpuPass&) override {}
+  void begin_pass(const GpuPass& pass) override {
+    if (pass.dof.enabled) ++calls_;  // the blurred copy of the pass into the window
+  }
   void draw_mesh(const GpuMeshDraw& d) override {
     if (d.instance_count > 0 && meshes_.count(d.mesh)) ++calls_;
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/render/depth_of_field.h"
+
 namespace rf {
 namespace {
 RenderSystem* g_render = nullptr;
@@ -155,6 +157,7 @@ void RenderSystem::collect(Engine& engine) {
     rc.clear_colour = c->clear_colour;
     rc.layer_mask = c->layer_mask;
     rc.fog = list_.settings.fog.mode != render::FogMode::off;  // a pre-render hook may have turned it off
+    if (const DepthOfField* dof = c->object().get<DepthOfField>()) rc.dof = dof->settings();
     list_.add_camera(rc);
     engine.run_post_render(c->object());
   }

@@ -441,6 +441,10 @@ void Renderer::render(const DrawList& list, glm::ivec2 size) {
     g.ambient = glm::vec3(st.ambient);
     g.clear = cam.clear;
     g.clear_colour = cam.clear_colour;
+    g.near_clip = cam.near_clip;
+    g.far_clip = cam.far_clip;
+    g.dof = cam.dof;
+    if (cam.orthographic) g.dof.enabled = false;
     pass.sky = cam.clear == ClearMode::sky && sky != nullptr;
     if (cam.clear == ClearMode::sky && !sky)
       g.clear_colour = g.fog.mode != FogMode::off ? st.fog.colour : cam.clear_colour;

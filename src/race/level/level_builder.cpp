@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "effects/draw_gizmos.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
@@ -16,6 +17,7 @@
 #include "race/Vehicle_LevelScript.h"
 #include "race/level/scenery.h"
 #include "race/level/track_geometry.h"
+#include "race/position_sensor.h"
 #include "race/race_layers.h"
 #include "race/whatToDo.h"
 
@@ -23,6 +25,8 @@ namespace rf::level {
 namespace {
 
 constexpr float kZoneHeight = 6.0f;
+// Metres between the position sensors of a circuit.
+constexpr float kSensorSpacing = 20.0f;
 
 // Poses an object so its rotation reads back as unit length to float
 // precision: the physics glue takes a static collider whose rotation differs
@@ -102,6 +106,7 @@ class Builder {
     build_xp();
     build_opponents_and_handovers();
     build_arrows();
+    if (lt_.laps > 0) build_position_sensors();
     if (options_.scenery) build_scenery();
     build_floor();
     return root_;
@@ -304,6 +309,27 @@ class Builder {
       const float turn = f.tangent.x * ahead.tangent.z - f.tangent.z * ahead.tangent.x;
       draw(o, arrow_sign(turn >= 0.0f ? 1.0f : -1.0f));
       ea->Arrows.push_back(o);
+    }
+  }
+
+  // The position ring of a circuit: sensors along the centre line about every
+  // 20 m, numbered in driving order from 0 on the line the finish stands on.
+  void build_position_sensors() {
+    const float len = path_.length();
+    const int count = std::max(4, static_cast<int>(std::round(len / kSensorSpacing)));
+    GameObject* holder = child("PositionSensors");
+    auto* circuit = holder->add<lap_circuit>();
+    circuit->laps = lt_.laps;
+    circuit->highest_sensor = count - 1;
+    for (int i = 0; i < count; ++i) {
+      const float s = std::fmod(lt_.finish + len * static_cast<float>(i) / static_cast<float>(count), len);
+      const TrackFrame f = path_.frame(s);
+      GameObject* o = child(std::string(kPositionSensorName), holder);
+      place(o, f.point(0.0f, 0.15f), f.rotation());
+      o->add<position_sensor>()->positionnumber = i;
+      auto* g = o->add<draw_gizmos>();
+      g->color = {1.0f, 0.0f, 0.0f, 0.5f};
+      g->size = 0.3f;
     }
   }
 

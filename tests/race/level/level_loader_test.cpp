@@ -235,7 +235,11 @@ TEST(ShippedLevels, AllLoadOnePerEnvironmentAsRealRaces) {
     SCOPED_TRACE(lt.file);
     envs.insert(lt.env);
     const TrackPath path(lt.track);
-    const float race = lt.finish - lt.start.at;
+    const bool circuit = lt.laps > 0;
+    // A circuit's finish is its start line just behind the grid: the race is
+    // every lap but the bit of the first one the grid stands past the line.
+    const float race = circuit ? static_cast<float>(lt.laps) * path.length() - (lt.start.at - lt.finish)
+                               : lt.finish - lt.start.at;
     // 60..120 s for a good driver at 100..150 km/h.
     EXPECT_GE(race, 2000.0f);
     EXPECT_LE(race, 4000.0f);
@@ -244,8 +248,18 @@ TEST(ShippedLevels, AllLoadOnePerEnvironmentAsRealRaces) {
     EXPECT_GE(lt.ramps.size(), 2u);
     EXPECT_FALSE(lt.gaps.empty());
     EXPECT_FALSE(lt.xp.empty());
-    EXPECT_GE(lt.handovers.size(), 1u);
-    EXPECT_GE(lt.extra_opponents.size(), 1u);
+    if (circuit) {
+      // The whole field races every lap: nobody is parked by a handover, and
+      // every car starts on the grid past the line.
+      EXPECT_TRUE(lt.handovers.empty());
+      EXPECT_GE(lt.extra_opponents.size(), 2u);
+      EXPECT_LT(lt.finish, lt.start.at);
+      EXPECT_LT(lt.finish, lt.opponent_start.at);
+      for (const ExtraOpponent& o : lt.extra_opponents) EXPECT_LT(lt.finish, o.at);
+    } else {
+      EXPECT_GE(lt.handovers.size(), 1u);
+      EXPECT_GE(lt.extra_opponents.size(), 1u);
+    }
     EXPECT_GE(path.tightest_corner().first, 40.0f);
     // Every gap can be jumped: a full-width ramp ends where it starts.
     for (const Gap& g : lt.gaps) {
@@ -254,10 +268,11 @@ TEST(ShippedLevels, AllLoadOnePerEnvironmentAsRealRaces) {
         ramp_before |= r.width <= 0.0f && std::abs(r.at + r.length - g.at) < 0.5f;
       EXPECT_TRUE(ramp_before) << "gap at " << g.at;
     }
-    // Checkpoints lie between start and finish, in driving order.
+    // Checkpoints lie between start and finish (once round a circuit), in driving order.
+    const float last = circuit ? path.length() : lt.finish;
     for (std::size_t i = 0; i < lt.checkpoints.size(); ++i) {
       EXPECT_GT(lt.checkpoints[i], lt.start.at);
-      EXPECT_LT(lt.checkpoints[i], lt.finish);
+      EXPECT_LT(lt.checkpoints[i], last);
       if (i > 0) {
         EXPECT_GT(lt.checkpoints[i], lt.checkpoints[i - 1]);
       }
@@ -274,8 +289,10 @@ TEST(ShippedLevels, FarApartPartsOfATrackNeverComeClose) {
     SCOPED_TRACE(lt.file);
     const TrackPath path(lt.track);
     float closest = 1e9f;
-    for (float a = 0.0f; a < path.length(); a += 10.0f)
-      for (float b = a + 400.0f; b < path.length(); b += 10.0f) {
+    const float len = path.length();
+    for (float a = 0.0f; a < len; a += 10.0f)
+      for (float b = a + 400.0f; b < len; b += 10.0f) {
+        if (path.closed() && len - (b - a) < 400.0f) continue;  // near again round the join
         const glm::vec3 d = path.position(a) - path.position(b);
         closest = std::min(closest, std::hypot(d.x, d.z));
       }

@@ -1,0 +1,19 @@
+#include "effects/sky_box_rotation.h"
+
+#include "effects/effects_random.h"
+#include "platform/render/render_system.h"
+
+namespace rf {
+
+void sky_box_rotation::on_started() {
+  if (RenderSystem* rs = RenderSystem::current()) skybox = rs->settings().sky;
+  speed = effects_random().range(-3.5f, 3.5f);
+}
+
+void sky_box_rotation::update() {
+  RenderSystem* rs = RenderSystem::current();
+  if (!rs || !skybox.set()) return;
+  rs->renderer().set_float(skybox, "_Rotation", static_cast<float>(engine().time().game) * speed);
+}
+
+}  // namespace rf

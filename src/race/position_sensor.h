@@ -1,0 +1,28 @@
+// One numbered sensor of a circuit's position ring, on a scene object named
+// "PositionSensor". Numbers run from 0 at the start line to the highest one
+// in driving order; several sensors may share a number.
+#pragma once
+
+#include "platform/core/engine.h"
+
+namespace rf {
+
+class position_sensor : public Component {
+ public:
+  void Main() {}
+
+  int positionnumber = 0;
+};
+
+/// The name every sensor object carries (trackers collect sensors by it).
+inline constexpr std::string_view kPositionSensorName = "PositionSensor";
+
+/// A circuit level's lap settings, on the holder of its sensor ring: how many
+/// laps the race has and the highest sensor number.
+class lap_circuit : public Component {
+ public:
+  int laps = 3;
+  int highest_sensor = 0;
+};
+
+}  // namespace rf

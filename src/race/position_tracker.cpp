@@ -1,0 +1,107 @@
+#include "race/position_tracker.h"
+
+#include <limits>
+
+#include "race/position_sensor.h"
+
+namespace rf {
+namespace {
+
+float squared_distance(const glm::vec3& a, const glm::vec3& b) {
+  const glm::vec3 d = a - b;
+  return glm::dot(d, d);
+}
+
+}  // namespace
+
+void position_tracker::on_started() { collect_sensors(); }
+
+void position_tracker::collect_sensors() {
+  for (GameObject* o : engine().all_objects())
+    if (o->name() == kPositionSensorName && !o->destroyed()) positionobjectarray.emplace_back(o);
+}
+
+bool position_tracker::is_ahead(const position_tracker& b, const position_tracker& a) {
+  if (b.counted_lap() != a.counted_lap()) return b.counted_lap() > a.counted_lap();
+  if (b.positionn != a.positionn) return b.positionn > a.positionn;
+  return b.positionpercenage > a.positionpercenage;
+}
+
+void position_tracker::follow_car() {
+  update_lap();
+  find_nearest();
+  measure_progress();
+}
+
+void position_tracker::update_lap() {
+  if (!closest) return;
+  position_sensor* sensor = script.get();
+  if (!sensor) return;
+  lastposition = positionn;
+  positionn = sensor->positionnumber;
+  const int n = numberofpositions;
+  if (lastposition == n && positionn == 0) {  // over the start line forwards
+    if (numbergoneback < 1)
+      currentlap += 1;
+    else
+      numbergoneback -= 1;
+  }
+  if (lastposition == 0 && positionn == n) numbergoneback += 1;  // over it backwards
+}
+
+void position_tracker::find_nearest() {
+  const glm::vec3 car = object().position();
+  GameObject* best = nullptr;
+  float best_d = std::numeric_limits<float>::max();
+  for (const Handle<GameObject>& h : positionobjectarray) {
+    GameObject* s = h.get();
+    if (!s) continue;
+    const float d = squared_distance(s->position(), car);
+    if (d < best_d) {  // strictly nearer: the earlier one wins a tie
+      best_d = d;
+      best = s;
+    }
+  }
+  if (!best) return;
+  closest = best;
+  script = best->get<position_sensor>();
+}
+
+GameObject* position_tracker::nearest_numbered(int number, const glm::vec3& car) const {
+  GameObject* best = nullptr;
+  float best_d = std::numeric_limits<float>::max();
+  for (const Handle<GameObject>& h : positionobjectarray) {
+    GameObject* s = h.get();
+    if (!s) continue;
+    auto* ps = s->get<position_sensor>();
+    if (!ps || ps->positionnumber != number) continue;
+    const float d = squared_distance(s->position(), car);
+    if (d < best_d) {
+      best_d = d;
+      best = s;
+    }
+  }
+  return best;
+}
+
+void position_tracker::measure_progress() {
+  position_sensor* sensor = script.get();
+  if (!closest || !sensor) return;
+  const int c = sensor->positionnumber;
+  const int n = numberofpositions;
+  int next = c + 1, previous = c - 1;
+  if (c == n) {
+    next = 0;
+  } else if (c == 0) {
+    previous = n;
+  }
+  const glm::vec3 car = object().position();
+  GameObject* ahead = nearest_numbered(next, car);
+  GameObject* behind = nearest_numbered(previous, car);
+  if (!ahead || !behind) return;
+  const float span = glm::distance(ahead->position(), behind->position());
+  if (span <= 0.0f) return;  // two sensors in one place measure nothing
+  positionpercenage = glm::distance(behind->position(), car) / span * 100.0f;
+}
+
+}  // namespace rf
