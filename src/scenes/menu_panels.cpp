@@ -65,6 +65,13 @@ constexpr ui::Color kLocked{0.24f, 0.26f, 0.32f, 1.0f};
 constexpr ui::Color kDim{0.72f, 0.76f, 0.86f, 1.0f};
 constexpr ui::Color kGoldText{1.0f, 0.80f, 0.22f, 1.0f};
 constexpr ui::Color kClear{0.0f, 0.0f, 0.0f, 0.0f};
+// The showroom's own drawing layer: only its camera draws it.
+constexpr int kShowroomLayer = 20;
+
+void set_layer_tree(GameObject* o, int layer) {
+  o->set_layer(layer);
+  for (GameObject* c : o->children()) set_layer_tree(c, layer);
+}
 
 // Base stats of the four cars, as the race tunes them with no upgrade.
 CarTuning base_of(int car) { return player_car_tuning(car, 0, 0, 0, CarTuning{4000.0f, 300.0f, 50.0f}); }
@@ -118,6 +125,14 @@ ui::Button* plain_button(Engine& e, GameObject* parent, std::string name, const 
   if (on_click) b->on_click.add(std::move(on_click));
   return b;
 }
+
+/// Shows a companion object (the dim layer under a panel) while its own object is up.
+class show_with : public Component {
+ public:
+  void on_enabled() override { shown(companion, true); }
+  void on_disabled() override { shown(companion, false); }
+  Handle<GameObject> companion;
+};
 
 // ---------------------------------------------------------------------------
 // The showroom.
@@ -287,7 +302,8 @@ Showroom build_showroom(Engine& e, GameObject* window) {
   if (rs) {
     plain = rs->shared_material("vertex-colour", [] { return render::MaterialDesc{}; });
     wall = rs->renderer().create_material("Standard", render::rgb255(46, 70, 112));
-    for (auto c : {render::rgb255(70, 150, 255), render::rgb255(255, 150, 40), render::rgb255(80, 230, 120)})
+    s.stand_paints.push_back(plain);  // the stand's own white
+    for (auto c : {render::rgb255(255, 150, 40), render::rgb255(70, 150, 255)})
       s.stand_paints.push_back(rs->renderer().create_material("Standard", c));
   }
   auto mesh = [&](GameObject* o, const std::string& key, std::function<render::MeshData()> make,
@@ -328,9 +344,14 @@ Showroom build_showroom(Engine& e, GameObject* window) {
   cam->clear = render::ClearMode::colour;
   cam->clear_colour = render::rgb255(24, 36, 58);
   cam_obj->add<showroom_view>()->window = window;
+  cam->layer_mask = 1u << kShowroomLayer;
   s.backdrop = s.root->add<showroom_backdrop>();
   s.backdrop->wall_material = wall;
   s.backdrop->camera = cam;
+  set_layer_tree(s.root, kShowroomLayer);
+  // The menu's camera, whose view the window sits in, leaves the showroom to its own.
+  if (GameObject* main = e.find_with_tag("MainCamera"))
+    if (auto* mc = main->get<Camera>()) mc->layer_mask &= ~(1u << kShowroomLayer);
   s.root->set_active(false);
   return s;
 }
@@ -416,6 +437,10 @@ GameObject* car_info(Engine& e, GameObject* parent, int car, Handle<weapon_selec
                  if (player_prefs().get_int(keys::weapons_unlocked(car)) != 0) bump(fh.get());
                },
                Sound::own);
+  // Over the showroom window: the car on the stand is not the player's yet.
+  ui::Image* ribbon = ui::make_panel(e, locked, "LockedRibbon", Layout::rect(-704, -200, 190, 52), menu::red, 14);
+  ribbon->raycast_target = false;
+  menu::label(e, &ribbon->object(), "Text", Layout::fill(6), "LOCKED", 28, ui::HAlign::center, ui::FontStyle::bold);
   g->locked_obj = locked;
 
   // Owned: upgrade levels, upgrade and equip.
@@ -476,7 +501,11 @@ GameObject* car_info(Engine& e, GameObject* parent, int car, Handle<weapon_selec
 /// The upgrade panel over the car panel: one sub-panel of rows per car.
 GameObject* upgrade_panel(Engine& e, GameObject* parent, GameObject* prompt, Handle<weapon_selection> ws) {
   const Economy& eco = economy();
+  ui::Image* dim = ui::make_panel(e, parent, "UpgradeDim", Layout::fill(), {0, 0, 0, 0.6f}, 20);
+  dim->object().set_active(false);
   GameObject* panel = menu::titled_panel(e, parent, "weapons_upgrade", "UPGRADE", {1000, 600}, menu::orange);
+  if (auto* img = panel->get<ui::Image>()) img->color = kFrame;
+  panel->add<show_with>()->companion = &dim->object();
   auto* up = panel->add<weapons_upgrade>();
   panel->add<refresh_on_close>()->selection = ws;
   menu::coin_counter(e, panel, Layout::rect(740, 6, 240, 64));
@@ -492,7 +521,7 @@ GameObject* upgrade_panel(Engine& e, GameObject* parent, GameObject* prompt, Han
       const float y = 136.0f + static_cast<float>(i) * 108.0f;
       GameObject* row = &ui::make_panel(e, sub, std::string("Row_") + stats[i], Layout::rect(20, y, 960, 100), kInset, 16)->object();
       menu::label(e, row, "Stat", Layout::rect(20, 0, 230, 100), names[i], 30, ui::HAlign::left, ui::FontStyle::bold);
-      ui::Image* bar = step_bar(e, row, "Level", Layout::rect(260, 36, 330, 28), menu::orange);
+      ui::Image* bar = step_bar(e, row, "LevelBar", Layout::rect(260, 36, 330, 28), menu::orange);
       coin_icon(e, row, Layout::rect(610, 30, 40, 40));
       ui::Text* price = figure(e, row, "Price", Layout::rect(658, 10, 150, 80), "", 34, kGoldText, ui::HAlign::left);
       auto* inv = row->add<inventory>();
@@ -598,7 +627,7 @@ CarPanel car_selection_panel(Engine& e, GameObject* canvas, main_menu_1& mm, Gam
 
   // The stage: the stand's paint and the showroom's light.
   menu::label(e, content, "StageLabel", Layout::rect(330, 568, 150, 96), "STAGE", 26, ui::HAlign::right);
-  const ui::Color paints[] = {{0.27f, 0.59f, 1, 1}, {1, 0.59f, 0.16f, 1}, {0.31f, 0.90f, 0.47f, 1}};
+  const ui::Color paints[] = {{0.92f, 0.93f, 0.96f, 1}, {1, 0.59f, 0.16f, 1}, {0.27f, 0.59f, 1, 1}};
   for (int i = 0; i < 3; ++i) {
     ui::Button* b = plain_button(e, content, "Paint" + std::to_string(i), Layout::rect(500.0f + i * 76.0f, 584, 64, 64), "",
                                  paints[i], 20, [engine = &e] { menu::click(*engine); });
@@ -629,6 +658,19 @@ CarPanel car_selection_panel(Engine& e, GameObject* canvas, main_menu_1& mm, Gam
 
 // ---------------------------------------------------------------------------
 // The level panel.
+
+/// The page browser's place: one dot per page, the shown one bright.
+class page_dots : public Component {
+ public:
+  void late_update() override {
+    level_next_controller* p = pager.get();
+    if (!p) return;
+    for (std::size_t i = 0; i < dots.size(); ++i)
+      if (ui::Image* d = dots[i].get()) d->color = static_cast<int>(i) + 1 == p->count ? ui::Color{1, 1, 1, 1} : ui::Color{1, 1, 1, 0.3f};
+  }
+  Handle<level_next_controller> pager;
+  std::vector<Handle<ui::Image>> dots;
+};
 
 /// Pulses the newest unlocked level's button each time it is enabled
 /// (recursive_call re-enables it every 1.5 s).
@@ -747,6 +789,14 @@ GameObject* level_panel(Engine& e, GameObject* canvas, main_menu_1& mm) {
   plain_button(e, panel, "NextPage", Layout::rect(926, 282, 60, 96), ">", menu::grey, 48, [ph] {
     if (level_next_controller* p = ph.get()) p->next_btn_click();
   });
+  auto* dots = panel->add<page_dots>();
+  dots->pager = pager;
+  for (int p = 0; p < 3; ++p) {
+    ui::Image* d = ui::make_panel(e, panel, "PageDot" + std::to_string(p + 1), Layout::rect(466.0f + p * 26.0f, 540, 16, 16),
+                                  {1, 1, 1, 0.3f}, 8);
+    d->raycast_target = false;
+    dots->dots.emplace_back(d);
+  }
   // The pulse runs on an object that stays up, so it goes on each time the panel opens again.
   GameObject* beat = e.create("LevelPulse", canvas);
   GameObject* pulse = e.create("NewestPulse", beat);
@@ -780,9 +830,9 @@ void development_screens(Engine& e, GameObject* store_panel, GameObject* car_pan
   old2->add<store1>();
   old2->set_active(false);
   Handle<GameObject> a = old1, b = old2;
-  menu::button(e, store_panel, "OldStore", Layout::rect(700, 30 + 480, 130, 80), "OLD STORE", menu::grey,
+  menu::button(e, store_panel, "OldStore", Layout::rect(670, 496, 145, menu::kButtonHeight), "OLD STORE", menu::grey,
                [a] { shown(a, true); });
-  menu::button(e, store_panel, "OldStore2", Layout::rect(840, 30 + 480, 130, 80), "OLD STORE 2", menu::grey,
+  menu::button(e, store_panel, "OldStore2", Layout::rect(825, 496, 145, menu::kButtonHeight), "OLD STORE 2", menu::grey,
                [b] { shown(b, true); });
 }
 
@@ -792,7 +842,8 @@ void development_screens(Engine& e, GameObject* store_panel, GameObject* car_pan
 
 GameObject* build_item_store(Engine& e, GameObject* parent, StoreSite site) {
   const Economy& eco = economy();
-  GameObject* panel = menu::titled_panel(e, parent, "store_penel_play", "STORE", {1000, 600}, menu::gold);
+  // Below the main panel's coin counter, which stays up with the store.
+  GameObject* panel = menu::titled_panel(e, parent, "store_penel_play", "STORE", {1000, 600}, menu::gold, {0, 60});
   panel->set_tag("store");
   auto* st = panel->add<store_selection>();
   Handle<store_selection> sh = st;
@@ -828,7 +879,7 @@ GameObject* build_item_store(Engine& e, GameObject* parent, StoreSite site) {
   for (int c = 0; c < 3; ++c) {
     const Column& col = columns[c];
     const float x = 30.0f + static_cast<float>(c) * 320.0f;
-    GameObject* box = &ui::make_panel(e, panel, std::string(col.button) + "s", Layout::rect(x, 92, 300, 400), kInset, 16)->object();
+    GameObject* box = &ui::make_panel(e, panel, std::string(col.button) + "s", Layout::rect(x, 86, 300, 400), kInset, 16)->object();
     menu::label(e, box, "Title", Layout::rect(10, 6, 280, 44), col.title, 30, ui::HAlign::center, ui::FontStyle::bold);
     menu::label(e, box, "OwnedLabel", Layout::rect(10, 52, 150, 40), "OWNED", 24, ui::HAlign::right);
     ui::Text* count = figure(e, box, "Owned", Layout::rect(170, 48, 120, 48), "0", 40, kGoldText, ui::HAlign::left);
@@ -866,18 +917,18 @@ GameObject* build_item_store(Engine& e, GameObject* parent, StoreSite site) {
     }
   }
   if (site == StoreSite::race) {
-    menu::button(e, panel, "Back", Layout::rect(30, 510, 300, 80), "BACK", menu::grey,
+    menu::button(e, panel, "Back", Layout::rect(30, 496, 300, menu::kButtonHeight), "BACK", menu::grey,
                  [sh] {
                    if (store_selection* s = sh.get()) s->back_pressed();
                  },
                  Sound::own);
-    menu::button(e, panel, "Resume", Layout::rect(350, 510, 300, 80), "RESUME", menu::green,
+    menu::button(e, panel, "Resume", Layout::rect(350, 496, 300, menu::kButtonHeight), "RESUME", menu::green,
                  [sh] {
                    if (store_selection* s = sh.get()) s->play_btn_pressed();
                  },
                  Sound::own);
   } else {
-    menu::button(e, panel, "Back", Layout::rect(30, 510, 300, 80), "BACK", menu::orange,
+    menu::button(e, panel, "Back", Layout::rect(30, 496, 300, menu::kButtonHeight), "BACK", menu::orange,
                  [sh] {
                    if (store_selection* s = sh.get()) s->back_pressed();
                  },

@@ -1,0 +1,136 @@
+// The selection screens drawn in a real window (under a virtual display):
+// the car selection with its showroom, the upgrade panel, the store and the
+// level panel with locked and unlocked levels. What must be on screen is
+// checked, not exact pixels. With RF_SEL_PNG_DIR set, each screen is also
+// saved there as a PNG.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "menus/menu_run.h"
+#include "persistence/prefs_keys.h"
+#include "platform/ui/canvas.h"
+
+namespace rf::test {
+namespace {
+
+struct Shot {
+  std::vector<std::uint8_t> rgba;
+  glm::ivec2 size{0};
+  glm::vec3 at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * size.x + x) * 4;
+    return glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]);
+  }
+  glm::vec3 mean(const ui::Rect& r) const {
+    glm::vec3 s(0.0f);
+    int n = 0;
+    for (int y = int(r.y); y < int(r.bottom()); ++y)
+      for (int x = int(r.x); x < int(r.right()); ++x, ++n) s += at(x, y);
+    return s / float(std::max(1, n));
+  }
+  /// Pixels in the rect for which `pred` holds.
+  template <class P>
+  int count(const ui::Rect& r, P pred) const {
+    int n = 0;
+    for (int y = int(r.y); y < int(r.bottom()); ++y)
+      for (int x = int(r.x); x < int(r.right()); ++x) n += pred(at(x, y));
+    return n;
+  }
+};
+
+bool red(glm::vec3 c) { return c.r > 150 && c.g < 90 && c.b < 90; }
+bool green(glm::vec3 c) { return c.g > c.r + 40 && c.g > c.b + 20; }
+bool grey(glm::vec3 c) { return std::abs(c.r - c.g) < 14 && std::abs(c.g - c.b) < 22 && c.r > 40 && c.r < 120; }
+bool gold(glm::vec3 c) { return c.r > 200 && c.g > 150 && c.b < 90; }
+bool orange(glm::vec3 c) { return c.r > 200 && c.g > 90 && c.g < 190 && c.b < 80; }
+
+class SelectionWindow : public MenuRun {
+ protected:
+  void SetUp() override {
+    const char* d = std::getenv("DISPLAY");
+    if (!d || !*d) GTEST_SKIP() << "no display (run under a virtual one)";
+    launch(false, "");
+    keys::set(keys::language_selected, 1);
+    keys::set(keys::total_coins, 2400);
+    keys::set(keys::levels_unlocked, 7);
+    run.reset();
+    RunConfig config;
+    config.window = true;
+    run = std::make_unique<GameRun>(config);
+    if (!run->window()) GTEST_SKIP() << "no window could be opened here";
+    ASSERT_TRUE(run->start("main_menu"));
+    run->frames(30);
+  }
+  Shot shot(const char* name) {
+    run->frame(1.0 / 60.0);
+    Shot s;
+    run->render().renderer().read_pixels(s.rgba, s.size);
+    if (const char* dir = std::getenv("RF_SEL_PNG_DIR"))
+      run->render().renderer().save_screenshot((std::filesystem::path(dir) / (std::string(name) + ".png")).string());
+    return s;
+  }
+  /// The box of the shown object of that name, in window pixels.
+  ui::Rect box(const char* name) {
+    GameObject* o = object(name);
+    for (GameObject* x : engine().all_objects())
+      if (x->name() == name && x->active_in_hierarchy()) o = x;
+    ui::layout_all(engine());
+    ui::Rect r = o->get<ui::RectTransform>()->canvas_rect();
+    const float k = ui::canvas_of(*o)->scale();
+    return {r.x * k, r.y * k, r.w * k, r.h * k};
+  }
+  static ui::Rect inset(ui::Rect r, float m) { return {r.x + m, r.y + m, r.w - 2 * m, r.h - 2 * m}; }
+};
+
+TEST_F(SelectionWindow, CarsUpgradesStoreAndLevels) {
+  // The car selection: the red hatchback on its stand in the showroom window.
+  ASSERT_TRUE(click("Play"));
+  run->frames(90);
+  Shot cars = shot("car_selection");
+  const ui::Rect window = inset(box("ShowroomWindow"), 8);
+  EXPECT_GT(cars.count(window, red), 1500) << "car 1 is red";
+  const ui::Rect title = box("TitleBar");
+  EXPECT_GT(cars.count({title.x + 700, title.y + 10, 150, 50}, orange), 5000);
+  EXPECT_LT(cars.count({0, 0, 30, 720}, [](glm::vec3 c) { return c.r + c.g + c.b < 60; }), 100)
+      << "only the showroom camera draws the showroom";
+  // The next car, still locked: its price and the buy button.
+  ASSERT_TRUE(click("NextCar"));
+  run->frames(60);
+  Shot locked = shot("car_selection_locked");
+  const ui::Rect under_ribbon{window.x, window.y + 80, window.w, window.h - 80};
+  EXPECT_LT(locked.count(under_ribbon, red), 200) << "the blue car replaced the red one";
+  EXPECT_GT(locked.count(under_ribbon, [](glm::vec3 c) { return c.b > 150 && c.r < 90; }), 1500);
+  EXPECT_GT(locked.count(box("Buy"), green), 20000);
+  EXPECT_GT(locked.count(box("LockedRibbon"), red), 4000);
+  ASSERT_TRUE(click("PrevCar"));
+
+  // The upgrade panel of car 1.
+  ASSERT_TRUE(click("Upgrade"));
+  run->frames(30);
+  Shot up = shot("upgrade_panel");
+  EXPECT_GT(up.count(box("Upgrade_clipsize"), green), 6000);
+  EXPECT_GT(up.count(box("LevelBar"), orange), 1000);  // level 1 of 5
+  ASSERT_TRUE(click("Back"));
+  ASSERT_TRUE(click("Back"));
+
+  // The store.
+  ASSERT_TRUE(click("Store"));
+  run->frames(30);
+  Shot store = shot("store");
+  EXPECT_GT(store.count(box("MedicPack1"), green), 6000);
+  EXPECT_GT(store.count(box("store_penel_play"), gold), 2000);
+  ASSERT_TRUE(click("Back"));
+
+  // The level panel: seven levels open, the rest locked.
+  ASSERT_TRUE(click("Play"));
+  ASSERT_TRUE(click("NextLevel"));
+  run->frames(40);
+  Shot levels = shot("level_panel");
+  EXPECT_GT(levels.count(box("LevelBtn7"), green), 12000);
+  EXPECT_GT(levels.count(box("LevelLocked8"), grey), 8000);
+  EXPECT_LT(levels.count(box("LevelLocked8"), green), 100);
+}
+
+}  // namespace
+}  // namespace rf::test
