@@ -79,6 +79,8 @@ const char* usage_text() {
          "                       startup (process start to the first menu frame); uses --level,\n"
          "                       --seconds, --seed\n"
          "  --cars K             computer cars in a --bench race (default 1: the level's own)\n"
+         "  --check-levels       load, build and race (with the player bot) every level file, one\n"
+         "                       line each; exit 1 on any load error or lost level (--level N: one)\n"
          "  --help               this text\n";
 }
 
@@ -126,6 +128,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       o.autoplay_levels = n;
+    } else if (a == "--check-levels") {
+      o.check_levels = true;
     } else if (a == "--bench") {
       if (!value(o.bench)) return std::nullopt;
     } else if (a == "--cars") {

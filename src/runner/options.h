@@ -33,6 +33,7 @@ struct Options {
   std::optional<int> autoplay_levels;  ///< stop after this many won levels
   std::string bench;             ///< "" or a benchmark mode (race, physics, startup)
   int cars = 1;                  ///< computer cars in a benchmark race
+  bool check_levels = false;     ///< load, build and race every level, print a line each
   bool help = false;
 };
 

@@ -29,6 +29,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_renderer.h"
 #include "race/GameManager.h"
+#include "race/level/level_check.h"
 #include "runner/bench_mode.h"
 #include "runner/game_run.h"
 #include "runner/options.h"
@@ -88,6 +89,8 @@ int run_game(int argc, char** argv) {
     return 0;
   }
   if (!opt.bench.empty()) return run_bench(opt);
+  if (opt.check_levels)
+    return level::run_level_check({std::filesystem::path(assets_root()) / "levels", true, opt.level.value_or(0)}, stdout);
 
   log::set_development(opt.dev);
   random().seed(opt.seed);
