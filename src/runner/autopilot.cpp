@@ -21,6 +21,7 @@ namespace rf {
 namespace {
 
 constexpr double kPressInterval = 0.4;  // seconds of real time between two presses
+constexpr float kRampKmh = 95.0f;      // speed the bot takes a ramp at
 constexpr int kGasPointer = 1101, kBrakePointer = 1102, kSteerPointer = 1103, kNitroPointer = 1104;
 
 bool visible(GameObject* o) { return o && o->active_in_hierarchy(); }
@@ -87,7 +88,31 @@ void Autopilot::drive(GameObject& car, float dt) {
     p.reset_time = 1e9f;  // a player cannot teleport; it reverses out instead
     p.off_route_distance = 1e9f;
     p.speed_share = 0.97f;
+    p.corner_grip = 0.5f;
+    p.braking = 0.55f;
     brain_ = std::make_unique<vehicle::AiDriver>(p);
+    // A ramp that covers only part of the road is met square, with both
+    // sides of the car: the line moves over to the ramp's middle before it
+    // and back after it (met with one side, a ramp rolls the car).
+    for (GameObject* z : engine_.find_all_with_tag("ramp")) {
+      if (route.empty()) break;
+      auto* box = z->get<BoxCollider>();
+      const float half = box ? 0.5f * box->size.z : 8.0f;
+      const glm::vec3 c = z->position(), f = z->forward(), side = z->right();
+      std::size_t near = 0;
+      for (std::size_t i = 1; i < route.size(); ++i)
+        if (glm::distance(route[i], c) < glm::distance(route[near], c)) near = i;
+      const float off = glm::dot(c - route[near], side);
+      if (std::abs(off) < 0.5f || glm::distance(route[near], c) > 20.0f) continue;
+      for (glm::vec3& q : route) {
+        const float along = glm::dot(q - c, f);
+        float w = 0.0f;
+        if (along >= -half - 8.0f && along <= half + 10.0f) w = 1.0f;
+        else if (along > -half - 70.0f && along < -half - 8.0f) w = (along + half + 70.0f) / 62.0f;
+        else if (along > half + 10.0f && along < half + 50.0f) w = (half + 50.0f - along) / 40.0f;
+        if (w > 0.0f && std::abs(glm::dot(q - c, side)) < 30.0f) q += side * (off * w);
+      }
+    }
     brain_->set_waypoints(route);
     // Start at the route point nearest the car.
     int best = 0;
@@ -100,6 +125,25 @@ void Autopilot::drive(GameObject& car, float dt) {
     brain_->set_enabled(true);
   }
   vehicle::CarInput want = brain_->update(*vc, dt);
+
+  // Ramps are taken at a speed the landing can follow: in the air the car
+  // keeps its heading, and flying off at full speed (the ramp's boost on top)
+  // it lands past the next bend. No gas from a little before the ramp until
+  // its end has been passed.
+  for (GameObject* z : engine_.find_all_with_tag("ramp")) {
+    auto* box = z->get<BoxCollider>();
+    const float half = box ? 0.5f * box->size.z : 8.0f;
+    const glm::vec3 d = z->position() - car.position();
+    const float ahead = glm::dot(d, car.forward());
+    if (ahead < -half || ahead > 80.0f || std::abs(glm::dot(d, car.right())) > 12.0f) continue;
+    const float kmh = cc->speed();
+    if (kmh > kRampKmh) {
+      want.gas = 0.0f;
+      want.nitro = 0.0f;
+      if (kmh > kRampKmh + 15.0f) want.brake = 1.0f;
+    }
+    break;
+  }
 
   if (crash_first_ && !crashed_) {
     // Into the nearest pit: a fail zone of its own size (not the catch plane
@@ -114,7 +158,7 @@ void Autopilot::drive(GameObject& car, float dt) {
       float flat = glm::length(glm::vec2(d.x, d.z));
       if (flat < best) best = flat, target = z;
     }
-    if (target && best < 90.0f) {
+    if (target && best < 220.0f) {  // slow from far enough out to be slow at the lip
       glm::vec3 to = target->position() - car.position();
       glm::vec3 r = car.right();
       glm::vec2 to2 = glm::normalize(glm::vec2(to.x, to.z));

@@ -41,6 +41,7 @@ class race_recorder : public Component {
     RaceRecord& r = record();
     r.races += 1;
     r.outcome = "none";
+    r.race_seconds = 0.0;  // a race that does not end must not show the last one's time
     r.coins_awarded = 0;
     r.panel.clear();
     if (GameObject* g = engine().find_with_tag("gamestarter"))

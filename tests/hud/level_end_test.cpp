@@ -104,7 +104,7 @@ TEST(ReviveOffer, PaysWithExactly500AndRefusesWith499) {
     ASSERT_TRUE(crash(r));
     InGameGUI& gui = r.gui();
     EXPECT_TRUE(r.shown(gui.buy_LifeContent));
-    r.seconds(1.0);
+    r.game_seconds(1.0);
     const float fill = gui.life_Content->fill_amount;
     EXPECT_NEAR(fill, 0.8f, 0.03f) << "a full ring empties in 5 s of game time";
     const bool paid = r.click("Revive500");
@@ -228,6 +228,8 @@ TEST(EndButtons, NextRaisesTheLevelAndOpensTheMenuOnLevelSelection) {
   ASSERT_TRUE(r.start_race());
   ASSERT_TRUE(win(r));
   r.seconds(1.0);
+  // Level 2 is even: the rate prompt may follow the panel's slide-in.
+  if (r.shown(r.gui().rate_us_panel)) ASSERT_TRUE(r.click("Later"));
   ASSERT_TRUE(r.click("Next"));
   EXPECT_EQ(GameManager::level_no, 3);
   EXPECT_TRUE(GameManager1::make_character_selection);
@@ -244,6 +246,7 @@ TEST(EndButtons, UpgradeAndHomeKeepTheLevelAndLeaveForTheMenu) {
     ASSERT_TRUE(r.start_race());
     ASSERT_TRUE(win(r));
     r.seconds(1.0);
+    if (r.shown(r.gui().rate_us_panel)) ASSERT_TRUE(r.click("Later"));
     ASSERT_TRUE(r.click(button));
     EXPECT_EQ(GameManager::level_no, 2);
     EXPECT_EQ(GameManager1::make_character_selection, std::string(button) == "Upgrade");

@@ -17,7 +17,7 @@ TEST(RaceClockText, ReadsZeroUntilTheRaceBeginsThenTheTimeSinceTheHudStarted) {
   r.starter().start_the_game();
   r.frames(1);
   EXPECT_EQ(r.text_of(gui.timerText), "0:4") << "the time before the race counts";
-  r.seconds(61.0);
+  r.game_seconds(61.0);
   EXPECT_EQ(r.text_of(gui.timerText), "1:5");
   EXPECT_EQ(r.text_of(gui.timeTaken), r.text_of(gui.timerText));
 }
@@ -142,12 +142,12 @@ TEST(XpPopup, TwoPickUpsASecondApartHideTwoSecondsAfterTheFirst) {
   const int first = std::stoi(r.text_of(gui.XP_points));
   EXPECT_GE(first, 10);
   EXPECT_LE(first, 24);
-  r.seconds(1.0);
+  r.game_seconds(1.0);
   r.contact(*car, *xp[1]);
   const std::string second = r.text_of(gui.XP_points);
-  r.seconds(0.9);
+  r.game_seconds(0.9);
   EXPECT_TRUE(r.shown(gui.XP_Panel));
-  r.seconds(0.2);
+  r.game_seconds(0.2);
   EXPECT_FALSE(r.shown(gui.XP_Panel)) << "the first pick-up's timer hides it";
   EXPECT_EQ(r.text_of(gui.XP_points), second);
 }

@@ -117,6 +117,12 @@ class RaceRun {
   void frames(int n) { run->frames(n); }
   void seconds(double s) { run->seconds(s); }
   double game_time() { return engine().time().game; }
+  /// Runs frames until `s` more seconds of game time have passed (slow motion
+  /// and time zones change how much real time that takes).
+  void game_seconds(double s, double max_real_seconds = 120.0) {
+    const double until_t = game_time() + s;
+    for (int i = 0; i < static_cast<int>(max_real_seconds * 60.0) && game_time() < until_t - 1e-9; ++i) run->frame();
+  }
   /// Runs frames until `done` holds, at most `max_seconds` of real time; whether it held.
   bool until(const std::function<bool()>& done, double max_seconds) {
     for (int i = 0; i < static_cast<int>(max_seconds * 60.0) && !done(); ++i) run->frame();

@@ -287,7 +287,7 @@ TEST(LevelStart, ReviveSpawnsARunningCarAtTheLastCheckpointWithTheFlag) {
   EXPECT_EQ(keys::get(keys::total_coins), 120);
   EXPECT_EQ(r.starter().revives, 1);
   EXPECT_FALSE(r.manager().game_end_called);
-  r.seconds(2.1);
+  r.game_seconds(2.1);
   EXPECT_FALSE(r.shown(r.starter().racing_Flag)) << "the flag waves for 2 s";
   EXPECT_GT(cc->speed(), -1.0f);  // the car is still there and driveable
   EXPECT_EQ(r.player(), car);

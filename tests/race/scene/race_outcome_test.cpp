@@ -120,7 +120,7 @@ TEST(RaceOutcome, TenHitsOfTenDestroyAnOpponentAndLeaveItsExplosionAndWreck) {
     MeshRenderer* m = other->find_descendant("Shell")->get<MeshRenderer>();
     EXPECT_NE(m->material, shell->material) << "a hit must not flash the other opponents";
   }
-  r.seconds(0.6);
+  r.game_seconds(0.6);
   EXPECT_FLOAT_EQ(renderer.get_float(shell->material, "_Brightness", -1.0f), 0.0f);
   EXPECT_FALSE(opponent->destroyed());
   EXPECT_EQ(sounds->count, 0);
@@ -137,7 +137,7 @@ TEST(RaceOutcome, TenHitsOfTenDestroyAnOpponentAndLeaveItsExplosionAndWreck) {
   ASSERT_NE(wreck, nullptr);
   EXPECT_LT(glm::distance(boom->position(), at), 0.01f);
   EXPECT_LT(glm::distance(wreck->position(), at), 0.01f);
-  r.seconds(5.0);
+  r.game_seconds(5.0);
   EXPECT_TRUE(r.named("Explosion").empty()) << "the explosion goes after a few seconds";
   EXPECT_FALSE(r.named("Wreck").empty()) << "the wreck stays longer";
   EXPECT_FALSE(r.manager().is_game_ended()) << "a destroyed opponent ends nothing";

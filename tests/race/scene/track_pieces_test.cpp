@@ -226,7 +226,7 @@ TEST(RaceClock, RefreshesOncePerSecondAndCatchesUpOneAFrameWhenTheRaceBeginsLate
     RaceRun r(1);
     auto* clock = r.engine().find_object_of_type<time_controller>();
     ASSERT_NE(clock, nullptr);
-    r.seconds(late);
+    r.game_seconds(late);
     EXPECT_EQ(clock->refreshes, 0) << "nothing before the race begins";
     r.starter().start_the_game();
     // Catching up: one refresh on each frame until the missed seconds are made up.
@@ -240,7 +240,7 @@ TEST(RaceClock, RefreshesOncePerSecondAndCatchesUpOneAFrameWhenTheRaceBeginsLate
     }
     EXPECT_NEAR(catch_up, late, 1.0);
     const int after_catch_up = clock->refreshes;
-    r.seconds(5.0);
+    r.game_seconds(5.0);
     EXPECT_NEAR(clock->refreshes - after_catch_up, 5, 1);
     EXPECT_NEAR(clock->time_change_at, clock->total_time - 1.0f, 1.0f);
   }
