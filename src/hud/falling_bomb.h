@@ -17,7 +17,7 @@ class falling_bomb : public Component {
   glm::vec3 aim{0.0f};        ///< the point it falls on (follows the target)
   float fall_speed = 0.0f;    ///< metres per second, grows with gravity
   float radius = 10.0f;
-  int damage = 100;
+  int damage = 120;  ///< at the centre: an opponent under a bomb does not drive on
 };
 
 }  // namespace rf

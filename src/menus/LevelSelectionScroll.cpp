@@ -11,13 +11,16 @@
 namespace rf {
 namespace {
 
-// Where an object's rect centre is, in canvas units (laid out from the
-// layouts now, so it holds before the first layout pass too).
-glm::vec2 canvas_centre(GameObject& o) {
-  ui::Canvas* c = ui::canvas_of(o);
-  if (c) c->layout();
-  if (auto* rt = o.get<ui::RectTransform>(); rt && rt->placed()) return rt->placement().center();
-  return glm::vec2(o.position());
+// Where an object's rect centre is in the space of `frame` (the moved
+// panel's parent), in which the panel's offset is measured. A panel that is
+// still popping in (scaled) gives the same figure.
+glm::vec2 centre_in(GameObject& o, GameObject* frame) {
+  if (ui::Canvas* c = ui::canvas_of(o)) c->layout();
+  auto* rt = o.get<ui::RectTransform>();
+  if (!rt || !rt->placed()) return glm::vec2(o.position());
+  const glm::vec2 p = rt->placement().center();
+  auto* f = frame ? frame->get<ui::RectTransform>() : nullptr;
+  return f && f->placed() ? f->placement().to_local(p) : p;
 }
 
 }  // namespace
@@ -42,7 +45,7 @@ Routine LevelSelectionScroll::begin_scroll() {
   GameObject* target = Levels_Unlocked[static_cast<std::size_t>(UnLocked_Level)].get();
   GameObject* marker = Com1.get();
   if (!target || !marker) co_return;
-  const glm::vec2 a = canvas_centre(*marker), b = canvas_centre(*target);
+  const glm::vec2 a = centre_in(*marker, moved->parent()), b = centre_in(*target, moved->parent());
   const bool horizontal = Scroll_Type == selectType::HORIZONTAL;
   // Signed, so a button left of the marker moves the list the other way.
   distance = horizontal ? b.x - a.x : b.y - a.y;
@@ -55,7 +58,13 @@ Routine LevelSelectionScroll::begin_scroll() {
 void LevelSelectionScroll::update() {
   if (!start) return;
   GameObject* moved = panel.get();
-  if (!moved || time_Fac > 1.0f) {
+  if (!moved) {
+    start = false;
+    return;
+  }
+  if (time_Fac > 1.0f) {
+    // The steps of 1/frames add up to a little over 1 before the last one: end on the spot.
+    moved->set_local_position(DestPos);
     start = false;
     return;
   }

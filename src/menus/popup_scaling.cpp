@@ -26,7 +26,9 @@ void popup_scaling::begin() {
   if (!QuickSlideOnEnable) return;
   set_scale(initial_scale_factor);
   incrementStep = 0.0f;
-  if (is_sound_depended && GameManager1::sound_volume > 0.0f) {
+  // With the effects muted there is no sound to time the pop by: it runs at its speed.
+  sound_timed_ = is_sound_depended && GameManager1::sound_volume > 0.0f;
+  if (sound_timed_) {
     play_hit();
     if (AudioSource* s = sound_player.get(); s && s->clip_length() > 0.0f) sound_time = s->clip_length();
   }
@@ -43,11 +45,12 @@ void popup_scaling::update() {
     set_scale(glm::mix(current_factor(), final_scale_factor, weight()));
   }
   set_scale(glm::mix(current_factor(), final_scale_factor, weight()));
-  if (is_sound_depended) {
+  if (sound_timed_) {
     incrementStep += frame_time() / (sound_time > 0.0f ? sound_time : 1.0f);
     if (incrementStep >= 0.3f && !once) {
       sound_mark();
       is_sound_depended = false;
+      sound_timed_ = false;
     }
   } else {
     incrementStep += speed * frame_time();

@@ -42,6 +42,8 @@ class popup_scaling : public curve_tween {
   void play_hit();
   void set_scale(float f);
   float current_factor() const;
+  /// This showing is timed by the hit sound (sound-driven and the effects are on).
+  bool sound_timed_ = false;
 };
 
 }  // namespace rf

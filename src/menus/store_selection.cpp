@@ -70,21 +70,33 @@ void store_selection::buy_medic_pack(GameObject* o) { buy(o, "medic kit", std::s
 void store_selection::buy_air_strike_pack(GameObject* o) { buy(o, "air strike", std::string(keys::air_strike_count.name)); }
 void store_selection::buy_grenade_pack(GameObject* o) { buy(o, "grenade", std::string(keys::grenade_count.name)); }
 
+void store_selection::set_prev_panel(GameObject* obj) {
+  prev_panel = obj;
+  prev_panel_after_end_ = is_game_play && race_ended();
+}
+
+// An end panel (the failed level's "store" button) that opened the store is
+// shown again when it closes: without it the player would be left with no
+// way on. Panels handed during the race are not brought back after its end.
+void store_selection::restore_end_panel() {
+  if (is_game_play && race_ended() && prev_panel_after_end_)
+    if (GameObject* p = prev_panel.get()) p->set_active(true);
+}
+
 void store_selection::play_btn_pressed() {
   if (is_game_play && !race_ended()) {
     if (GameObject* p = prev_panel.get()) p->set_active(true);
     if (GameObject* p = prev_panel_1.get()) p->set_active(true);
-  } else if (is_game_play) {
-    // After the race the panel that opened the store is the end panel: without it the player would be stranded.
-    if (GameObject* p = prev_panel.get()) p->set_active(true);
   }
+  restore_end_panel();
   close();
   click();
 }
 
 void store_selection::back_pressed() {
-  if (!is_game_play || race_ended())
+  if (!is_game_play)
     if (GameObject* p = prev_panel.get()) p->set_active(true);
+  restore_end_panel();
   close();
   click();
 }

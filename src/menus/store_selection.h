@@ -30,7 +30,7 @@ class store_selection : public Component {
   void back_pressed();
   void back_simple();
   void header_off();
-  void set_prev_panel(GameObject* obj) { prev_panel = obj; }
+  void set_prev_panel(GameObject* obj);
   void set_prev_1_panel(GameObject* obj) { prev_panel_1 = obj; }
   void prev_panel_store(GameObject* obj);
   void prev_panel_1_store(GameObject* obj);
@@ -56,6 +56,9 @@ class store_selection : public Component {
   bool in_race() const;
   bool race_ended() const;
   void buy(GameObject* obj_clicked, const char* what, const std::string& key);
+  /// Shows the return panel after the race has ended when it was handed then (an end panel).
+  void restore_end_panel();
+  bool prev_panel_after_end_ = false;
   void close();
   void click();
 };

@@ -148,6 +148,8 @@ void weapon_selection::upgrade_weapon(int weapon_num) {
 }
 
 void weapon_selection::next_pressed() {
+  // A car on show that the player does not own is not raced: the stored one stays.
+  if (player_prefs().get_int(keys::weapons_unlocked(current_weapon)) == 0) current_weapon = keys::get(keys::weapon_sel_1);
   set_game_data_values();
   if (characer_selection_env* env = cars_obj_script.get()) env->make_allcharater_off();
   GameObject* self = panel ? panel.get() : &object();

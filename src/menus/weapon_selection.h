@@ -65,6 +65,7 @@ class weapon_selection : public Component {
   glm::vec3 orignal_gravity{0.0f, -9.81f, 0.0f};
   Handle<play_btn_Sound> playButtonSound;
 
+  /// True while the panel is up (the development overlay steps aside).
   static inline bool is_weapon_selection = false;
 
  private:

@@ -1,0 +1,201 @@
+// Level selection: which levels and mission groups show unlocked, the numbers
+// on the buttons, the page browser, the single-level pager and the scrolling
+// list, and a level button starting its race.
+#include <gtest/gtest.h>
+
+#include "menus/LevelSelectionScroll.h"
+#include "menus/level_next_controller.h"
+#include "menus/level_selection_controller.h"
+#include "menus/level_selection_locking.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_build.h"
+#include "race/GameManager.h"
+#include "selection/selection_run.h"
+#include "support/harness.h"
+
+namespace rf::test {
+namespace {
+
+class LevelPanel : public SelectionRun {
+ protected:
+  void open_levels(int unlocked) {
+    open_menu([&] {
+      if (unlocked > 0) keys::set(keys::levels_unlocked, unlocked);
+    });
+    engine().find_object_of_type<main_menu_1>()->open_level_panel();
+    frames(1);
+    ASSERT_TRUE(visible("level_selection_panel"));
+  }
+  GameObject* level_object(const std::string& name) {
+    for (GameObject* o : engine().all_objects())
+      if (o->name() == name && !o->destroyed()) return o;
+    return nullptr;
+  }
+};
+
+TEST_F(LevelPanel, ButtonsAndMissionGroupsFollowTheUnlockedCount) {
+  struct Case {
+    int unlocked;  // 0: a first run
+    int playable;
+    bool second_group;
+  } cases[] = {{0, 1, false}, {7, 7, false}, {29, 29, false}, {30, 30, true}, {31, 30, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unlocked);
+    open_levels(c.unlocked);
+    for (int j = 1; j <= 30; ++j) {
+      const std::string n = std::to_string(j);
+      EXPECT_EQ(level_object("LevelBtn" + n)->active_self(), j <= c.playable) << j;
+      EXPECT_EQ(level_object("LevelLocked" + n)->active_self(), j > c.playable) << j;
+    }
+    EXPECT_TRUE(visible("Mission1"));
+    EXPECT_EQ(visible("Mission2"), c.second_group);
+    EXPECT_EQ(visible("MissionLocked2"), !c.second_group);
+  }
+}
+
+TEST_F(LevelPanel, EveryButtonCarriesItsLevelNumberEachTimeThePanelOpens) {
+  open_levels(4);
+  for (int opened = 0; opened < 2; ++opened) {
+    SCOPED_TRACE(opened);
+    for (int j = 1; j <= 30; ++j) {
+      const std::string n = std::to_string(j);
+      EXPECT_EQ(level_object("LevelBtn" + n)->get_in_children<ui::Text>(true)->text, n);
+      EXPECT_EQ(level_object("LevelLocked" + n)->get_in_children<ui::Text>(true)->text, n);
+    }
+    ASSERT_TRUE(click("Back"));
+    engine().find_object_of_type<main_menu_1>()->open_level_panel();
+    frames(1);
+  }
+}
+
+TEST_F(LevelPanel, ThePageBrowserOpensOnTheNewestLevelsPageAndWraps) {
+  open_levels(15);
+  EXPECT_TRUE(visible("Page2"));
+  EXPECT_TRUE(visible("LevelBtn15"));
+  EXPECT_FALSE(visible("Page1"));
+  const struct {
+    const char* arrow;
+    const char* page;
+  } steps[] = {{"NextPage", "Page3"}, {"NextPage", "Page1"}, {"PrevPage", "Page3"}, {"PrevPage", "Page2"}};
+  for (const auto& s : steps) {
+    ASSERT_TRUE(click(s.arrow));
+    EXPECT_TRUE(visible(s.page)) << s.arrow;
+    EXPECT_EQ(engine().find_object_of_type<level_next_controller>()->count, s.page[4] - '0');
+  }
+}
+
+TEST_F(LevelPanel, ALevelButtonStartsItsRaceThroughTheLoadingPanel) {
+  open_levels(5);
+  ASSERT_TRUE(click("LevelBtn3"));
+  EXPECT_EQ(GameManager::level_no, 3);
+  EXPECT_TRUE(visible("LoadingPanel"));
+  EXPECT_FALSE(visible("level_selection_panel"));
+  EXPECT_TRUE(run_until_scene("2", 3.0));
+}
+
+TEST(LevelPageBrowser, ThePageHoldingTheFurthestUnlockedLevel) {
+  struct Case {
+    int unlocked, per_page, pages, page;
+  } cases[] = {{25, 10, 3, 3}, {20, 10, 3, 2}, {5, 10, 3, 1}, {10, 10, 3, 1}, {11, 10, 3, 2},
+               {0, 10, 3, 1},  {31, 10, 3, 3}, {95, 10, 3, 3}, {12, 5, 6, 3}};
+  for (const Case& c : cases)
+    EXPECT_EQ(level_next_controller::page_for(c.unlocked, c.per_page, c.pages), c.page)
+        << c.unlocked << " unlocked, " << c.per_page << " a page, " << c.pages << " pages";
+}
+
+TEST(LevelPager, OpensOnTheNewestLevelAndWrapsBetweenOneAndThirty) {
+  struct Case {
+    int unlocked;
+    int opens_on;
+  } cases[] = {{5, 5}, {30, 30}, {31, 30}, {1, 1}};
+  for (const Case& c : cases) {
+    Harness h;
+    set_prefs(nullptr);
+    keys::set(keys::levels_unlocked, c.unlocked);
+    GameObject* root = h.engine.create("Pager");
+    root->set_active(false);
+    auto* pager = root->add<level_selection_controller>();
+    pager->level_panel.resize(31);
+    for (int i = 1; i <= 30; ++i) pager->level_panel[static_cast<std::size_t>(i)] = h.engine.create("Page", root);
+    root->set_active(true);
+    auto page_shown = [&] {
+      int shown = 0;
+      for (int i = 1; i <= 30; ++i)
+        if (pager->level_panel[static_cast<std::size_t>(i)]->active_self()) shown = shown ? -1 : i;
+      return shown;
+    };
+    EXPECT_EQ(page_shown(), c.opens_on) << c.unlocked;
+    if (c.opens_on == 30) {
+      pager->next_btn_pressed();
+      EXPECT_EQ(page_shown(), 1);
+    }
+    if (c.opens_on == 1) {
+      pager->prev_btn_pressed();
+      EXPECT_EQ(page_shown(), 30);
+    }
+    set_prefs(nullptr);
+  }
+}
+
+/// A strip of 30 buttons in a list, with the marker the newest level is brought to.
+struct Strip {
+  Harness h;
+  GameObject* content;
+  GameObject* marker;
+  LevelSelectionScroll* scroll;
+  level_selection_locking* lock;
+
+  explicit Strip(int unlocked) {
+    set_prefs(nullptr);
+    keys::set(keys::levels_unlocked, unlocked);
+    ui::Canvas* canvas = ui::make_canvas(h.engine, "Canvas");
+    GameObject* list = &ui::make_node(h.engine, &canvas->object(), "List", ui::Layout::rect(100, 100, 1000, 200))->object();
+    list->set_active(false);
+    content = &ui::make_node(h.engine, list, "Content", ui::Layout::rect(0, 0, 30 * 170, 200))->object();
+    marker = &ui::make_node(h.engine, list, "Com1", ui::Layout::anchored({0.5f, 0.5f}, {0, 0}, {10, 10}))->object();
+    lock = list->add<level_selection_locking>();
+    lock->unlocked_levels.resize(31);
+    for (int j = 1; j <= 30; ++j)
+      lock->unlocked_levels[static_cast<std::size_t>(j)] =
+          &ui::make_node(h.engine, content, "L" + std::to_string(j), ui::Layout::rect((j - 1) * 170.0f, 20, 150, 150))->object();
+    scroll = list->add<LevelSelectionScroll>();
+    scroll->panel = content;
+    scroll->Com1 = marker;
+    list->set_active(true);
+  }
+  ~Strip() { set_prefs(nullptr); }
+  float off_marker(int level) {
+    ui::layout_all(h.engine);
+    auto centre = [](GameObject* o) { return o->get<ui::RectTransform>()->canvas_rect().center().x; };
+    return centre(lock->unlocked_levels[static_cast<std::size_t>(level)].get()) - centre(marker);
+  }
+};
+
+TEST(LevelScroll, TheNewestUnlockedLevelEndsUnderTheMarker) {
+  struct Case {
+    int unlocked, target;
+  } cases[] = {{12, 12}, {2, 2}, {31, 30}};
+  for (const Case& c : cases) {
+    Strip s(c.unlocked);
+    s.h.frames(25);  // one frame's wait, then 20 frames
+    EXPECT_FALSE(s.scroll->start);
+    EXPECT_NEAR(s.off_marker(c.target), 0.0f, 0.5f) << c.unlocked;
+    // Closing the list puts it back where it was.
+    s.content->parent()->set_active(false);
+    EXPECT_EQ(s.content->local_position(), glm::vec3(0.0f));
+  }
+}
+
+TEST(LevelScroll, ADragStopsTheScrollWhereItIs) {
+  Strip s(20);
+  s.h.frames(6);
+  ASSERT_TRUE(s.scroll->start);
+  s.scroll->StartDrag();
+  const glm::vec3 at = s.content->local_position();
+  s.h.frames(20);
+  EXPECT_EQ(s.content->local_position(), at);
+  EXPECT_GT(s.off_marker(20), 100.0f);
+}
+
+}  // namespace
+}  // namespace rf::test
