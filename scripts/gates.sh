@@ -5,13 +5,15 @@
 #   2. fuzzing: every parser target under AddressSanitizer and
 #      UndefinedBehaviorSanitizer for FUZZ_SECONDS each;
 #   3. the sanitizer build (ASan + UBSan, leaks checked) of the tests.
+#   4. the level check: every level loaded, built and won by the player bot
+#      within its clock (roadfire --check-levels).
 # Figures are printed beside their goals; timings on a shared machine vary,
 # so a missed timing goal is reported, not failed. A crash, a sanitizer
 # report, a lost race, a failed test or memory over its cap fails the gates.
 #
 # RF_QUALITY_LONG=1 runs the long modes (1000 kills, a 50-race soak in the
 # sanitizer build, 5 minutes of fuzzing per target). GATES_SKIP can name
-# sections to leave out ("bench fuzz asan").
+# sections to leave out ("bench fuzz asan levels").
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
@@ -136,6 +138,11 @@ if [[ $skip != *" asan "* ]]; then
   else
     failed "the sanitizer build did not build"
   fi
+fi
+
+if [[ $skip != *" levels "* ]]; then
+  section "level check"
+  "$build/roadfire" --check-levels || failed "a level did not load or was not won in time (roadfire --check-levels)"
 fi
 
 section "gates done in $(($(date +%s) - start)) s"
