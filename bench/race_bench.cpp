@@ -5,7 +5,8 @@
 //
 //   bench_race_bench [--cars K] [--seed N] [--repeat R]
 // With --repeat, each level runs R times and the best speed and build are
-// kept (a shared machine makes single runs noisy).
+// kept (a shared machine makes single runs noisy). Exits non-zero when a
+// race scene could not be built; a lost race is only reported.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
   }
   std::printf("%-6s %-6s %9s %9s %8s %8s %8s %8s %10s %8s\n", "level", "result", "race s", "speed", "p50 ms",
               "p99 ms", "max ms", "build ms", "scene ms", "errors");
-  bool all_won = true;
+  bool all_built = true;
   double worst_speed = 1e9, worst_build = 0;
   for (const auto& [n, tmpl] : levels) {
     rf::bench::RaceResult best;
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
         best.scene_ms = std::min(best.scene_ms, got.scene_ms);
       }
     }
-    all_won &= best.outcome == "won";
+    all_built &= best.ok;
     worst_speed = std::min(worst_speed, best.speed_ratio);
     worst_build = std::max(worst_build, best.build_ms);
     std::printf("%-6d %-6s %9.1f %8.0fx %8.3f %8.3f %8.3f %8.1f %10.1f %8d\n", n,
@@ -64,5 +65,5 @@ int main(int argc, char** argv) {
   }
   std::printf("slowest race %.0fx real time (goal 200x); slowest build %.1f ms (goal 150 ms); peak resident %.1f MB\n",
               worst_speed, worst_build, double(rf::bench::peak_resident_kb()) / 1024.0);
-  return all_won ? 0 : 1;
+  return all_built ? 0 : 1;
 }

@@ -193,6 +193,11 @@ class circuit_race : public Component {
   Handle<GameObject> lap_box;
   std::vector<PositionPicture> pictures;
   glm::ivec4 picture_rect{1030, 18, 120, 78};
+  /// Top speed of the computer cars in the left and right lane (0 leaves
+  /// them as built): below what the player's car reaches on a straight, so
+  /// the start they get at the countdown can be won back over the laps.
+  float left_lane_kmh = 0.0f;
+  float right_lane_kmh = 0.0f;
 
  private:
   void add_computer_car(GameObject& car, const Vehicle_LevelScript& level);
@@ -247,14 +252,18 @@ void circuit_race::add_computer_car(GameObject& car, const Vehicle_LevelScript& 
   t->objecttochangetexture = make_marker(car);
   t->positionTextures = place_materials_;
   cars_.emplace_back(t);
+  if (level.route.size() < 2) return;
   // Each computer car keeps the lane it starts in, so the field does not queue
   // on one line and the player has the middle of the road to pass in.
-  if (auto* ai = car.get<AiDriver>(); ai && ai->route.empty() && level.route.size() >= 2) {
-    const std::size_t i = nearest_point(level.route, car.position());
-    const float offset = glm::dot(car.position() - level.route[i], flat_right(level.route, i, level.route_closed));
+  const std::size_t i = nearest_point(level.route, car.position());
+  const float offset = glm::dot(car.position() - level.route[i], flat_right(level.route, i, level.route_closed));
+  if (auto* ai = car.get<AiDriver>(); ai && ai->route.empty()) {
     ai->route = lane(level.route, level.route_closed, offset);
     ai->closed = level.route_closed;
   }
+  // One pace per lane: a car never runs into the one ahead of it in its lane.
+  const float pace = offset < 0.0f ? left_lane_kmh : right_lane_kmh;
+  if (auto* cc = car.get<CarController>(); cc && pace > 0.0f) cc->set_max_speed(pace);
 }
 
 void circuit_race::follow_player() {
@@ -448,6 +457,8 @@ void build_race_laps(Engine& e, InGameGUI& gui, GameObject* hud_canvas) {
   wiring->store = store;
   wiring->gui = &gui;
   wiring->lap_box = box;
+  wiring->left_lane_kmh = 105.0f;
+  wiring->right_lane_kmh = 98.0f;
   for (std::size_t i = 0; i < kPlaceNames.size(); ++i) wiring->pictures.push_back({"", kPlaceColours[i], kPlaceNames[i]});
 }
 
