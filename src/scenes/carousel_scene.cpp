@@ -1,6 +1,6 @@
 // The scene "1": the carousel car selection. The cars drive along a strip of
 // road in front of the camera: the one on show stops in the middle facing
-// the camera and spins to show itself; the arrows send it off to one side
+// the camera and turns to show itself; the arrows send it off to one side
 // and bring its neighbour in from the other. Its level panel is a list of
 // the 30 levels that scrolls the newest unlocked one into view.
 #include <algorithm>
@@ -79,7 +79,7 @@ void mesh(GameObject* o, const std::string& key, std::function<render::MeshData(
 }
 
 /// A car of the parade: its root moves; child 0 ("Body") carries the
-/// animator with "Run" (a bob while driving) and "PlayAnim" (a hop and a spin).
+/// animator with "Run" (a bob while driving) and "PlayAnim" (a hop and a look to each side).
 GameObject* parade_car(Engine& e, GameObject* parent, int car) {
   GameObject* root = e.create("ParadeCar" + std::to_string(car), parent);
   GameObject* body = e.create("Body", root);
@@ -110,7 +110,13 @@ GameObject* parade_car(Engine& e, GameObject* parent, int car) {
   hop.add_key(0.25f, 0.45f);
   hop.add_key(0.5f, 0.0f);
   show.track("", AnimProperty::position_y, hop);
-  show.track("", AnimProperty::rotation_y, AnimationCurve::ease_in_out(0.1f, 0.0f, 1.3f, 360.0f));
+  // A look to either side to show its flanks, ending square to the camera.
+  AnimationCurve look;
+  look.add_key(0.0f, 0.0f);
+  look.add_key(0.35f, 32.0f);
+  look.add_key(0.85f, -32.0f);
+  look.add_key(1.2f, 0.0f);
+  show.track("", AnimProperty::rotation_y, look);
   anim->add_clip(show);
   anim->add_transition("Run", "run");
   anim->add_transition("PlayAnim", "show");
@@ -120,27 +126,27 @@ GameObject* parade_car(Engine& e, GameObject* parent, int car) {
 
 GameObject* info_panel(Engine& e, GameObject* parent, int car, Handle<character_selection> carousel) {
   const Economy& eco = economy();
-  ui::Image* box = ui::make_panel(e, parent, "CarInfo" + std::to_string(car), Layout::anchored({0, 1}, {30, -30}, {520, 230}),
+  ui::Image* box = ui::make_panel(e, parent, "CarInfo" + std::to_string(car), Layout::rect(24, 24, 400, 180),
                                   {0.06f, 0.07f, 0.10f, 0.85f}, 20);
   GameObject* info = &box->object();
   auto* g = info->add<guns>();
   g->this_weapon_no = car;
-  menu::label(e, info, "Name", Layout::rect(24, 10, 472, 60), eco.car_name(car), 40, ui::HAlign::left, ui::FontStyle::bold)
+  menu::label(e, info, "Name", Layout::rect(20, 8, 360, 56), eco.car_name(car), 40, ui::HAlign::left, ui::FontStyle::bold)
       ->color = {1.0f, 0.80f, 0.22f, 1};
-  GameObject* locked = &ui::make_node(e, info, "Locked", Layout::rect(24, 78, 472, 140))->object();
-  ui::Image* rim = ui::make_panel(e, locked, "CoinIcon", Layout::rect(0, 8, 44, 44), {0.80f, 0.52f, 0.06f, 1}, 22);
+  GameObject* locked = &ui::make_node(e, info, "Locked", Layout::rect(20, 70, 360, 100))->object();
+  ui::Image* rim = ui::make_panel(e, locked, "CoinIcon", Layout::rect(0, 26, 44, 44), {0.80f, 0.52f, 0.06f, 1}, 22);
   ui::make_panel(e, &rim->object(), "Face", Layout::fill(5), menu::gold, 17);
-  ui::Text* price = ui::make_text(e, locked, "Price", Layout::rect(56, 0, 200, 60), std::to_string(eco.car_price(car)), 40,
+  ui::Text* price = ui::make_text(e, locked, "Price", Layout::rect(52, 18, 140, 60), std::to_string(eco.car_price(car)), 40,
                                   {1.0f, 0.80f, 0.22f, 1}, ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold);
   Handle<ui::Text> ph = price;
-  menu::button(e, locked, "Buy", Layout::rect(256, 0, 216, menu::kButtonHeight), "BUY", menu::green,
+  menu::button(e, locked, "Buy", Layout::rect(196, 0, 164, menu::kButtonHeight), "BUY", menu::green,
                [carousel, ph] {
                  if (character_selection* c = carousel.get()) c->buy_character(ph.get());
                },
                menu::Sound::own);
   g->locked_obj = locked;
-  GameObject* owned = &ui::make_node(e, info, "Owned", Layout::rect(24, 78, 472, 140))->object();
-  menu::label(e, owned, "Text", Layout::rect(0, 0, 472, 60), "OWNED", 34, ui::HAlign::left, ui::FontStyle::bold)->color =
+  GameObject* owned = &ui::make_node(e, info, "Owned", Layout::rect(20, 70, 360, 100))->object();
+  menu::label(e, owned, "Text", Layout::rect(0, 20, 360, 60), "OWNED", 34, ui::HAlign::left, ui::FontStyle::bold)->color =
       menu::green;
   g->unlocked_obj = owned;
   info->set_active(false);
@@ -270,7 +276,7 @@ void build_carousel(Engine& e) {
   }
 
   // Title, coins and the controls.
-  menu::label(e, panel, "Title", Layout::anchored({0.5f, 0}, {0, 20}, {700, 80}), "CAR PARADE", 56, ui::HAlign::center,
+  menu::label(e, panel, "Title", Layout::anchored({0.5f, 0}, {0, 24}, {480, 80}), "CAR PARADE", 56, ui::HAlign::center,
               ui::FontStyle::bold)
       ->color = {1.0f, 0.78f, 0.18f, 1};
   menu::coin_counter(e, panel, Layout::anchored({1, 0}, {-24, 20}, {280, menu::kButtonHeight}));

@@ -38,6 +38,11 @@ TEST_F(Carousel, TheSelectedCarDrivesInAndStopsFacingTheCamera) {
   ASSERT_TRUE(settled());
   EXPECT_NEAR(model(2)->local_position().x, 0.0f, 1e-3);
   EXPECT_EQ(model(2)->local_rotation(), glm::quat(1, 0, 0, 0));
+  // Its show over, the nose (its -z) points at the camera.
+  frames(90);
+  GameObject* cam = engine().find_with_tag("MainCamera");
+  const glm::vec3 body = model(2)->children().front()->forward();
+  EXPECT_LT(glm::dot(body, cam->forward()), -0.95f);
   EXPECT_TRUE(visible("CarInfo2"));
   for (int n : {1, 3, 4}) EXPECT_FALSE(model(n)->active_self()) << n;
 }

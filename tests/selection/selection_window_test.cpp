@@ -11,6 +11,8 @@
 #include "menus/menu_run.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ui/canvas.h"
+#include "race/GameManager.h"
+#include "race/game_starter.h"
 
 namespace rf::test {
 namespace {
@@ -130,6 +132,37 @@ TEST_F(SelectionWindow, CarsUpgradesStoreAndLevels) {
   EXPECT_GT(levels.count(box("LevelBtn7"), green), 12000);
   EXPECT_GT(levels.count(box("LevelLocked8"), grey), 8000);
   EXPECT_LT(levels.count(box("LevelLocked8"), green), 100);
+}
+
+TEST_F(SelectionWindow, TheCarouselAndTheRacesItems) {
+  // The carousel: the selected car stops in the middle of the road.
+  ASSERT_TRUE(run->start("1"));
+  run->frames(240);  // in, and its turn in the middle
+  Shot parade = shot("carousel");
+  ui::Rect middle{440, 250, 400, 260};
+  EXPECT_GT(parade.count(middle, red), 1500) << "car 1 stands in the middle";
+
+  // The race: the item buttons with their counts, then the store over the paused race.
+  keys::set(keys::air_strike_count, 0);
+  keys::set(keys::grenade_count, 3);
+  GameManager::level_no = 1;
+  ASSERT_TRUE(run->start("2"));
+  run->frames(5);
+  ASSERT_TRUE(click("Start"));
+  for (int i = 0; i < 600 && !game_starter::is_Race_Begin; ++i) run->frames(1);
+  ASSERT_TRUE(game_starter::is_Race_Begin);
+  run->frames(60);
+  Shot hud = shot("race_items");
+  EXPECT_GT(hud.count(box("Item0"), red), 2000);
+  EXPECT_GT(hud.count(box("Badge"), gold), 300);
+  ASSERT_TRUE(click("Item2"));  // a grenade thrown
+  run->frames(20);
+  shot("race_grenade");
+  ASSERT_TRUE(click("Item0"));  // no air strike left: the store
+  run->frames(40);
+  Shot store = shot("race_store");
+  EXPECT_EQ(engine().time_scale(), 0.0f);
+  EXPECT_GT(store.count(box("AirStrikePack1"), red), 6000);
 }
 
 }  // namespace
