@@ -22,6 +22,9 @@ constexpr Color kRed{0.86f, 0.24f, 0.20f, 1.0f};
 constexpr Color kGrey{0.30f, 0.33f, 0.40f, 1.0f};
 constexpr Color kClear{0.0f, 0.0f, 0.0f, 0.0f};
 constexpr Color kPad{1.0f, 1.0f, 1.0f, 0.22f};
+// The end panels and the offer hide the race under them: the driving
+// controls must not show through next to their buttons.
+constexpr Color kSolid{0.07f, 0.08f, 0.11f, 0.97f};
 
 Layout at(glm::vec2 anchor, glm::vec2 offset, glm::vec2 size) { return Layout::anchored(anchor, offset, size); }
 
@@ -48,8 +51,8 @@ void coin_icon(Engine& e, GameObject* parent, const Layout& l) {
 
 // A panel with a bright title bar, centred on the screen.
 GameObject* titled_panel(Engine& e, GameObject* parent, const std::string& name, const std::string& title,
-                         glm::vec2 size, Color title_color = ui::look::title) {
-  auto* p = ui::make_panel(e, parent, name, at({0.5f, 0.5f}, {0, 0}, size));
+                         glm::vec2 size, Color title_color = ui::look::title, Color back = ui::look::panel) {
+  auto* p = ui::make_panel(e, parent, name, at({0.5f, 0.5f}, {0, 0}, size), back);
   auto* bar = ui::make_panel(e, &p->object(), "TitleBar", Layout::rect(0, 0, size.x, 84), title_color, 14);
   ui::make_text(e, &bar->object(), "Title", Layout::fill(8), title, 44, ui::look::text, ui::HAlign::center,
                 ui::VAlign::middle, ui::FontStyle::bold);
@@ -57,8 +60,8 @@ GameObject* titled_panel(Engine& e, GameObject* parent, const std::string& name,
 }
 
 ui::Button* button(Engine& e, GameObject* parent, const std::string& name, const Layout& l, const std::string& label,
-                   Color c, std::function<void()> on_click) {
-  ui::Button* b = ui::make_button(e, parent, name, l, label, c, 34);
+                   Color c, std::function<void()> on_click, float text_size = 34) {
+  ui::Button* b = ui::make_button(e, parent, name, l, label, c, text_size);
   b->on_click.add(std::move(on_click));
   return b;
 }
@@ -136,9 +139,12 @@ RaceHud build_race_hud(Engine& e, InGameGUI& gui, game_starter& starter) {
   air->object().set_active(false);
 
   // XP pop-up.
-  auto* xp = ui::make_panel(e, root, "XP", at({0.5f, 0}, {250, 124}, {160, 70}), {0.10f, 0.35f, 0.15f, 0.9f});
-  gui.XP_points = ui::make_text(e, &xp->object(), "XpPoints", Layout::fill(4), "+10 XP", 34, ui::look::text,
-                                ui::HAlign::center, ui::VAlign::middle, ui::FontStyle::bold);
+  // Right of the air-time pop-up (both show after a jump), left of the item buttons.
+  auto* xp = ui::make_panel(e, root, "XP", at({0.5f, 0}, {330, 124}, {160, 70}), {0.10f, 0.35f, 0.15f, 0.9f});
+  gui.XP_points = ui::make_text(e, &xp->object(), "XpPoints", Layout::rect(8, 4, 84, 62), "10", 36, ui::look::text,
+                                ui::HAlign::right, ui::VAlign::middle, ui::FontStyle::bold);
+  ui::make_text(e, &xp->object(), "XpCaption", Layout::rect(98, 4, 56, 62), "XP", 26, kGold, ui::HAlign::left,
+                ui::VAlign::middle, ui::FontStyle::bold);
   gui.XP_Panel = &xp->object();
   xp->object().set_active(false);
 
@@ -221,7 +227,8 @@ RaceHud build_race_hud(Engine& e, InGameGUI& gui, game_starter& starter) {
     auto* b = ui::make_button(e, pause_panel, std::string("Layout") + layouts[i], Layout::rect(40.0f + i * 136, 448, 128, 56),
                               layouts[i], kGrey, 20);
     b->on_click.add([&starter, i] { starter.apply_control_layout(i); });
-    auto* tick = ui::make_panel(e, &b->object(), "Tick", Layout::rect(4, 4, 14, 14), kGreen, 7);
+    // The chosen layout is underlined, clear of its label.
+    auto* tick = ui::make_panel(e, &b->object(), "Tick", Layout::rect(14, 47, 100, 5), kGreen, 2.5f);
     gui.control_ticks.emplace_back(&tick->object());
   }
   pause_panel->set_active(false);
@@ -233,24 +240,28 @@ RaceHud build_race_hud(Engine& e, InGameGUI& gui, game_starter& starter) {
                 ui::FontStyle::bold);
   pre->object().set_active(false);
   gui.pre_Success_panel = &pre->object();
-  GameObject* success = titled_panel(e, root, "SuccessPanel", "LEVEL COMPLETE", {720, 560}, kGreen);
-  coin_icon(e, success, Layout::rect(230, 112, 64, 64));
-  gui.game_end_total_coins = ui::make_text(e, success, "CoinsEarned", Layout::rect(306, 104, 260, 80), "0", 60, kGold,
+  // Short enough to leave the clock above it uncovered.
+  GameObject* success = titled_panel(e, root, "SuccessPanel", "LEVEL COMPLETE", {720, 490}, kGreen, kSolid);
+  coin_icon(e, success, Layout::rect(230, 100, 64, 64));
+  gui.game_end_total_coins = ui::make_text(e, success, "CoinsEarned", Layout::rect(306, 92, 260, 80), "0", 60, kGold,
                                            ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold);
-  gui.timeTaken = ui::make_text(e, success, "Time", Layout::rect(40, 190, 640, 50), "0:0", 34, ui::look::text,
-                                ui::HAlign::center, ui::VAlign::middle);
-  gui.victory_Position = ui::make_text(e, success, "Position", Layout::rect(40, 236, 640, 40), "", 30, kGold,
+  ui::make_text(e, success, "TimeCaption", Layout::rect(120, 172, 220, 40), "TIME", 26, {0.75f, 0.8f, 0.9f, 1},
+                ui::HAlign::right, ui::VAlign::middle, ui::FontStyle::bold);
+  gui.timeTaken = ui::make_text(e, success, "Time", Layout::rect(356, 172, 240, 40), "0:0", 34, ui::look::text,
+                                ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold);
+  gui.victory_Position = ui::make_text(e, success, "Position", Layout::rect(40, 212, 640, 34), "", 30, kGold,
                                        ui::HAlign::center, ui::VAlign::middle, ui::FontStyle::bold);
-  button(e, success, "Next", Layout::rect(40, 290, 640, 104), "NEXT", kGreen, [&gui] { gui.next_button_pressed(); });
-  button(e, success, "Upgrade", Layout::rect(40, 410, 200, 100), "UPGRADE", kGrey, [&gui] { gui.upgrade_button_pressed(); });
-  button(e, success, "Home", Layout::rect(260, 410, 200, 100), "HOME", kGrey, [&gui] { gui.home_btn_pressed(); });
-  button(e, success, "DoubleCoins", Layout::rect(480, 410, 200, 100), "x2 COINS", {0.85f, 0.55f, 0.1f, 1},
-         [&gui] { gui.reward_video_add_coins(); });
+  button(e, success, "Next", Layout::rect(40, 252, 640, 100), "NEXT", kGreen, [&gui] { gui.next_button_pressed(); });
+  button(e, success, "Upgrade", Layout::rect(40, 368, 200, 96), "UPGRADE", kGrey, [&gui] { gui.upgrade_button_pressed(); },
+         28);
+  button(e, success, "Home", Layout::rect(260, 368, 200, 96), "HOME", kGrey, [&gui] { gui.home_btn_pressed(); }, 28);
+  button(e, success, "DoubleCoins", Layout::rect(480, 368, 200, 96), "x2 COINS", {0.85f, 0.55f, 0.1f, 1},
+         [&gui] { gui.reward_video_add_coins(); }, 28);
   pop_in(*success);
   success->set_active(false);
   gui.level_success_panel = success;
 
-  GameObject* doubled = titled_panel(e, root, "DoubledPanel", "COINS DOUBLED", {520, 330}, kGold);
+  GameObject* doubled = titled_panel(e, root, "DoubledPanel", "COINS DOUBLED", {520, 330}, kGold, kSolid);
   gui.double_coins_text = ui::make_text(e, doubled, "Doubled", Layout::rect(20, 100, 480, 90), "0", 64, kGold,
                                         ui::HAlign::center, ui::VAlign::middle, ui::FontStyle::bold);
   button(e, doubled, "Ok", Layout::rect(110, 206, 300, 100), "OK", kGreen, [&gui] { gui.ok_pressed_doubled(); });
@@ -258,7 +269,7 @@ RaceHud build_race_hud(Engine& e, InGameGUI& gui, game_starter& starter) {
   gui.doubled_panel = doubled;
 
   // Fail.
-  GameObject* fail = titled_panel(e, root, "FailPanel", "LEVEL FAILED", {640, 420}, kRed);
+  GameObject* fail = titled_panel(e, root, "FailPanel", "LEVEL FAILED", {640, 420}, kRed, kSolid);
   gui.fail_Position = ui::make_text(e, fail, "Position", Layout::rect(40, 96, 560, 40), "", 30, kGold,
                                     ui::HAlign::center, ui::VAlign::middle, ui::FontStyle::bold);
   button(e, fail, "Restart", Layout::rect(40, 150, 560, 104), "RESTART", kGreen, [&gui] { gui.restart_btn_pressed(); });
@@ -291,7 +302,7 @@ RaceHud build_race_hud(Engine& e, InGameGUI& gui, game_starter& starter) {
   gui.share_added_coins = shared;
 
   // The revive offer: a ring that empties in 5 s, and its two contents.
-  GameObject* revive = titled_panel(e, root, "ReviveOffer", "REVIVE?", {620, 460}, kRed);
+  GameObject* revive = titled_panel(e, root, "ReviveOffer", "REVIVE?", {620, 460}, kRed, kSolid);
   auto* ring_bg = ui::make_panel(e, revive, "RingBack", Layout::rect(240, 100, 140, 140), {0.15f, 0.15f, 0.2f, 1}, 70);
   auto* ring = ui::make_image(e, &ring_bg->object(), "Ring", Layout::fill(), "", kGold);
   ring->type = ui::ImageType::filled;
@@ -310,6 +321,8 @@ RaceHud build_race_hud(Engine& e, InGameGUI& gui, game_starter& starter) {
   coin_icon(e, &pay->object(), Layout::rect(24, 31, 48, 48));
   buy->set_active(false);
   gui.buy_LifeContent = buy;
+  ui::make_text(e, revive, "Hint", Layout::rect(40, 404, 540, 40), "Go on from the last checkpoint", 24,
+                {0.8f, 0.85f, 0.95f, 1}, ui::HAlign::center, ui::VAlign::middle);
   pop_in(*revive);
   revive->set_active(false);
   gui.get_A_Life = revive;
