@@ -229,7 +229,9 @@ TEST(EndButtons, NextRaisesTheLevelAndOpensTheMenuOnLevelSelection) {
   ASSERT_TRUE(win(r));
   r.seconds(1.0);
   // Level 2 is even: the rate prompt may follow the panel's slide-in.
-  if (r.shown(r.gui().rate_us_panel)) ASSERT_TRUE(r.click("Later"));
+  if (r.shown(r.gui().rate_us_panel)) {
+    ASSERT_TRUE(r.click("Later"));
+  }
   ASSERT_TRUE(r.click("Next"));
   EXPECT_EQ(GameManager::level_no, 3);
   EXPECT_TRUE(GameManager1::make_character_selection);
@@ -246,7 +248,9 @@ TEST(EndButtons, UpgradeAndHomeKeepTheLevelAndLeaveForTheMenu) {
     ASSERT_TRUE(r.start_race());
     ASSERT_TRUE(win(r));
     r.seconds(1.0);
-    if (r.shown(r.gui().rate_us_panel)) ASSERT_TRUE(r.click("Later"));
+    if (r.shown(r.gui().rate_us_panel)) {
+    ASSERT_TRUE(r.click("Later"));
+  }
     ASSERT_TRUE(r.click(button));
     EXPECT_EQ(GameManager::level_no, 2);
     EXPECT_EQ(GameManager1::make_character_selection, std::string(button) == "Upgrade");

@@ -93,9 +93,10 @@ class HudLayout : public ::testing::Test {
           word += c;
           continue;
         }
-        if (!word.empty())
+        if (!word.empty()) {
           EXPECT_LE(m.measure(word, t->font, size, 0.0f, t->line_spacing).x, box.x)
               << name << ": the word \"" << word << "\" is broken in " << path_of(o);
+        }
         word.clear();
       }
     }
