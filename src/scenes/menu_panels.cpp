@@ -493,6 +493,11 @@ GameObject* car_info(Engine& e, GameObject* parent, int car, Handle<weapon_selec
   badge->outline_color = {1, 1, 1, 0.8f};
   menu::label(e, &badge->object(), "Text", Layout::fill(10), "EQUIPPED", 32, ui::HAlign::center, ui::FontStyle::bold);
   equip->equiped_btn_obj = &badge->object();
+  // The badge pops each time it shows: a car just equipped or bought.
+  auto* pop = badge->object().add<popup_scaling>();
+  pop->initial_scale_factor = 0.7f;
+  pop->final_scale_factor = 1.0f;
+  pop->speed = 4.0f;
   g->unlocked_obj = owned;
   info->set_active(false);
   return info;

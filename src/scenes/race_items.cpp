@@ -157,6 +157,13 @@ void build_race_items(Engine& e, InGameGUI& gui) {
       badge(e, o, buttons[i].count, {0.95f, 0.74f, 0.16f, 1});
     }
 
+    // The coin figure follows purchases made in the race's store.
+    if (GameObject* coins = hud->find_child("CoinsBox/Coins")) {
+      auto* v = coins->add<show_values>();
+      v->type = show_values::value_type::coins;
+      v->text = coins->get<ui::Text>();
+    }
+
     // The success panel slides in and tells the HUD when it has; its buttons follow.
     if (GameObject* success = hud->find_child("SuccessPanel")) {
       auto* move = success->add<curveMove>();

@@ -120,6 +120,7 @@ TEST_F(RaceItems, GrenadesBoughtInTheRaceAreUsableAtOnce) {
   ASSERT_TRUE(visible("store_penel_play"));
   EXPECT_EQ(engine().time_scale(), 0.0f);
   ASSERT_TRUE(click("GrenadePack1"));
+  EXPECT_EQ(under("CoinsBox", "Coins")->get<ui::Text>()->text, "0");  // the HUD's coins follow
   const int bought = economy().grenade_packs[0].items;
   EXPECT_EQ(keys::get(keys::grenade_count), bought);
   EXPECT_EQ(engine().find_object_of_type<store_item_controller>()->grenade_count, bought);
