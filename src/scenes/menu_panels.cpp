@@ -574,8 +574,8 @@ CarPanel car_selection_panel(Engine& e, GameObject* canvas, main_menu_1& mm, Gam
   piece("FrameRight", {window.right(), window.y - 24, size.x - window.right(), window.h + 48}, 0);
   ui::Image* bar = ui::make_panel(e, panel, "TitleBar", Layout::rect(0, 0, size.x, menu::kTitleHeight), ui::look::title, 20);
   bar->raycast_target = false;
-  menu::label(e, &bar->object(), "Title", Layout::rect(20, 0, 700, menu::kTitleHeight), "SELECT YOUR CAR", 40,
-              ui::HAlign::left, ui::FontStyle::bold)
+  menu::label(e, &bar->object(), "Title", Layout::rect(320, 0, size.x - 640, menu::kTitleHeight), "SELECT YOUR CAR", 40,
+              ui::HAlign::center, ui::FontStyle::bold)
       ->color = {0.08f, 0.09f, 0.13f, 1};
   menu::coin_counter(e, &bar->object(), Layout::rect(size.x - 300, 6, 280, 64));
 

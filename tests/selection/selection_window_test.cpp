@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "menus/menu_run.h"
+#include "selection/selection_run.h"
+#include "menus/Language_Changer_Manager.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ui/canvas.h"
 #include "race/GameManager.h"
@@ -47,7 +48,7 @@ bool grey(glm::vec3 c) { return std::abs(c.r - c.g) < 14 && std::abs(c.g - c.b) 
 bool gold(glm::vec3 c) { return c.r > 200 && c.g > 150 && c.b < 90; }
 bool orange(glm::vec3 c) { return c.r > 200 && c.g > 90 && c.g < 190 && c.b < 80; }
 
-class SelectionWindow : public MenuRun {
+class SelectionWindow : public SelectionRun {
  protected:
   void SetUp() override {
     const char* d = std::getenv("DISPLAY");
@@ -132,6 +133,24 @@ TEST_F(SelectionWindow, CarsUpgradesStoreAndLevels) {
   EXPECT_GT(levels.count(box("LevelBtn7"), green), 12000);
   EXPECT_GT(levels.count(box("LevelLocked8"), grey), 8000);
   EXPECT_LT(levels.count(box("LevelLocked8"), green), 100);
+}
+
+TEST_F(SelectionWindow, TheCarPanelInArabic) {
+  keys::set(keys::language_selected, 5);
+  if (Language_Changer_Manager* m = Language_Changer_Manager::get()) m->language_has_been_changed();
+  ASSERT_TRUE(run->start("main_menu"));
+  run->frames(30);
+  ASSERT_TRUE(click("Play"));
+  ASSERT_TRUE(click("NextCar"));
+  run->frames(60);
+  Shot s = shot("car_selection_arabic");
+  EXPECT_NE(text_of("Buy"), "BUY");
+  EXPECT_GT(s.count(box("Buy"), green), 20000);
+  EXPECT_FALSE(visible("Upgrade"));  // car 2 is not owned
+  ASSERT_TRUE(click("PrevCar"));
+  ASSERT_TRUE(click("Upgrade"));
+  run->frames(30);
+  shot("upgrade_panel_arabic");
 }
 
 TEST_F(SelectionWindow, TheCarouselAndTheRacesItems) {
