@@ -354,7 +354,7 @@ bool buy_upgrade(prefs::Store& s, std::string_view stat) {
   const int car = std::max(1, int_or_first_run(s, keys::weapon_sel_1));
   const std::string key = keys::weapon_stat(car, stat);
   const int level = s.get_int(key);
-  if (level >= 3 || coins < kUpgradePrice) return false;
+  if (level >= kTopUpgradeLevel || coins < kUpgradePrice) return false;
   s.set_int(key, level + 1);
   s.set_int(keys::total_coins.name, coins - kUpgradePrice);
   return true;
@@ -414,7 +414,7 @@ std::string check_save_state(const prefs::Store& s) {
   for (int car = 1; car <= 4; ++car)
     for (const char* st : {"clipsize", "damage", "nos"}) {
       const int lv = s.get_int(keys::weapon_stat(car, st));
-      if (lv < 0 || lv > 3) return keys::weapon_stat(car, st) + " at level " + std::to_string(lv);
+      if (lv < 0 || lv > kTopUpgradeLevel) return keys::weapon_stat(car, st) + " at level " + std::to_string(lv);
     }
   const int medic = s.get_int(keys::medic_pack_count.name);
   if (medic < 0) return "negative medic kits";

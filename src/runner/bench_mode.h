@@ -101,9 +101,12 @@ long peak_resident_kb();
 
 // The save loop -------------------------------------------------------------
 
-/// The coin prices the loop pays; the checks use them to tell a paid action.
-inline constexpr int kCarPrice[5] = {0, 0, 1500, 3000, 6000};
+/// The coin prices the loop pays (the cars' as the shipped price table has
+/// them; one price for every upgrade level); the checks use them to tell a
+/// paid action.
+inline constexpr int kCarPrice[5] = {0, 0, 2200, 4800, 12500};
 inline constexpr int kUpgradePrice = 400;
+inline constexpr int kTopUpgradeLevel = 5;
 inline constexpr int kMedicPackPrice = 300;
 inline constexpr int kRevivePrice = 500;
 
