@@ -10,7 +10,7 @@
 option(ROADFIRE_FUZZ "Build the libFuzzer targets (clang)" OFF)
 
 set(RF_FUZZ_DIR ${CMAKE_SOURCE_DIR}/tools/fuzz)
-set(rf_fuzz_targets xml_reader level_loader ads_config image_decode settings)
+set(rf_fuzz_targets xml_reader level_loader ads_config image_decode settings promo_text)
 
 # Sources each target reaches, for the instrumented build.
 set(rf_fuzz_src_common src/platform/core/log.cpp)
@@ -19,6 +19,7 @@ set(rf_fuzz_src_level_loader src/race/level/level_loader.cpp src/race/level/leve
     src/race/level/track_geometry.cpp src/platform/render/mesh_data.cpp src/platform/render/shapes.cpp)
 set(rf_fuzz_src_ads_config src/platform/ads/ads_config.cpp)
 set(rf_fuzz_src_image_decode src/platform/net/image_decode.cpp ${RF_FUZZ_DIR}/stb_image_impl.c)
+set(rf_fuzz_src_promo_text src/ads/promo_text.cpp src/platform/app/application.cpp)
 set(rf_fuzz_src_settings src/ads/ads_settings.cpp src/platform/app/services.cpp src/platform/app/application.cpp
     src/platform/app/report.cpp src/platform/net/http_client.cpp src/platform/net/image_decode.cpp
     ${RF_FUZZ_DIR}/stb_image_impl.c src/platform/prefs/memory_store.cpp src/platform/prefs/store.cpp
