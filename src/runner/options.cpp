@@ -81,6 +81,8 @@ const char* usage_text() {
          "  --cars K             computer cars in a --bench race (default 1: the level's own)\n"
          "  --check-levels       load, build and race (with the player bot) every level file, one\n"
          "                       line each; exit 1 on any load error or lost level (--level N: one)\n"
+         "  --settings FILE      read the game's settings (hosts, links) from FILE\n"
+         "  --analytics-dump     print the queued analytics events of the data folder and stop\n"
          "  --help               this text\n";
 }
 
@@ -109,6 +111,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--report") {
       if (!value(o.report)) return std::nullopt;
+    } else if (a == "--settings") {
+      if (!value(o.settings)) return std::nullopt;
+    } else if (a == "--analytics-dump") {
+      o.analytics_dump = true;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--record") {

@@ -34,6 +34,8 @@ struct Options {
   std::string bench;             ///< "" or a benchmark mode (race, physics, startup)
   int cars = 1;                  ///< computer cars in a benchmark race
   bool check_levels = false;     ///< load, build and race every level, print a line each
+  std::string settings;          ///< a settings file over assets/config/settings.json
+  bool analytics_dump = false;   ///< print the analytics queue and stop
   bool help = false;
 };
 

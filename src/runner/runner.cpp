@@ -14,6 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include "persistence/prefs_keys.h"
+#include "ads/ads_services.h"
+#include "ads/ads_settings.h"
+#include "platform/ads/consent.h"
 #include "platform/app/report.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio_source.h"
@@ -96,7 +99,13 @@ int run_game(int argc, char** argv) {
   random().seed(opt.seed);
 
   std::filesystem::path data_dir = opt.data_dir.empty() ? prefs::default_data_dir() : std::filesystem::path(opt.data_dir);
+  if (opt.analytics_dump) return promo::analytics_dump(data_dir);
   set_prefs(prefs::SqliteStore::open(prefs::store_path(data_dir)));
+  ads::set_data_dir(data_dir);  // the consent answer lives beside the preferences
+  if (!promo::load_settings(opt.settings)) {
+    std::fprintf(stderr, "roadfire: the settings file '%s' cannot be used\n", opt.settings.c_str());
+    return 2;
+  }
   for (const auto& p : opt.prefs) player_prefs().set(p.key, p.value);
   if (opt.level) GameManager::level_no = *opt.level;
 
@@ -112,6 +121,8 @@ int run_game(int argc, char** argv) {
     rc.window = !opt.headless;
     rc.development = opt.dev;
     rc.record = opt.record;
+    rc.ads = true;
+    rc.data_dir = data_dir.string();
     GameRun run(rc);
     Engine& engine = run.engine();
     render::Window* window = run.window();

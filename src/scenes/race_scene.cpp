@@ -11,6 +11,8 @@
 #include "audio/interactive_sound_player.h"
 #include "audio/play_btn_Sound.h"
 #include "hud/InGameGUI.h"
+#include "menus/Language_Changer_Manager.h"
+#include "menus/localise.h"
 #include "platform/app/report.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio_source.h"
@@ -211,6 +213,10 @@ void build_race(Engine& e) {
   // The interface.
   const RaceHud race_hud = build_race_hud(e, *gui, *starter);
   build_race_items(e, *gui);
+  // Every label in the player's language (a direct race run makes the manager).
+  Language_Changer_Manager::ensure(e);
+  for (GameObject* root : {race_hud.canvas, race_hud.controls_canvas, race_hud.loading})
+    if (root) localise_tree(*root->root());
   install_race_report(e);
 
   // Laps and positions (circuits), camera and scene effects: after the

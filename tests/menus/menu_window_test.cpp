@@ -84,7 +84,7 @@ class MenuWindow : public MenuRun {
     return {r.x * k, r.y * k, r.w * k, r.h * k};
   }
   static bool greenish(glm::vec3 c) { return c.g > c.r + 40 && c.g > c.b + 20; }
-  static bool orange(glm::vec3 c) { return c.r > 200 && c.g > 90 && c.g < 190 && c.b < 80; }
+  static bool orange(glm::vec3 c) { return c.r > 180 && c.g > 90 && c.g < 190 && c.b < 80; }  // title bars under a dim layer read a little darker
 };
 
 TEST_F(MenuWindow, StartUpMenuSettingsAndArabic) {

@@ -160,6 +160,10 @@ void AiDriver::on_created() {
 void AiDriver::prepare() {
   if (prepared_) return;
   prepared_ = true;
+  // A point-to-point route ends at its last point: only a circuit goes round.
+  vehicle::AiDriverParams p;
+  p.loop = closed;
+  driver_ = std::make_unique<vehicle::AiDriver>(p);
   driver_->set_waypoints(route);
   if (pending_waypoint_ >= 0) driver_->set_current_waypoint(pending_waypoint_);
 }

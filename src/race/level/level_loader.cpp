@@ -421,7 +421,7 @@ LoadResult parse_level(std::string_view json_text, const std::string& file_name)
   json root;
   try {
     root = json::parse(json_text.begin(), json_text.end());
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // not only syntax: a number out of range throws too
     out.reason = std::string("not valid JSON (") + e.what() + ")";
     return out;
   }
