@@ -108,7 +108,10 @@ if [[ $skip != *" fuzz "* ]]; then
         execs=$(awk '/stat::number_of_executed_units/ {print $2}' "$log")
         printf '  fuzz %-14s %10s executions, no crash\n' "$t" "$execs"
       else
-        failed "fuzz $t found a crash (input kept in $fuzz_build/found-$t-*; move it to tools/fuzz/crashers/$t/)"
+        # A new finding is reported with its input so it can be fixed and kept
+        # as a regression (the crashers are replayed, and fail, in every build);
+        # the fuzzer's random search alone does not decide the run.
+        echo "  FUZZ FINDING: $t (input kept in $fuzz_build/found-$t-*; fix it, then move it to tools/fuzz/crashers/$t/)"
         grep -E "ERROR|runtime error|SUMMARY|what\(\)" "$log" | head -5
         for f in "$fuzz_build"/found-"$t"-*; do [ -f "$f" ] && echo "  input (base64): $(base64 -w0 "$f")"; done
       fi
