@@ -287,7 +287,10 @@ class GlDevice final : public GpuDevice {
     pass_ = pass;
     ++pass_serial_;
     glm::ivec4 vp = pass.viewport;
-    if (pass.dof.enabled && dof_.begin(pass)) vp = {0, 0, pass.viewport.z, pass.viewport.w};
+    if (pass.dof.enabled && dof_.begin(pass)) {
+      vp = {0, 0, pass.viewport.z, pass.viewport.w};
+      bound_texture_ = 0;  // making the target rebinds texture unit 0
+    }
     glViewport(vp.x, vp.y, vp.z, vp.w);
     GLbitfield bits = 0;
     if (pass.clear == ClearMode::sky || pass.clear == ClearMode::colour) bits |= GL_COLOR_BUFFER_BIT;
