@@ -224,6 +224,7 @@ TEST_F(RaceWindow, AHardHitShakesTheViewAndADestroyedOpponentSlowsTime) {
     if (auto* mine = player->get<RigidBody>()) rb->set_velocity(mine->velocity());
   }
   for (int i = 0; i < 20; ++i) frame();
+  grab("effects_race_marker.png");  // the car ahead shows its place above it
   for (int i = 0; i < 10; ++i) e.send(victim, msg::make_damage, 10);
   for (int i = 0; i < 8; ++i) frame();
   EXPECT_FLOAT_EQ(e.time_scale(), SlowMotion::slow_time_scale);
