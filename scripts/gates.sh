@@ -92,6 +92,15 @@ if [[ $skip != *" bench "* ]]; then
   rm -rf "$tmp"
 fi
 
+if [[ $skip != *" soak "* ]]; then
+  section "soak: back-to-back races in one process"
+  # Reported with its figure: resident memory growth over the races is an
+  # open item while it exceeds its 2 MB goal.
+  if ! ctest --test-dir "$build" -R '^Soak\.' --output-on-failure | grep -E "soak:|grown|Passed|Failed"; then
+    echo "  (soak did not run)"
+  fi
+fi
+
 if [[ $skip != *" fuzz "* ]]; then
   section "fuzzing, ${fuzz_seconds} s per target"
   fuzz_build=${FUZZ_BUILD_DIR:-build-fuzz}
