@@ -144,8 +144,10 @@ if [[ $skip != *" asan "* ]]; then
      cmake --build "$asan_build" -j"$jobs" >/dev/null; then
     # The tests that open a window run in the normal build only: the GL driver
     # they load leaks at exit from a library it has already unloaded, which no
-    # suppression can name.
-    ctest --test-dir "$asan_build" --output-on-failure -j"$jobs" -E 'GlScene|GlWindow|WindowTest|MenuWindow' ||
+    # suppression can name. Without DISPLAY and with RF_TESTS_WITHOUT_WINDOW they
+    # skip themselves, whatever their names.
+    env -u DISPLAY RF_TESTS_WITHOUT_WINDOW=1 \
+      ctest --test-dir "$asan_build" --output-on-failure -j"$jobs" -E 'GlScene|GlWindow|WindowTest|MenuWindow' ||
       failed "a test failed or a sanitizer reported in the sanitizer build"
   else
     failed "the sanitizer build did not build"

@@ -15,7 +15,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "display_for_tests.h"
+#include "support/virtual_display.h"
 #include "effects/SlowMotion.h"
 #include "effects/shake_Camera.h"
 #include "hud/InGameGUI.h"
@@ -75,7 +75,7 @@ class DepthOfFieldWindow : public ::testing::TestWithParam<render::GlApi> {
  protected:
   void SetUp() override {
     std::string why;
-    if (!effects_test::ensure_display(why)) GTEST_SKIP() << "window test skipped: " << why;
+    if (!test_display::ensure_display(why)) GTEST_SKIP() << "window test skipped: " << why;
     render::WindowConfig wc;
     wc.vsync = false;
     wc.gles = GetParam() == render::GlApi::es3;
@@ -159,7 +159,7 @@ class RaceWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    if (!effects_test::ensure_display(why)) GTEST_SKIP() << "window test skipped: " << why;
+    if (!test_display::ensure_display(why)) GTEST_SKIP() << "window test skipped: " << why;
     log::set_quiet(true);
     reset_statics();
     set_prefs(std::make_unique<prefs::MemoryStore>());

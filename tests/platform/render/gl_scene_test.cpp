@@ -12,7 +12,7 @@
 #include "platform/render/road_strip.h"
 #include "platform/render/shapes.h"
 #include "platform/render/window.h"
-#include "virtual_display.h"
+#include "support/virtual_display.h"
 
 namespace rf::render {
 
@@ -31,7 +31,7 @@ class GlScene : public ::testing::TestWithParam<GlApi> {
  protected:
   void SetUp() override {
     std::string why;
-    if (!testing::ensure_display(why)) GTEST_SKIP() << "window test skipped: " << why;
+    if (!test_display::ensure_display(why)) GTEST_SKIP() << "window test skipped: " << why;
     WindowConfig wc;
     wc.vsync = false;
     wc.gles = GetParam() == GlApi::es3;
@@ -386,7 +386,7 @@ namespace {
 // renderer follows it.
 TEST(GlWindow, FullScreenToggleChangesTheDrawableSize) {
   std::string why;
-  if (!testing::ensure_display(why)) GTEST_SKIP() << "window test skipped: " << why;
+  if (!test_display::ensure_display(why)) GTEST_SKIP() << "window test skipped: " << why;
   WindowConfig wc;
   wc.vsync = false;
   auto w = open_window(wc);

@@ -4,9 +4,11 @@
 
 #include <string>
 
-namespace rf::render::testing {
+namespace rf::test_display {
 
 /// True when a display is usable; otherwise `why` says what is missing.
+/// RF_TESTS_WITHOUT_WINDOW=1 in the environment turns every window test off
+/// (the sanitizer run: the GL driver leaks at exit in a library it unloaded).
 bool ensure_display(std::string& why);
 
-}  // namespace rf::render::testing
+}  // namespace rf::test_display

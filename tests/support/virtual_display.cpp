@@ -1,6 +1,7 @@
 // Starts Xvfb on a free display number when the tests run without a display.
 #include "virtual_display.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -10,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace rf::render::testing {
+namespace rf::test_display {
 namespace {
 
 pid_t g_xvfb = 0;
@@ -46,6 +47,10 @@ std::string find_xvfb() {
 }  // namespace
 
 bool ensure_display(std::string& why) {
+  if (const char* off = std::getenv("RF_TESTS_WITHOUT_WINDOW"); off && *off && std::string(off) != "0") {
+    why = "window tests are off (RF_TESTS_WITHOUT_WINDOW)";
+    return false;
+  }
   const char* d = std::getenv("DISPLAY");
   if (d && *d) return true;
   const std::string xvfb = find_xvfb();
@@ -83,4 +88,4 @@ bool ensure_display(std::string& why) {
   return false;
 }
 
-}  // namespace rf::render::testing
+}  // namespace rf::test_display
