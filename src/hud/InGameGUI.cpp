@@ -335,6 +335,9 @@ void InGameGUI::calculate_scores() {
   }
   for (GameObject* o : engine().find_all_with_tag("car")) engine().destroy(o);
   for (GameObject* o : engine().find_all_with_tag("AI_Car")) engine().destroy(o);
+  // The cars are gone: the pedals, the steering, the pause and item buttons
+  // would only sit over the end panel and answer nothing.
+  disable_para_objs();
   if (game_hooks().show_banner) game_hooks().show_banner();
   if (game_hooks().show_ad_network_specific) game_hooks().show_ad_network_specific("admob", 2);
 }

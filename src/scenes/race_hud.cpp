@@ -2,6 +2,7 @@
 
 #include "hud/InGameGUI.h"
 #include "menus/loading_text.h"
+#include "menus/sprite_switch.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/ui_build.h"
@@ -19,6 +20,24 @@ using Color = ui::Color;
 constexpr Color kGold{1.0f, 0.78f, 0.18f, 1.0f};
 constexpr Color kGreen{0.20f, 0.72f, 0.32f, 1.0f};
 constexpr Color kRed{0.86f, 0.24f, 0.20f, 1.0f};
+
+/// The lamp at the right end of a music or effects toggle: green while the
+/// stored volume is on, dark red once it is muted (the toggle's own message
+/// swaps it).
+void on_off_lamp(Engine& e, ui::Button& b, bool is_music) {
+  GameObject* bo = &b.object();
+  if (ui::Text* t = bo->get_in_children<ui::Text>(true))
+    t->object().get<ui::RectTransform>()->layout = Layout{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-26, 0}, {-68, -16}};
+  ui::Image* ring = ui::make_panel(e, bo, "LampRing", Layout::anchored({1, 0.5f}, {-18, 0}, {42, 42}), {1, 1, 1, 0.9f}, 21);
+  ring->raycast_target = false;
+  ui::Image* lamp = ui::make_panel(e, &ring->object(), "Lamp", Layout::fill(5), kGreen, 16);
+  lamp->raycast_target = false;
+  auto* icon = bo->add<sprite_switch>();
+  icon->is_music = is_music;
+  icon->image_1 = Sprite{"", kGreen};
+  icon->image_2 = Sprite{"", {0.35f, 0.08f, 0.08f, 1}};
+  icon->image_com = lamp;
+}
 constexpr Color kGrey{0.30f, 0.33f, 0.40f, 1.0f};
 constexpr Color kClear{0.0f, 0.0f, 0.0f, 0.0f};
 constexpr Color kPad{1.0f, 1.0f, 1.0f, 0.22f};
@@ -219,8 +238,10 @@ RaceHud build_race_hud(Engine& e, InGameGUI& gui, game_starter& starter) {
   button(e, pause_panel, "Home", Layout::rect(320, 224, 260, 100), "HOME", kGrey, [&gui] { gui.home_btn_pressed(); });
   auto* music = ui::make_button(e, pause_panel, "Music", Layout::rect(40, 340, 260, 96), "MUSIC", {0.2f, 0.4f, 0.7f, 1}, 30);
   music->on_click.add([&gui, m = Handle<GameObject>(&music->object())] { gui.music_clicked(m.get()); });
+  on_off_lamp(e, *music, true);
   auto* sfx = ui::make_button(e, pause_panel, "Sound", Layout::rect(320, 340, 260, 96), "SOUND", {0.2f, 0.4f, 0.7f, 1}, 30);
   sfx->on_click.add([&gui, s = Handle<GameObject>(&sfx->object())] { gui.sound_clicked(s.get()); });
+  on_off_lamp(e, *sfx, false);
   // Control layout choice with its ticks.
   const char* layouts[] = {"BUTTONS", "TILT", "WHEEL", "STICK"};
   for (int i = 0; i < 4; ++i) {

@@ -223,6 +223,23 @@ TEST(RateAndShare, AfterAWinOnLevelOneTheSlideInCanStillRunTheDecision) {
   EXPECT_FALSE(r.shown(r.gui().rate_us_panel));
 }
 
+TEST(LevelEnd, TheDrivingControlsLeaveWithTheCarsOnAWinAndALoss) {
+  for (const bool won : {true, false}) {
+    SCOPED_TRACE(won ? "won" : "lost");
+    RaceRun r(1);
+    ASSERT_TRUE(r.start_race());
+    ASSERT_FALSE(r.gui().objs_to_disable.empty());
+    for (auto& o : r.gui().objs_to_disable) EXPECT_TRUE(r.shown(o)) << "hidden during the race: " << o->name();
+    if (won) {
+      ASSERT_TRUE(win(r));
+    } else {
+      r.gui().game_is_ended(false);
+      ASSERT_TRUE(r.until([&] { return r.shown(r.gui().level_fail_panel); }, 3.0));
+    }
+    for (auto& o : r.gui().objs_to_disable) EXPECT_FALSE(r.shown(o)) << "still over the end panel: " << o->name();
+  }
+}
+
 TEST(EndButtons, NextRaisesTheLevelAndOpensTheMenuOnLevelSelection) {
   RaceRun r(2, with_ints({{"levels_unlocked", 2}}));
   ASSERT_TRUE(r.start_race());

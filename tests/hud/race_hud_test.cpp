@@ -2,6 +2,7 @@
 // music and effects toggles, the air-time ratings and the XP pop-ups.
 #include <gtest/gtest.h>
 
+#include "platform/ui/graphic.h"
 #include "support/race_run.h"
 
 namespace rf {
@@ -90,12 +91,18 @@ TEST(Toggles, FirstPressMutesWhateverWasStoredThenUnmutes) {
     RaceRun r(1, [&] { player_prefs().set_float(c.key, c.stored); });
     ASSERT_TRUE(r.start_race());
     ASSERT_TRUE(r.click("Pause"));
+    // The toggle's lamp shows what the press left: dark when muted, green when on.
+    GameObject* lamp = r.first_named(c.button) ? r.first_named(c.button)->find_descendant("Lamp") : nullptr;
+    ASSERT_NE(lamp, nullptr);
+    auto lamp_is_green = [&] { return lamp->get<ui::Image>()->color.g > 0.5f; };
     ASSERT_TRUE(r.click(c.button));
     EXPECT_FLOAT_EQ(player_prefs().get_float(c.key, -1.0f), 0.0f);
     EXPECT_FLOAT_EQ(*c.volume, 0.0f);
+    EXPECT_FALSE(lamp_is_green());
     ASSERT_TRUE(r.click(c.button));
     EXPECT_FLOAT_EQ(player_prefs().get_float(c.key, -1.0f), 1.0f);
     EXPECT_FLOAT_EQ(*c.volume, 1.0f);
+    EXPECT_TRUE(lamp_is_green());
   }
 }
 
