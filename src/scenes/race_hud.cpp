@@ -138,6 +138,12 @@ RaceHud build_race_hud(Engine& e, InGameGUI& gui, game_starter& starter) {
   gui.current_Lap = ui::make_text(e, root, "Lap", at({0, 0}, {22, 292}, {220, 40}), "", 28, ui::look::text,
                                   ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold);
 
+  // The car reset under the lap box: a car on its roof or wedged against a
+  // barrier is put back on its wheels facing the way of the race.
+  auto* reset = button(e, root, "Reset", at({0, 0}, {14, 364}, {130, 64}), "RESET", kGrey,
+                       [&starter] { starter.Reset_Player_Car(); }, 24);
+  gui.objs_to_disable.emplace_back(&reset->object());
+
   // Air time pop-up, upper middle.
   auto* air = ui::make_panel(e, root, "AirTime", at({0.5f, 0}, {0, 120}, {420, 110}), {0.05f, 0.08f, 0.16f, 0.85f});
   gui.AirTime_points = ui::make_text(e, &air->object(), "Points", Layout::rect(0, 6, 420, 56), "0", 48, kGold,

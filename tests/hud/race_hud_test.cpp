@@ -159,5 +159,29 @@ TEST(XpPopup, TwoPickUpsASecondApartHideTwoSecondsAfterTheFirst) {
   EXPECT_EQ(r.text_of(gui.XP_points), second);
 }
 
+TEST(ResetButton, PutsAnUpturnedCarBackOnItsWheelsFacingTheRace) {
+  RaceRun r(1);
+  ASSERT_TRUE(r.start_race());
+  GameObject* start = r.level_script()->player_start_pos.get();
+  ASSERT_NE(start, nullptr);
+  const glm::vec3 spot = start->position() + start->rotation() * glm::vec3(0, 0, -40.0f);
+  // On its roof and turned across the road.
+  const glm::quat upturned = start->rotation() * glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)) *
+                             glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 0, 1));
+  r.place(*r.player(), spot + glm::vec3(0, 1.0f, 0), upturned);
+  r.seconds(1.5);
+  GameObject* car = r.player();
+  ASSERT_LT((car->rotation() * glm::vec3(0, 1, 0)).y, 0.0f) << "the car should lie on its roof before the reset";
+  ASSERT_TRUE(r.click("Reset"));
+  r.seconds(2.5);
+  car = r.player();
+  ASSERT_NE(car, nullptr);
+  EXPECT_GT((car->rotation() * glm::vec3(0, 1, 0)).y, 0.95f) << "back on its wheels";
+  const glm::vec3 race_way = start->rotation() * glm::vec3(0, 0, -1);
+  EXPECT_GT(glm::dot(car->rotation() * glm::vec3(0, 0, -1), race_way), 0.95f) << "facing the start's heading";
+  EXPECT_LT(glm::distance(glm::vec2(car->position().x, car->position().z), glm::vec2(spot.x, spot.z)), 3.0f)
+      << "reset where it lay, not at the start";
+}
+
 }  // namespace
 }  // namespace rf
