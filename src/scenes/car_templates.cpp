@@ -1,5 +1,9 @@
 #include "scenes/car_templates.h"
 
+#include <array>
+#include <optional>
+
+#include "combat/combat_templates.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/car_meshes.h"
@@ -11,6 +15,7 @@
 #include "platform/vehicle/vehicle_components.h"
 #include "race/CarStatus.h"
 #include "race/DamageRelay.h"
+#include "race/checkAI.h"
 #include "race/checkRamp.h"
 #include "race/point_Checked.h"
 #include "race/race_layers.h"
@@ -80,6 +85,14 @@ GameObject* dress_car(GameObject& root, const vehicle::CarParams& p, const std::
   return body;
 }
 
+// Where a player car's roof gun sits, in its body's space.
+glm::vec3 roof_of(int number) {
+  static std::array<std::optional<glm::vec3>, 5> roofs;
+  auto& r = roofs[static_cast<std::size_t>(std::clamp(number, 0, 4))];
+  if (!r) r = render::cars::player_car(number).muzzle;
+  return *r;
+}
+
 vehicle::CarParams opponent_params(int number) {
   vehicle::CarParams p = vehicle::car_profile(1 + (number - 1) % 4);
   p.layer = layers::Cars;
@@ -104,6 +117,22 @@ ObjectTemplate player_car(int number) {
                                     [number] { return render::cars::player_car(number); });
 
                           child(root, "Player")->set_tag("Player");
+
+                          // The automatic gun on the roof and its aiming zone ahead of the car,
+                          // which sees only the hit boxes of opponents and the helicopter.
+                          GameObject* shell = root.find_child("Body/Shell");
+                          const glm::vec3 roof = roof_of(number);
+                          GameObject* gun = combat::mount_player_gun(shell ? *shell : root, roof);
+                          GameObject* aim = child(root, "AimZone", glm::vec3(0.0f, 9.0f, -39.0f));
+                          trigger_box(*aim, glm::vec3(18.0f, 26.0f, 72.0f), layers::AimZone);
+                          aim->add<checkAI>()->playerWeapon = gun;
+
+                          // A level with a helicopter sends it after the first car placed in it.
+                          if (GameObject* spawn = combat::claim_helicopter_spawn(e)) {
+                            status->is_heli = true;
+                            status->heli = combat::helicopter();
+                            status->heli_spown_position = spawn;
+                          }
 
                           // The ramp and ground sensor reaches just below the tyres.
                           const float bottom = p.mount_height - p.suspension_length - p.wheel_radius;
@@ -146,7 +175,6 @@ ObjectTemplate player_car(int number) {
                           src->loop = true;
                           src->play_on_awake = true;
                           src->volume = 0.5f;
-                          (void)e;
                         }};
 }
 
@@ -182,20 +210,6 @@ ObjectTemplate opponent_car(int number) {
                         }};
 }
 
-namespace {
-// Holds a waiting opponent where it was put. Added after the car's own
-// components, so its creation runs once the car controller has made the car
-// and its body (a level builds its cars inside one build scope, when neither
-// exists yet).
-class park_when_made : public Component {
- public:
-  void on_created() override {
-    if (auto* cc = object().get<CarController>()) cc->set_handbrake_input(1.0f);
-    if (auto* rb = object().get<RigidBody>()) rb->set_kinematic(true);
-  }
-};
-}  // namespace
-
 GameObject* parked_opponent(Engine& e, int template_no, glm::vec3 pos, glm::quat rot) {
   GameObject* car = e.instantiate(opponent_car(std::clamp(template_no, 1, 4)), pos, rot);
   if (auto* cc = car->get<CarController>()) {
@@ -204,13 +218,41 @@ GameObject* parked_opponent(Engine& e, int template_no, glm::vec3 pos, glm::quat
   }
   if (auto* st = car->get<CarStatus>()) st->set_enabled(false);
   if (auto* rb = car->get<RigidBody>()) rb->set_kinematic(true);
-  car->add<park_when_made>();
   return car;
 }
 
 ObjectTemplate explosion() {
   return ObjectTemplate{"Explosion", [](GameObject& root) {
-                          root.add<ParticleSystem>(render::particle_presets::explosion());
+                          // A fireball that reads from behind the chasing car, flying
+                          // debris, and dark smoke rolling up after it.
+                          render::ParticleConfig fire = render::particle_presets::explosion();
+                          fire.burst = 90;
+                          fire.max_particles = 110;
+                          fire.speed_max = 13.0f;
+                          fire.size_start = 3.2f;
+                          fire.size_end = 6.5f;
+                          fire.colour_start = render::rgb255(255, 226, 140);
+                          root.add<ParticleSystem>(fire);
+                          GameObject* debris = child(root, "Debris", glm::vec3(0.0f, 0.6f, 0.0f));
+                          render::ParticleConfig d = render::particle_presets::hit_sparks();
+                          d.burst = 50;
+                          d.max_particles = 60;
+                          d.speed_min = 6.0f;
+                          d.speed_max = 18.0f;
+                          d.spread = 1.6f;
+                          d.life_max = 1.2f;
+                          d.size_start = 0.4f;
+                          debris->add<ParticleSystem>(d);
+                          GameObject* smoke = child(root, "Smoke", glm::vec3(0.0f, 1.0f, 0.0f));
+                          render::ParticleConfig c = render::particle_presets::smoke_trail();
+                          c.duration = 2.5f;
+                          c.rate = 30.0f;
+                          c.size_start = 1.2f;
+                          c.size_end = 4.5f;
+                          c.gravity = glm::vec3(0, 2.0f, 0);
+                          c.colour_start = render::rgb255(70, 64, 60, 210);
+                          c.colour_mid = render::rgb255(60, 58, 56, 150);
+                          smoke->add<ParticleSystem>(c);
                           auto* boom = root.add<AudioSource>();
                           boom->clip = "sounds/explosion.ogg";
                           boom->play_on_awake = true;

@@ -1,6 +1,8 @@
-// The car templates of the race: the four player cars, the opponents, and
-// what an opponent leaves behind (explosion, wreck); the checkpoint marker
-// and the finish.
+// The car templates of the race: the four player cars with their automatic
+// roof gun and aiming zone (and, in a helicopter level, the helicopter that
+// follows the first one placed), the opponents with their hit boxes and
+// roof guns, and what an opponent leaves behind (explosion, wreck); the
+// checkpoint marker and the finish.
 #pragma once
 
 #include "platform/core/engine.h"

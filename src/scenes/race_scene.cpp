@@ -10,6 +10,7 @@
 #include "audio/ingame_music.h"
 #include "audio/interactive_sound_player.h"
 #include "audio/play_btn_Sound.h"
+#include "combat/combat_templates.h"
 #include "hud/InGameGUI.h"
 #include "menus/Language_Changer_Manager.h"
 #include "menus/localise.h"
@@ -78,9 +79,6 @@ void setup_physics() {
     if (l != layers::Zones && l != layers::Ground) ps->ignore_layer_collision(layers::CarSensor, l);
   }
   ps->ignore_layer_collision(layers::Markers, layers::Cars);
-  // Cars pass through one another: a car stopped across the road must not end
-  // the race of the car behind it (the guns still find them by their hit boxes).
-  ps->ignore_layer_collision(layers::Cars, layers::Cars);
   w.set_layer_name(layers::Targets, "Targets");
   w.set_layer_name(layers::AimZone, "AimZone");
   // Hit boxes and the aiming zone see each other and nothing else.
@@ -176,6 +174,7 @@ void build_race(Engine& e) {
       opt.make_opponent = [&root](int template_no, glm::vec3 pos, glm::quat rot) {
         return parked_opponent(root.engine(), template_no, pos, rot);
       };
+      opt.turret = combat::turret();
       level::build_level(root.engine(), *t, opt);
     }};
   }

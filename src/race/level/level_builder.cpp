@@ -106,6 +106,8 @@ class Builder {
     build_xp();
     build_opponents_and_handovers();
     build_arrows();
+    build_turrets();
+    if (lt_.helicopter) build_helicopter_station();
     if (lt_.laps > 0) build_position_sensors();
     if (options_.scenery) build_scenery();
     build_floor();
@@ -309,6 +311,52 @@ class Builder {
       const float turn = f.tangent.x * ahead.tangent.z - f.tangent.z * ahead.tangent.x;
       draw(o, arrow_sign(turn >= 0.0f ? 1.0f : -1.0f));
       ea->Arrows.push_back(o);
+    }
+  }
+
+  // Turrets stand beside the road with their barrels (their backs) toward it.
+  void build_turrets() {
+    if (!options_.turret) return;
+    for (std::size_t i = 0; i < lt_.turrets.size(); ++i) {
+      const TurretSpot& t = lt_.turrets[i];
+      const TrackFrame f = path_.frame(t.at);
+      const float off = static_cast<float>(t.side) * (profile_.edge() + 4.0f);
+      glm::vec3 at = f.position + f.flat_right * off;
+      at.y = std::max(surface_.height_at(t.at, off), f.position.y - 0.2f);
+      const glm::vec3 away = f.flat_right * static_cast<float>(t.side);
+      GameObject* o = engine_.instantiate(options_.turret, at, glm::quatLookAt(away, glm::vec3(0, 1, 0)), root_);
+      o->set_name("Turret_" + std::to_string(i + 1));
+    }
+  }
+
+  // The helicopter waits over the straightest stretch in the middle of the
+  // race: its spawn point ahead and high to one side, the post it flies to
+  // over the road, and the hover points around the post (tagged
+  // "heli_spawn", "heli_post", "heli_moving_container").
+  void build_helicopter_station() {
+    const float len = path_.length();
+    const float end = std::min(lt_.finish > 0.0f ? lt_.finish : len, len);
+    float best = end * 0.45f, best_turn = 1e9f;
+    for (float s = end * 0.3f; s <= end * 0.6f; s += 20.0f) {
+      const float turn = path_.turn_between(s, std::min(s + 200.0f, len));
+      if (turn < best_turn) best_turn = turn, best = s;
+    }
+    auto spot = [&](float s, float offset, float lift) {
+      return path_.frame(std::clamp(s, 0.0f, len)).point(offset, lift);
+    };
+    GameObject* spawn = child("HeliSpawn");
+    spawn->set_tag("heli_spawn");
+    spawn->set_position(spot(best + 160.0f, 50.0f, 45.0f));
+    GameObject* post = child("HeliPost");
+    post->set_tag("heli_post");
+    post->set_position(spot(best, 0.0f, 15.0f));
+    GameObject* hover = child("HeliHover");
+    hover->set_tag("heli_moving_container");
+    hover->set_position(spot(best, 0.0f, 15.0f));
+    const float points[4][3] = {{-40.0f, -7.0f, 13.0f}, {20.0f, 8.0f, 17.0f}, {60.0f, -4.0f, 12.0f}, {100.0f, 6.0f, 16.0f}};
+    for (int i = 0; i < 4; ++i) {
+      GameObject* p = child("HoverPoint_" + std::to_string(i + 1), hover);
+      p->set_position(spot(best + points[i][0], points[i][1], points[i][2]));
     }
   }
 

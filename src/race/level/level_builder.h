@@ -2,7 +2,8 @@
 // "Car_Level" with its Vehicle_LevelScript, the road and ground (tagged
 // "Ground"), barriers, ramps with their "ramp" zones, checkpoints, fail
 // zones, time zones, XP pick-ups, handover zones, arrow signs, the extra
-// opponents, the scenery and the far ground.
+// opponents, the turrets, the helicopter's spawn point, post and hover
+// points, the scenery and the far ground.
 #pragma once
 
 #include <functional>
@@ -30,6 +31,8 @@ struct LevelBuildOptions {
   /// Makes an extra opponent car at a pose; the caller parks it. May be empty
   /// (the level then lists empty entries in Level_Ai_Cars).
   std::function<GameObject*(int template_no, glm::vec3 pos, glm::quat rot)> make_opponent;
+  /// The turret placed at each of the level's turret spots (none: the spots stay empty).
+  ObjectTemplate turret;
   /// Props beside the road (the road, ground and zones are always built).
   bool scenery = true;
   /// Parent of the level root (none: a root object).

@@ -109,7 +109,7 @@ class Checker {
     object(root, "");
     only_fields(root, "", {"name", "env", "opponent", "clock_seconds", "laps", "helicopter", "arrows", "track",
                            "start", "opponent_start", "finish", "checkpoints", "ramps", "gaps", "fail_below",
-                           "time_zones", "xp", "handovers", "extra_opponents", "route", "scenery"});
+                           "time_zones", "xp", "handovers", "extra_opponents", "route", "scenery", "turrets"});
     if (const json* v = find(root, "name")) lt_.name = text(*v, "name");
     if (lt_.name.empty()) lt_.name = "Level " + std::to_string(lt_.number);
     lt_.env = in_range(whole(required(root, "env", ""), "env"), 1, 4, "env");
@@ -147,6 +147,7 @@ class Checker {
     if (const json* v = find(root, "route")) route(*v);
     if (const json* v = find(root, "handovers")) handovers(*v);
     if (const json* v = find(root, "arrows")) arrows(*v);
+    if (const json* v = find(root, "turrets")) turrets(*v);
     if (const json* v = find(root, "scenery")) scenery(*v);
   }
 
@@ -374,6 +375,21 @@ class Checker {
       a.side = whole(required(list[i], "side", p), join(p, "side"));
       if (a.side != -1 && a.side != 1) fail(join(p, "side"), "expected -1 (left) or 1 (right)");
       lt_.arrows.push_back(a);
+    }
+  }
+
+  void turrets(const json& v) {
+    const json& list = array(v, "turrets");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string p = index("turrets", i);
+      object(list[i], p);
+      only_fields(list[i], p, {"at", "side"});
+      TurretSpot t;
+      t.at = number(required(list[i], "at", p), join(p, "at"));
+      distance(t.at, join(p, "at"));
+      t.side = whole(required(list[i], "side", p), join(p, "side"));
+      if (t.side != -1 && t.side != 1) fail(join(p, "side"), "expected -1 (left) or 1 (right)");
+      lt_.turrets.push_back(t);
     }
   }
 

@@ -73,6 +73,12 @@ struct ArrowSign {
   int side = 1;  ///< -1 left of the road, 1 right
 };
 
+/// A turret beside the road that fires across it.
+struct TurretSpot {
+  float at = 0.0f;
+  int side = 1;  ///< -1 left of the road, 1 right
+};
+
 struct SceneryDesc {
   float density = 1.0f;  ///< 0 leaves the level bare
   std::uint32_t seed = 1;
@@ -86,7 +92,7 @@ struct LevelTemplate {
   int opponent = 1;   ///< opponent car template 1..4
   float clock_seconds = 90.0f;
   int laps = 0;       ///< 0: point to point
-  bool helicopter = false;
+  bool helicopter = false;  ///< an attack helicopter waits over the middle of the track
   std::vector<ArrowSign> arrows;
   TrackDesc track;
   TrackSpot start;
@@ -100,6 +106,7 @@ struct LevelTemplate {
   std::vector<TrackSpot> xp;
   std::vector<Handover> handovers;
   std::vector<ExtraOpponent> extra_opponents;
+  std::vector<TurretSpot> turrets;
   /// Explicit opponent route as (x, z); empty = follow the centre line.
   std::vector<glm::vec2> route;
   SceneryDesc scenery;
