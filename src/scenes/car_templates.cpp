@@ -210,6 +210,20 @@ ObjectTemplate opponent_car(int number) {
                         }};
 }
 
+namespace {
+// Holds a waiting opponent where it was put. Added after the car's own
+// components, so its creation runs once the car controller has made the car
+// and its body (a level builds its cars inside one build scope, when neither
+// exists yet).
+class park_when_made : public Component {
+ public:
+  void on_created() override {
+    if (auto* cc = object().get<CarController>()) cc->set_handbrake_input(1.0f);
+    if (auto* rb = object().get<RigidBody>()) rb->set_kinematic(true);
+  }
+};
+}  // namespace
+
 GameObject* parked_opponent(Engine& e, int template_no, glm::vec3 pos, glm::quat rot) {
   GameObject* car = e.instantiate(opponent_car(std::clamp(template_no, 1, 4)), pos, rot);
   if (auto* cc = car->get<CarController>()) {
@@ -218,6 +232,7 @@ GameObject* parked_opponent(Engine& e, int template_no, glm::vec3 pos, glm::quat
   }
   if (auto* st = car->get<CarStatus>()) st->set_enabled(false);
   if (auto* rb = car->get<RigidBody>()) rb->set_kinematic(true);
+  car->add<park_when_made>();
   return car;
 }
 

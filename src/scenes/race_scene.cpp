@@ -79,6 +79,9 @@ void setup_physics() {
     if (l != layers::Zones && l != layers::Ground) ps->ignore_layer_collision(layers::CarSensor, l);
   }
   ps->ignore_layer_collision(layers::Markers, layers::Cars);
+  // Cars pass through one another: a car stopped across the road must not end
+  // the race of the car behind it (the guns still find them by their hit boxes).
+  ps->ignore_layer_collision(layers::Cars, layers::Cars);
   w.set_layer_name(layers::Targets, "Targets");
   w.set_layer_name(layers::AimZone, "AimZone");
   // Hit boxes and the aiming zone see each other and nothing else.
