@@ -165,45 +165,55 @@ TEST(PlayerGun, AFlashLastsHalfASecondAfterABulletHits) {
   EXPECT_GT(target->get<CarStatus>()->Ai_CarHealth, 0);
 }
 
-TEST(Helicopter, AHelicopterLevelSendsOneAfterThePlayerThatTheGunHurtsAndTheAutopilotStillWins) {
+TEST(Helicopter, AHelicopterLevelSendsOneAfterThePlayerThatFiresAtItAndThatItsGunHurts) {
+  // The race as the autopilot drives it, until the car has left the
+  // helicopter's post behind (whether the bot wins is the flows' business).
   RaceRun r(2, test::with_ints({{"levels_unlocked", 2}, {"total_coins", 0}}));
   ASSERT_TRUE(r.started);
   ASSERT_EQ(helicopters(r).size(), 1u) << "the player's car brought the level's helicopter";
   heli_controller* heli = helicopters(r)[0];
   Handle<GameObject> heli_obj(&heli->object());
   GameObject* post = r.engine().find_with_tag("heli_post");
-  ASSERT_NE(post, nullptr);
+  GameObject* spawn = r.engine().find_with_tag("heli_spawn");
+  ASSERT_TRUE(post && spawn);
   EXPECT_EQ(heli->temp_target.get(), post);
+  EXPECT_LT(glm::distance(heli->object().position(), spawn->position()), 1.0f) << "it starts at the spawn point";
   GameObject* car = r.player();
   EXPECT_TRUE(car->get<CarStatus>()->is_heli);
   EXPECT_EQ(car->get<CarStatus>()->heli_object.get(), &heli->object());
   r.run->enable_autopilot();
-  const auto before = combat_record();
+  const CombatRecord before = combat_record();
 
   bool on_station = false;
   float facing_when_started = 180.0f;
   int worst_health = 2000;
-  ASSERT_TRUE(r.until(
+  double closest = 1e9;
+  const bool passed = r.until(
       [&] {
-        if (heli_obj && heli->start_moving && !on_station) {
+        if (!heli_obj) return true;
+        if (heli->start_moving && !on_station) {
           on_station = true;
           facing_when_started = heli->angle_to_player();
-          EXPECT_LT(glm::distance(heli->object().position(), post->position()), 12.0f) << "it waits near its post";
-          EXPECT_TRUE(heli->object().get<heli_moving>()->enabled());
+          EXPECT_LT(glm::distance(heli->object().position(), post->position()), 2.0f) << "it flew to its post";
+          EXPECT_TRUE(heli->object().get<heli_moving>()->enabled()) << "and hovers there from then on";
         }
-        if (heli_obj) worst_health = std::min(worst_health, heli->total_health);
-        return r.gui().is_game_ended;
+        worst_health = std::min(worst_health, heli->total_health);
+        GameObject* p = r.player();
+        if (!p) return false;
+        const double d = glm::distance(p->position(), post->position());
+        closest = std::min(closest, d);
+        return r.gui().is_game_ended || (closest < 60.0 && d > 150.0);
       },
-      200.0));
+      150.0);
+  ASSERT_TRUE(passed) << "the car never came by the helicopter (closest " << closest << " m)";
   EXPECT_TRUE(on_station);
   EXPECT_LE(facing_when_started, heli_controller::kFacingDegrees);
-  EXPECT_TRUE(r.gui().game_status) << "the autopilot won with the helicopter after it: " << r.race_report().dump()
-                                   << " at " << r.game_time();
-  EXPECT_EQ(r.starter().revives, 0);
   const CombatRecord& after = combat_record();
   EXPECT_GT(after.rocket_gun_bullets, before.rocket_gun_bullets) << "the helicopter fired at the car";
   EXPECT_GT(after.helicopter_hits, before.helicopter_hits) << "the player's gun answered";
   EXPECT_LT(worst_health, 2000);
+  EXPECT_EQ(r.player(), car) << "its fire does not take the player's car";
+  EXPECT_EQ(r.starter().revives, 0);
 }
 
 TEST(Helicopter, ARevivedCarDoesNotBringASecondOne) {
@@ -224,12 +234,12 @@ TEST(Helicopter, ARevivedCarDoesNotBringASecondOne) {
 }
 
 TEST(Turrets, StandBesideTheRoadAndShredAnOpponentInTheirStream) {
-  RaceRun r(1);
+  RaceRun r(3);
   ASSERT_TRUE(r.start_race());
   std::vector<GameObject*> turrets;
   for (GameObject* o : r.engine().all_objects())
     if (o->get<GoForwardDirection>()) turrets.push_back(o);
-  ASSERT_EQ(turrets.size(), r.level_script() ? 2u : 0u);
+  ASSERT_EQ(turrets.size(), 2u) << "the level places two";
   for (GameObject* t : turrets) {
     SCOPED_TRACE(t->name());
     auto* gun = t->get<GoForwardDirection>();
