@@ -227,22 +227,64 @@ long peak_resident_kb() {
   return ru.ru_maxrss;
 }
 
-RaceEnd capture_race_end(Engine& e) {
+namespace {
+RaceEnd::Car car_now(GameObject& c) {
+  RaceEnd::Car car;
+  car.name = c.name();
+  auto* st = c.get<CarStatus>();
+  car.ai = st && st->Is_AiCar;
+  const glm::vec3 p = c.position();
+  const glm::quat q = c.rotation();
+  car.x = p.x, car.y = p.y, car.z = p.z;
+  car.qw = q.w, car.qx = q.x, car.qy = q.y, car.qz = q.z;
+  if (auto* cc = c.get<CarController>()) car.speed_kmh = cc->speed();
+  return car;
+}
+
+// Remembers every car's last pose, so one that is blown up (its object goes,
+// a wreck takes its place) still counts at the race's end.
+class DestroyedCars {
+ public:
+  void sample(Engine& e, long frame) {
+    ++round_;
+    for (GameObject* c : e.find_all_with_tag("car")) {
+      Rec& r = live_[c->id()];
+      r.car = car_now(*c);
+      r.round = round_;
+    }
+    for (auto it = live_.begin(); it != live_.end();) {
+      if (it->second.round == round_) {
+        ++it;
+        continue;
+      }
+      it->second.car.destroyed = true;
+      it->second.car.destroyed_frame = frame;
+      gone_.push_back(it->second.car);
+      it = live_.erase(it);
+    }
+  }
+  const std::vector<RaceEnd::Car>& gone() const { return gone_; }
+
+ private:
+  struct Rec {
+    RaceEnd::Car car;
+    long round = 0;
+  };
+  std::map<std::uint64_t, Rec> live_;
+  std::vector<RaceEnd::Car> gone_;
+  long round_ = 0;
+};
+}  // namespace
+
+RaceEnd capture_race_end(Engine& e, const std::vector<RaceEnd::Car>& destroyed) {
   RaceEnd out;
   Hasher h;
-  for (GameObject* c : e.find_all_with_tag("car")) {
-    RaceEnd::Car car;
-    car.name = c->name();
-    auto* st = c->get<CarStatus>();
-    car.ai = st && st->Is_AiCar;
-    const glm::vec3 p = c->position();
-    const glm::quat q = c->rotation();
-    car.x = p.x, car.y = p.y, car.z = p.z;
-    car.qw = q.w, car.qx = q.x, car.qy = q.y, car.qz = q.z;
-    if (auto* cc = c->get<CarController>()) car.speed_kmh = cc->speed();
+  for (GameObject* c : e.find_all_with_tag("car")) out.cars.push_back(car_now(*c));
+  out.cars.insert(out.cars.end(), destroyed.begin(), destroyed.end());
+  for (const RaceEnd::Car& car : out.cars) {
     h.s(car.name);
     for (float v : {car.x, car.y, car.z, car.qw, car.qx, car.qy, car.qz, car.speed_kmh}) h.f(v);
-    out.cars.push_back(car);
+    h.f(car.destroyed ? static_cast<float>(car.destroyed_frame) : -1.0f);
   }
   std::ostringstream hud;
   for (GameObject* o : e.all_objects()) {
@@ -295,6 +337,7 @@ RaceResult race(const RaceConfig& config) {
     frame_ms.reserve(static_cast<std::size_t>(limit * 60.0) + 2);
     physics_ms.reserve(frame_ms.capacity());
     Odometer odo;
+    DestroyedCars destroyed;
     double loop_real = 0.0;
     const double game0 = e.time().game;
     const auto loop0 = Clock::now();
@@ -307,6 +350,7 @@ RaceResult race(const RaceConfig& config) {
       physics_ms.push_back(timed.this_frame);
       loop_real += 1.0 / 60.0;
       if (frame_ms.size() % 6 == 0) odo.sample(e);
+      destroyed.sample(e, static_cast<long>(frame_ms.size()));
       if (frame_ms.size() % 30 == 0) r.bullets_max = std::max(r.bullets_max, count_projectiles(e));
     }
     r.wall_seconds = ms_since(loop0) / 1000.0;
@@ -316,7 +360,7 @@ RaceResult race(const RaceConfig& config) {
     r.frame = Stats::of(frame_ms);
     r.physics_step = Stats::of(timed.steps);
     r.physics_per_frame = Stats::of(physics_ms);
-    r.end = capture_race_end(e);
+    r.end = capture_race_end(e, destroyed.gone());
     std::tie(r.computer_cars, r.cars_woken) = odo.computer_cars(20.0f);
     nlohmann::json rep = nlohmann::json::object();
     report::fill(rep);
@@ -505,7 +549,9 @@ int bench_race_mode(const Options& opt, bool physics) {
                     {"ai", car.ai},
                     {"position", {car.x, car.y, car.z}},
                     {"rotation", {car.qw, car.qx, car.qy, car.qz}},
-                    {"speed_kmh", car.speed_kmh}});
+                    {"speed_kmh", car.speed_kmh},
+                    {"destroyed", car.destroyed},
+                    {"destroyed_frame", car.destroyed_frame}});
   char hash[24];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(r.end.hash));
   j["end"] = {{"hash", hash}, {"cars", cars}, {"hud", r.end.hud}};

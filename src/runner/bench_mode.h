@@ -59,10 +59,12 @@ struct RaceEnd {
     float x = 0, y = 0, z = 0;     ///< position, m
     float qw = 1, qx = 0, qy = 0, qz = 0;
     float speed_kmh = 0;
+    bool destroyed = false;        ///< blown up during the race: the pose it had last
+    long destroyed_frame = -1;     ///< loop frame it was first missed at
   };
-  std::vector<Car> cars;
+  std::vector<Car> cars;           ///< the cars still on the road, then the destroyed ones
   std::string hud;                 ///< HUD texts and panels, one line each
-  std::uint64_t hash = 0;          ///< of every car pose and the HUD text
+  std::uint64_t hash = 0;          ///< of every car pose (destroyed ones too) and the HUD text
 };
 
 struct RaceResult {
@@ -92,8 +94,9 @@ struct RaceResult {
 /// race begins. The frame loop is the game's own (GameRun).
 RaceResult race(const RaceConfig& config);
 
-/// Hashes every car pose and the HUD state of the running race scene.
-RaceEnd capture_race_end(Engine& engine);
+/// Hashes every car pose and the HUD state of the running race scene, and
+/// the cars `destroyed` during it (their last pose and when).
+RaceEnd capture_race_end(Engine& engine, const std::vector<RaceEnd::Car>& destroyed = {});
 
 /// Resident memory of this process now, and its peak, in kB.
 long resident_kb();

@@ -1,7 +1,8 @@
 // The same seed and the same inputs give the same race: the game binary
 // races a level twice, each time in a fresh process (its own address
 // layout), and the poses of every car and the HUD's texts at the end agree
-// to the last bit.
+// to the last bit. A car the guns blew up counts with its last pose and the
+// frame it went at: both runs must lose the same cars at the same moment.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -39,7 +40,8 @@ TEST_P(Determinism, TwoRunsEndWithTheSameCarsAndHud) {
   ASSERT_TRUE(a.contains("end") && b.contains("end"));
   const auto& ea = a["end"];
   const auto& eb = b["end"];
-  // The race is still on, with every car on the road, and the cars moved.
+  // The race is still on, every car is either on the road or was destroyed
+  // during it, and the cars moved.
   ASSERT_GE(ea["cars"].size(), static_cast<std::size_t>(c.cars + 1));
   EXPECT_GE(a["cars_driving"].get<int>(), 1);
   ASSERT_EQ(ea["cars"].size(), eb["cars"].size());
@@ -49,6 +51,8 @@ TEST_P(Determinism, TwoRunsEndWithTheSameCarsAndHud) {
     EXPECT_EQ(ea["cars"][i]["position"], eb["cars"][i]["position"]);
     EXPECT_EQ(ea["cars"][i]["rotation"], eb["cars"][i]["rotation"]);
     EXPECT_EQ(ea["cars"][i]["speed_kmh"], eb["cars"][i]["speed_kmh"]);
+    EXPECT_EQ(ea["cars"][i]["destroyed"], eb["cars"][i]["destroyed"]);
+    EXPECT_EQ(ea["cars"][i]["destroyed_frame"], eb["cars"][i]["destroyed_frame"]);
   }
   EXPECT_EQ(ea["hud"], eb["hud"]);
   EXPECT_FALSE(ea["hud"].get<std::string>().empty());

@@ -35,6 +35,8 @@ void AiDriver::set_waypoints(std::vector<glm::vec3> points) {
   best_progress_ = -1e9f;
   idle_time_ = 0.0f;
   reverse_left_ = 0.0f;
+  stall_best_ = -1e9f;
+  stall_time_ = 0.0f;
 }
 
 void AiDriver::set_current_waypoint(int index) {
@@ -45,6 +47,8 @@ void AiDriver::set_current_waypoint(int index) {
   current_ = std::clamp(index, 0, static_cast<int>(points_.size()) - 1);
   best_progress_ = -1e9f;
   idle_time_ = 0.0f;
+  stall_best_ = -1e9f;
+  stall_time_ = 0.0f;
 }
 
 void AiDriver::set_enabled(bool enabled) {
@@ -52,6 +56,8 @@ void AiDriver::set_enabled(bool enabled) {
   if (!enabled_ && enabled) {
     best_progress_ = -1e9f;
     idle_time_ = 0.0f;
+    stall_best_ = -1e9f;
+    stall_time_ = 0.0f;
   }
   enabled_ = enabled;
 }
@@ -131,7 +137,11 @@ float AiDriver::progress_of(const glm::vec3& pos) const {
   const glm::vec2 target = flat(points_[static_cast<std::size_t>(current_)]);
   const glm::vec2 seg = target - prev;
   const float len = glm::length(seg);
-  const float t = len > 1e-4f ? std::clamp(glm::dot(flat(pos) - prev, seg) / (len * len), 0.0f, 1.0f) : 1.0f;
+  // Before the first waypoint is reached, short of the leg's start counts as
+  // less progress, not as none: a car set down behind its first waypoint is
+  // moving on while it closes in on it.
+  const float lo = left_start_ ? 0.0f : -1e6f;
+  const float t = len > 1e-4f ? std::clamp(glm::dot(flat(pos) - prev, seg) / (len * len), lo, 1.0f) : 1.0f;
   const float lap_base = static_cast<float>(laps_) * route_length_;
   const float base = current_ == 0 ? (left_start_ ? along_.back() : 0.0f) : along_[static_cast<std::size_t>(prev_i)];
   return lap_base + base + t * len;
@@ -203,6 +213,8 @@ void AiDriver::recover(Car& car) {
   reverse_left_ = 0.0f;
   lost_time_ = 0.0f;
   best_progress_ = -1e9f;
+  stall_best_ = -1e9f;
+  stall_time_ = 0.0f;
 }
 
 CarInput AiDriver::update(Car& car, float dt) {
@@ -241,8 +253,25 @@ CarInput AiDriver::update(Car& car, float dt) {
     car.set_input(in);
     return in;
   }
-  if (reverse_left_ <= 0.0f && idle_time_ > p_.stuck_time && idle_time_ < p_.stuck_time + dt * 1.5f) {
-    reverse_left_ = p_.reverse_time;
+  // Backing out is tried again each time the car stalls anew. Progress after
+  // a reversal counts from where the reversal left the car, and while it
+  // still rolls back from it nothing counts as stalling: the metres it backed
+  // up must not read as another stall.
+  if (reverse_left_ <= 0.0f) {
+    if (car.forward_speed_kmh() < -2.0f) {
+      stall_best_ = std::min(stall_best_, progress);
+      stall_time_ = 0.0f;
+    } else if (progress > stall_best_ + 0.5f) {
+      stall_best_ = progress;
+      stall_time_ = 0.0f;
+    } else {
+      stall_time_ += dt;
+    }
+    if (stall_time_ > p_.stuck_time) {
+      reverse_left_ = p_.reverse_time;
+      stall_time_ = 0.0f;
+      ++reversals_;
+    }
   }
 
   // Steer at a point ahead: pure pursuit on the car's wheelbase.
@@ -253,9 +282,14 @@ CarInput AiDriver::update(Car& car, float dt) {
   const float reach = std::max(1.0f, std::sqrt(local.x * local.x + local.z * local.z));
   const float wheel_angle = std::atan(2.0f * std::sin(alpha) * car.wheelbase() / reach);
   in.steer = std::clamp(wheel_angle / std::max(car.steer_limit(), 1e-3f), -1.0f, 1.0f);
+  // Pointing away from the route (spun round, or bounced off a wreck), the
+  // pursuit's sine would all but straighten the wheel: full lock toward the
+  // route instead, so that forward and reverse legs make a turn.
+  if (std::abs(alpha) > 1.5707964f) in.steer = local.x >= 0.0f ? 1.0f : -1.0f;
 
   if (reverse_left_ > 0.0f) {
     reverse_left_ -= dt;
+    if (reverse_left_ <= 0.0f) stall_best_ = progress;
     in.steer = -in.steer;
     in.brake = 1.0f;  // held at a standstill, the brake reverses
     car.set_input(in);

@@ -1,7 +1,7 @@
 // The AI driver: follows an ordered route of waypoints, steering at a point
 // ahead on the route, slowing for corners by their curvature and its speed,
-// flat out over ramps, and recovering when stuck (reverse, then a reset onto
-// the route). It drives only through the car's CarInput, plus a placement
+// flat out over ramps, and recovering when stuck (reverse, again at every
+// new stall, then a reset onto the route). It drives only through the car's CarInput, plus a placement
 // back on the route when recovery needs one.
 #pragma once
 
@@ -47,6 +47,8 @@ class AiDriver {
   int laps() const { return laps_; }
   /// Times it had to put the car back on the route.
   int resets() const { return resets_; }
+  /// Times it started backing out of a place where it was stuck.
+  int reversals() const { return reversals_; }
   /// True while it backs out of a place where it was stuck.
   bool reversing() const { return reverse_left_ > 0.0f; }
 
@@ -79,6 +81,9 @@ class AiDriver {
   float idle_time_ = 0.0f;
   float reverse_left_ = 0.0f;
   float lost_time_ = 0.0f;
+  float stall_best_ = -1e9f;  // progress since the last reversal ended, m
+  float stall_time_ = 0.0f;   // s without progress past stall_best_
+  int reversals_ = 0;
 };
 
 }  // namespace rf::vehicle

@@ -206,5 +206,70 @@ TEST(AiDriverRecovery, StuckAgainstAWallItBacksOutAndFinallyResetsOntoTheRoute) 
   EXPECT_GT(glm::dot(p.rotation * glm::vec3(0, 0, -1), glm::vec3(0, 0, -1)), 0.99f);
 }
 
+TEST(AiDriverRecovery, WithoutResetsItKeepsBackingOutEveryTimeItStallsAgain) {
+  // A driver that may not be put back (the player's bot) has only reversing:
+  // one try that ends against the same wall must not be the last.
+  physics::PhysicsWorld world;
+  testing::add_flat_strip(world, 2000.0f, 200.0f);
+  physics::BodyDesc wall;
+  wall.type = physics::BodyType::static_body;
+  wall.shape = physics::ShapeDesc::box({80, 2, 0.5f});
+  wall.pose.position = {0, 1, -30};
+  world.create_body(wall);
+  VehicleSystem cars(world);
+  Car& car = *cars.car(cars.create_car({}, {{0, 0.8f, 0}}));
+  car.start_engine();
+  std::vector<glm::vec3> route;
+  for (float z = 0.0f; z > -600.0f; z -= 10.0f) route.push_back({0, 0, z});
+  AiDriverParams params;
+  params.loop = false;
+  params.reset_time = 1e9f;
+  params.off_route_distance = 1e9f;
+  AiDriver ai(params);
+  ai.set_waypoints(route);
+  ai.set_enabled(true);
+  int starts = 0;
+  bool was = false;
+  for (float t = 0.0f; t < 20.0f; t += kDt) {
+    ai.update(car, kDt);
+    world.step(kDt);
+    if (ai.reversing() && !was) ++starts;
+    was = ai.reversing();
+  }
+  EXPECT_EQ(ai.resets(), 0);
+  EXPECT_GE(starts, 3);
+  EXPECT_EQ(ai.reversals(), starts);
+  EXPECT_GT(car.pose().position.z, -31.0f);  // the wall still stands
+}
+
+TEST(AiDriverRecovery, FacingAwayFromTheRouteItTurnsRoundAndDrivesOn) {
+  // Spun round (or knocked about by a blast), the route lies behind the car:
+  // it has to turn, not drive off straight ahead.
+  physics::PhysicsWorld world;
+  testing::add_flat_strip(world, 2000.0f, 200.0f);
+  VehicleSystem cars(world);
+  const glm::quat backwards = glm::angleAxis(glm::radians(170.0f), glm::vec3(0, 1, 0));
+  Car& car = *cars.car(cars.create_car({}, {{0, 0.8f, -40}, backwards}));
+  car.start_engine();
+  std::vector<glm::vec3> route;
+  for (float z = 0.0f; z > -600.0f; z -= 10.0f) route.push_back({0, 0, z});
+  AiDriverParams params;
+  params.loop = false;
+  params.reset_time = 1e9f;
+  params.off_route_distance = 1e9f;
+  AiDriver ai(params);
+  ai.set_waypoints(route);
+  ai.set_current_waypoint(5);
+  ai.set_enabled(true);
+  for (float t = 0.0f; t < 15.0f; t += kDt) {
+    ai.update(car, kDt);
+    world.step(kDt);
+  }
+  const physics::Pose p = car.pose();
+  EXPECT_EQ(ai.resets(), 0);
+  EXPECT_LT(p.position.z, -120.0f) << "it did not come round and drive on along the route";
+  EXPECT_GT(glm::dot(p.rotation * glm::vec3(0, 0, -1), glm::vec3(0, 0, -1)), 0.9f);
+}
+
 }  // namespace
 }  // namespace rf::vehicle
