@@ -45,6 +45,15 @@ GameObject* make_car_sound_source(GameObject& car_root, const std::string& name,
   return obj;
 }
 
+GameObject* make_blast_sound(GameObject& parent, const std::string& clip) {
+  // Callbacks wait until the object is complete: the source has to see
+  // play_on_awake when it is enabled, also outside a template.
+  Engine::BuildScope scope(parent.engine());
+  GameObject* obj = make_car_sound_source(parent, "BlastSound", clip, false);
+  obj->get<AudioSource>()->play_on_awake = true;
+  return obj;
+}
+
 void add_car_sounds(GameObject& car_root) {
   auto* cs = car_root.add<CarSounds>();
   cs->engine_sound = make_car_sound_source(car_root, "EngineSound", "sounds/engine_loop.ogg", true);

@@ -24,6 +24,12 @@ class CarController;
 /// is one.
 GameObject* make_car_sound_source(GameObject& car_root, const std::string& name, const std::string& clip, bool loop);
 
+/// A one-off blast (an opponent's explosion, an item's bomb): a sound object
+/// from the same factory under `parent`, playing `clip` once as soon as the
+/// object is live, at the effects volume and silenced by the pause like the
+/// car sounds.
+GameObject* make_blast_sound(GameObject& parent, const std::string& clip);
+
 /// On a car's root, beside its CarController; drives the car's sound objects.
 class CarSounds : public Component {
  public:

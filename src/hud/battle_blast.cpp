@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/audio/audio_source.h"
+#include "audio/car_sounds.h"
 #include "platform/render/particles.h"
 #include "platform/render/render_system.h"
 #include "race/race_messages.h"
@@ -13,9 +13,7 @@ BlastResult battle_blast(Engine& e, const glm::vec3& at, float radius, int damag
   GameObject* fx = e.create("ItemBlast");
   fx->set_position(at);
   fx->add<ParticleSystem>(render::particle_presets::explosion());
-  auto* boom = fx->add<AudioSource>();
-  boom->clip = "sounds/explosion.ogg";
-  boom->play();
+  make_blast_sound(*fx, "sounds/explosion.ogg");
   e.destroy(fx, 4.0f);
 
   BlastResult r;

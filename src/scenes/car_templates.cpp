@@ -3,8 +3,8 @@
 #include <array>
 #include <optional>
 
+#include "audio/car_sounds.h"
 #include "combat/combat_templates.h"
-#include "platform/audio/audio_source.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/car_meshes.h"
 #include "platform/render/particles.h"
@@ -169,12 +169,7 @@ ObjectTemplate player_car(int number) {
                           back->set_tag("playerBack");
                           trigger_box(*back, glm::vec3(80.0f, 30.0f, 300.0f), layers::Zones);
 
-                          GameObject* engine_sound = child(root, "EngineSound");
-                          auto* src = engine_sound->add<AudioSource>();
-                          src->clip = "sounds/engine_loop.ogg";
-                          src->loop = true;
-                          src->play_on_awake = true;
-                          src->volume = 0.5f;
+                          add_car_sounds(root);
                         }};
 }
 
@@ -207,6 +202,7 @@ ObjectTemplate opponent_car(int number) {
                               e.destroy(fx, 2.0f);
                             }
                           };
+                          add_car_sounds(root);
                         }};
 }
 
@@ -268,9 +264,7 @@ ObjectTemplate explosion() {
                           c.colour_start = render::rgb255(70, 64, 60, 210);
                           c.colour_mid = render::rgb255(60, 58, 56, 150);
                           smoke->add<ParticleSystem>(c);
-                          auto* boom = root.add<AudioSource>();
-                          boom->clip = "sounds/explosion.ogg";
-                          boom->play_on_awake = true;
+                          make_blast_sound(root, "sounds/explosion.ogg");
                           root.engine().destroy(&root, 4.0f);
                         }};
 }

@@ -1,9 +1,11 @@
 #include "scenes/race_hud.h"
 
+#include "audio/audiopausecsharp.h"
 #include "hud/InGameGUI.h"
 #include "menus/loading_text.h"
 #include "menus/sprite_switch.h"
 #include "persistence/prefs_keys.h"
+#include "platform/audio/audio_source.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/ui_build.h"
 #include "race/DriveControls.h"
@@ -215,6 +217,9 @@ RaceHud build_race_hud(Engine& e, InGameGUI& gui, game_starter& starter) {
     t->object().set_active(false);
   }
   {
+    // The counts are spoken through the display's own source, at the effects volume.
+    display->add<AudioSource>();
+    display->add<audiopausecsharp>()->isMusic = false;
     auto* countdown = display->add<Level_Start_Countdown>();
     countdown->starter = e.find_with_tag("gamestarter");
     auto* anim = display->add<Animator>();

@@ -88,6 +88,43 @@ TEST(CarSoundFactory, WorksInsideACarTemplate) {
   EXPECT_GT(rig.mix.rms(0.3, 0.5), 0.01f);  // the game's engine loop, heard
 }
 
+// Blasts are made both ways the game makes them: inside a template (an
+// opponent's explosion) and by a plain object made during a frame (an item's
+// bomb). Either way the clip starts at once at the effects volume, once, and
+// the object is one the pause silences.
+TEST(CarSoundFactory, BlastSoundsPlayOnceAtTheEffectsVolumeInsideAndOutsideATemplate) {
+  for (bool in_template : {true, false}) {
+    for (float effects : {0.3f, 0.0f}) {
+      SCOPED_TRACE(std::string(in_template ? "template" : "plain object") + ", effects " + std::to_string(effects));
+      DrivingRig rig;
+      rig.store_volumes(effects, 0.0f);
+      rig.plant("boom.wav", 0.5, 0.2f);
+      GameObject* c = rig.engine().create("AudioCollector");
+      c->set_tag("Objects_Collector");
+      auto* collector = c->add<AudioSourcesCollector>();
+      rig.frames(2);
+      GameObject* root = nullptr;
+      if (in_template) {
+        root = rig.engine().instantiate(ObjectTemplate{"Explosion", [](GameObject& r) { make_blast_sound(r, "boom.wav"); }});
+      } else {
+        root = rig.engine().create("ItemBlast");
+        make_blast_sound(*root, "boom.wav");
+      }
+      ASSERT_EQ(root->children().size(), 1u);
+      GameObject* sound = root->children().front();
+      EXPECT_EQ(sound->tag(), "All_Audio_Sources");
+      ASSERT_EQ(collector->objects.size(), 1u);
+      EXPECT_EQ(collector->objects.front().get(), sound);
+      const double t0 = rig.now();
+      rig.frames(1);
+      EXPECT_NEAR(rig.mix.mean(t0, rig.now()), 0.2f * effects, tol);
+      EXPECT_NEAR(rig.mix.peak(t0, rig.now()), 0.2f * effects, tol);  // no first moment at full level
+      rig.seconds(1.0);
+      EXPECT_NEAR(rig.last_frames_mean(10), 0.0f, tol);  // once, not looped
+    }
+  }
+}
+
 struct CarRig : DrivingRig {
   GameObject* car_obj = nullptr;
   CarController* cc = nullptr;
