@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "audio/car_sounds.h"
 #include "combat/FallingWreck.h"
 #include "combat/GoForwardDirection.h"
 #include "combat/GunMount.h"
@@ -197,9 +198,7 @@ ObjectTemplate air_explosion() {
                           d.life_max = 1.4f;
                           d.size_start = 0.35f;
                           sparks->add<ParticleSystem>(d);
-                          auto* boom = root.add<AudioSource>();
-                          boom->clip = "sounds/explosion.ogg";
-                          boom->play_on_awake = true;
+                          make_blast_sound(root, "sounds/explosion.ogg");
                           root.engine().destroy(&root, 4.0f);
                         }};
 }

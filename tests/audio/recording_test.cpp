@@ -1,153 +1,340 @@
-// A scripted race moment recorded headless to a WAV file through the
-// recording device, with the game's own sound files: the level music, a car
-// whose engine starts, the event sounds the race sends and a button click.
-// Read back from the samples: each sound is there at its moment, and the
-// whole file is silent when both stored volumes are 0.
+// A short real race of level 1, played headless in the race scene with the
+// game's own sound files and recorded to a WAV file through the recording
+// device: the idling engine and the countdown under the level music, the
+// roof gun's shots and hits and the opponent it blows up, a pause and resume
+// from the pause button, an air strike's radio call and bomb, the bot
+// driving to the first checkpoint. Read back from the samples: each sound is
+// found by its timing (the moments the race sent it), the pause silences the
+// car sounds and the resume brings them back, the recording is the music
+// alone with the effects off and silent when both stored volumes are 0.
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <cstdio>
+#include <optional>
 
 #include "audio/AudioSourcesCollector.h"
-#include "audio/audiopausecsharp.h"
-#include "audio/car_sounds.h"
-#include "audio/ingame_music.h"
-#include "audio/interactive_sound_player.h"
-#include "audio/play_btn_Sound.h"
 #include "audio/sound_test_support.h"
+#include "support/race_run.h"
 
 namespace rf {
 namespace {
 
-using sound_test::DrivingRig;
 using sound_test::Signal;
 using sound_test::SoundEventSpy;
 using sound_test::TempWav;
 
-struct Cue {
-  double at;  // real seconds into the recording
-  const char* what;
-  const char* clip;  // the sound file it must bring
+/// Hears the countdown display's counts (3, 2, 1, then 4 for the start
+/// signal) into a list it does not own: the display goes with the countdown.
+class CountSpy : public Component {
+ public:
+  void PlaySFX(int num) {
+    if (counts) counts->emplace_back(num, engine().time().real);
+  }
+  RF_MESSAGES(on<&CountSpy::PlaySFX>(Message<int>{"PlaySFX"}))
+  std::vector<std::pair<int, double>>* counts = nullptr;
 };
 
-// The moments the script sets off; every one plays its clip at full level.
-constexpr Cue cues[] = {
-    {2.0, "play_CheckPoint", "sounds/checkpoint_chime.ogg"}, {3.0, "play_fire", "sounds/gunfire_1.ogg"},
-    {3.8, "play_hit", "sounds/bullet_hit.ogg"},              {4.6, "Click", "sounds/button_click.wav"},
-    {5.4, "play_explode", "sounds/explosion.ogg"},
+struct RaceRecording {
+  Signal sound;
+  std::vector<sound_test::SoundEvent> events;
+  std::vector<std::pair<int, double>> counts;
+  // Real seconds into the recording at which the script acted or saw something.
+  double start_pressed = 0, race_began = 0, pause_pressed = 0, resume_pressed = 0, strike_pressed = 0, bomb_blast = 0,
+         bot_driving = 0;
+  bool began = false, quiet_before_pause = false, bombed = false, checkpoint = false;
+  int live_cars = 0;                  // cars with their sounds when the pause came
+  std::size_t live_car_sounds = 0;    // sound objects registered with the collector and still there
+  std::size_t silenced_car_sounds = 0;  // of those, switched off by the pause
+  std::size_t paused_objects = 0;     // everything the pause switched off
+  std::size_t active_again = 0;       // of those, on again after the resume
+
+  std::optional<double> first(std::string_view name, double from = 0.0) const {
+    for (const auto& e : events)
+      if (e.name == name && e.at >= from) return e.at;
+    return std::nullopt;
+  }
 };
+
+constexpr double record_seconds = 40.0;
+
+bool object_named(Engine& e, std::string_view name) {
+  for (GameObject* o : e.all_objects())
+    if (o->name() == name && !o->destroyed()) return true;
+  return false;
+}
+
+// The script of the race: the same for every volume setting (what the cars
+// do after the pause may differ, the timings it is checked by are noted).
+RaceRecording record_race(float sound_value, float music_value) {
+  TempWav wav("race");
+  RaceRecording out;
+  RunConfig config;
+  config.record = wav.str();
+  test::RaceRun r(1,
+                  [&] {
+                    player_prefs().set_int("levels_unlocked", 1);
+                    player_prefs().set_int("air_strike_count", 3);
+                    keys::set(keys::sound_value, sound_value);
+                    keys::set(keys::music_value, music_value);
+                  },
+                  config);
+  EXPECT_TRUE(r.started);
+  if (!r.started) return out;
+  Engine& e = r.engine();
+  auto now = [&] { return e.time().real; };
+  GameObject* fx_obj = e.find_with_tag("interactive_sound");
+  auto* spy = fx_obj->add<SoundEventSpy>();
+  GameObject* display = r.starter().level_start_countdown_text.get();
+  EXPECT_NE(display, nullptr);
+  if (display) display->add<CountSpy>()->counts = &out.counts;
+
+  // The music and the idling engine, then the player presses START and the countdown runs.
+  r.seconds(1.0);
+  out.start_pressed = now();
+  EXPECT_TRUE(r.click("Start"));
+  out.began = r.until([] { return game_starter::is_Race_Begin; }, 8.0);
+  out.race_began = now();
+  if (!out.began) return out;
+
+  // The roof gun opens up on the opponent ahead; once the event sounds have
+  // died away, the player pauses and resumes.
+  AudioSource* fx_source = fx_obj->get<AudioSource>();
+  out.quiet_before_pause = r.until(
+      [&] { return now() > out.race_began + 2.0 && !fx_source->is_playing() && (spy->events.empty() || now() - spy->events.back().at > 0.5); },
+      12.0);
+  AudioSourcesCollector* collector = r.gui().audio_Collector.get();
+  out.live_cars = static_cast<int>(r.opponents().size()) + (r.player() ? 1 : 0);
+  out.pause_pressed = now();
+  EXPECT_TRUE(r.click("Pause"));
+  if (collector) {
+    for (auto& h : collector->objects)
+      if (GameObject* o = h.get()) {
+        ++out.live_car_sounds;
+        out.silenced_car_sounds += !o->active_self();
+      }
+    out.paused_objects = collector->all.size();
+  }
+  r.seconds(1.2);
+  out.resume_pressed = now();
+  EXPECT_TRUE(r.click("Resume"));
+  if (collector)
+    for (auto& h : collector->all) out.active_again += h && h->active_self();
+  r.seconds(1.0);
+
+  // An air strike: the radio call, and the bombs fall on the road ahead (or
+  // on an opponent in reach); the first one to land blows up.
+  out.strike_pressed = now();
+  EXPECT_TRUE(r.click("Item0"));
+  out.bombed = r.until([&] { return object_named(e, "ItemBlast"); }, 8.0);
+  out.bomb_blast = now();
+  r.seconds(0.5);
+
+  // The bot drives on to the first checkpoint, and a moment past it.
+  r.run->enable_autopilot(false, std::nullopt);
+  out.bot_driving = now();
+  out.checkpoint = r.until([&] { return !spy->times("play_CheckPoint").empty(); }, record_seconds - 3.0 - now());
+  // Every recording is as long, so they can be compared sample for sample.
+  r.until([&] { return now() >= record_seconds - 1e-6; }, record_seconds);
+
+  out.events = spy->events;
+  r.run->audio().shutdown();
+  out.sound = sound_test::load_recording(wav.str());
+  return out;
+}
 
 audio::ClipRef clip_file(const char* path) {
   audio::ClipRef c = audio::load_clip_file((sound_test::assets_dir() / path).string());
   EXPECT_TRUE(c) << path;
   return c;
 }
-constexpr double engine_start = 1.0;
-constexpr double length = 7.0;
 
-struct Scripted {
-  Signal sound;
-  std::vector<sound_test::SoundEvent> events;
-};
-
-Scripted record_scripted_scene(float sound_value, float music_value) {
-  TempWav wav("scripted");
-  Scripted out;
-  {
-    DrivingRig rig(wav.str());
-    ingame_music::is_alarm = false;
-    rig.store_volumes(sound_value, music_value);
-    Engine& e = rig.engine();
-
-    GameObject* collector = e.create("AudioCollector");
-    collector->set_tag("Objects_Collector");
-    collector->add<AudioSourcesCollector>();
-    GameObject* music = e.create("LevelMusic");
-    music->set_tag("ingame_music");
-    auto* src = music->add<AudioSource>();
-    src->clip = "sounds/music_race.ogg";
-    src->loop = true;
-    music->add<audiopausecsharp>()->isMusic = true;
-    music->add<ingame_music>()->clip2 = "sounds/music_race_alarm.ogg";
-
-    GameObject* fx = e.create("InteractiveSound");
-    add_interactive_sounds(*fx);
-    auto* spy = fx->add<SoundEventSpy>();
-
-    GameObject* car = rig.car();
-    add_car_sounds(*car);
-    GameObject* cam = e.create("MainCamera", car);
-    cam->set_tag("MainCamera");
-    cam->set_local_position({0.0f, 2.5f, 6.0f});
-    cam->add<AudioListener>();
-    add_button_sounds(*cam);
-
-    std::vector<std::pair<double, std::function<void()>>> script;
-    script.emplace_back(engine_start, [car] { car->get<CarController>()->start_engine(); });
-    for (const Cue& c : cues) {
-      const std::string what = c.what;
-      if (what == "Click")
-        script.emplace_back(c.at, [&e, cam] { e.send(cam, msg::Click); });
-      else
-        script.emplace_back(c.at, [&e, fx, what] { e.send_by_name(fx, what); });
-    }
-    std::size_t next = 0;
-    for (int f = 0; f < static_cast<int>(length * 60.0); ++f) {
-      while (next < script.size() && e.time().real + 1e-9 >= script[next].first) script[next++].second();
-      rig.frame();
-    }
-    out.events = spy->events;
-    out.sound = rig.finish_recording(wav.str());
-  }
-  return out;
+// The effects alone: the recording minus a recording of the same script
+// with the effects off. The music starts on the scene's first frame in both
+// and follows nothing the race does, so it cancels sample for sample.
+Signal effects_only(const Signal& with, const Signal& without) {
+  const std::size_t n = std::min(with.samples().size(), without.samples().size());
+  std::vector<float> d(n);
+  for (std::size_t i = 0; i < n; ++i) d[i] = with.samples()[i] - without.samples()[i];
+  return Signal(std::move(d));
 }
 
-TEST(Recording, EverySoundIsInTheRecordingAtItsMoment) {
-  const Scripted run = record_scripted_scene(1.0f, 0.4f);
-  const Signal& s = run.sound;
-  ASSERT_NEAR(s.seconds(), length, 0.02);
-
-  // The music from the start, before anything else sounds.
-  EXPECT_GT(s.rms(0.1, engine_start - 0.05), 0.02f);
-  // The engine joins it.
-  EXPECT_GT(s.rms(engine_start + 0.1, 1.9), s.rms(0.1, engine_start - 0.05) * 1.3f);
-
-  for (const Cue& c : cues) {
-    SCOPED_TRACE(c.what);
-    audio::ClipRef clip = clip_file(c.clip);
-    ASSERT_TRUE(clip);
-    EXPECT_NEAR(s.clip_gain(*clip, c.at), 1.0f, 0.25f);
-    // Once, at its moment: not there half a second earlier.
-    EXPECT_NEAR(s.clip_gain(*clip, c.at - 0.5), 0.0f, 0.3f);
+// What the level music alone sounds like: its clip from the scene's first
+// frame, looped, at `gain`.
+Signal music_alone(const audio::Clip& clip, float gain, std::size_t frames) {
+  std::vector<float> m(frames * 2);
+  const std::size_t n = clip.frames();
+  for (std::size_t i = 0; i < frames && n > 0; ++i) {
+    m[2 * i] = gain * clip.samples[2 * (i % n)];
+    m[2 * i + 1] = gain * clip.samples[2 * (i % n) + 1];
   }
-  // The spy saw the event sounds the race sent, when they were sent.
-  for (const Cue& c : cues) {
-    if (std::string_view(c.what) == "Click") continue;
-    bool seen = false;
-    for (const auto& ev : run.events) seen |= ev.name == c.what && std::abs(ev.at - c.at) < 0.02;
-    EXPECT_TRUE(seen) << c.what;
-  }
-  // And the mix never clips, however the sounds pile up.
-  EXPECT_LT(s.peak(0.0, length), 1.0f);
+  return Signal(std::move(m));
 }
 
-TEST(Recording, SilentWhenBothStoredVolumesAreZero) {
-  const Scripted run = record_scripted_scene(0.0f, 0.0f);
-  ASSERT_NEAR(run.sound.seconds(), length, 0.02);
-  EXPECT_EQ(run.sound.peak(0.0, length), 0.0f);
-  EXPECT_EQ(run.events.size(), 4u);  // asked for, and gated off
+constexpr float fx = 0.6f, music = 0.4f;
+
+const RaceRecording& loud_race() {
+  static const RaceRecording r = record_race(fx, music);
+  return r;
+}
+const RaceRecording& music_only_race() {
+  static const RaceRecording r = record_race(0.0f, music);
+  return r;
 }
 
-TEST(Recording, MusicAloneWhenOnlyTheEffectsAreOff) {
-  const Scripted run = record_scripted_scene(0.0f, 0.4f);
-  const Scripted loud = record_scripted_scene(1.0f, 0.4f);
-  // Without effects the recording is the music alone: no engine, no events.
-  EXPECT_NEAR(run.sound.rms(0.1, engine_start - 0.05), loud.sound.rms(0.1, engine_start - 0.05), 1e-3f);
-  EXPECT_NEAR(run.sound.rms(engine_start + 0.1, 1.9), run.sound.rms(0.1, engine_start - 0.05), 0.02f);
-  for (const Cue& c : cues) {
-    audio::ClipRef clip = clip_file(c.clip);
-    ASSERT_TRUE(clip);
-    EXPECT_NEAR(run.sound.clip_gain(*clip, c.at), 0.0f, 0.3f) << c.what;
+// Whether any event the race sent falls in [t0, t1).
+bool events_in(const RaceRecording& r, double t0, double t1) {
+  for (const auto& ev : r.events)
+    if (ev.at >= t0 && ev.at < t1) return true;
+  return false;
+}
+
+TEST(RaceRecording, EverySoundIsThereAtTheMomentTheRaceSentIt) {
+  const RaceRecording& a = loud_race();
+  const RaceRecording& b = music_only_race();
+  ASSERT_TRUE(a.began && b.began);
+  ASSERT_TRUE(a.quiet_before_pause) << "the event sounds never died away";
+  ASSERT_TRUE(a.bombed) << "no bomb of the air strike landed";
+  ASSERT_TRUE(a.checkpoint) << "the bot reached no checkpoint";
+  ASSERT_GT(a.sound.seconds(), 10.0);
+  const Signal d = effects_only(a.sound, b.sound);
+  const double end = d.seconds();
+
+  // The music from the scene's first moment, at the music volume.
+  audio::ClipRef music_clip = clip_file("sounds/music_race.ogg");
+  ASSERT_TRUE(music_clip);
+  EXPECT_NEAR(a.sound.clip_gain(*music_clip, 0.0, 0.05, 0.5), music, 0.05f);
+  EXPECT_NEAR(b.sound.clip_gain(*music_clip, 0.0, 0.05, 0.5), music, 0.05f);
+
+  // The player's engine idles on the grid from the start, alone among the
+  // effects until START, low in pitch.
+  const float idle = d.rms(0.1, a.start_pressed);
+  const double idle_pitch = d.crossings(0.1, a.start_pressed);
+  EXPECT_GT(idle, 0.02f);
+
+  // The countdown: three, two, one, go, a second apart, each spoken when counted.
+  ASSERT_EQ(a.counts.size(), 4u);
+  const char* voices[] = {"", "sounds/voice_one.ogg", "sounds/voice_two.ogg", "sounds/voice_three.ogg", "sounds/voice_go.ogg"};
+  for (std::size_t i = 0; i < a.counts.size(); ++i) {
+    const auto [num, at] = a.counts[i];
+    SCOPED_TRACE("count " + std::to_string(num));
+    EXPECT_EQ(num, i < 3 ? 3 - static_cast<int>(i) : 4);
+    if (i > 0) EXPECT_NEAR(at - a.counts[i - 1].second, 1.0, 0.05);
+    audio::ClipRef c = clip_file(voices[num]);
+    ASSERT_TRUE(c);
+    EXPECT_NEAR(d.clip_gain(*c, at, 0.03), fx, 0.12f);
+    EXPECT_LT(d.clip_gain(*c, at - 0.5, 0.03), 0.1f);
   }
+
+  // The roof gun's first shot as the race begins, the first hit, and the
+  // opponent it destroys. Shots follow each other closely, so only the
+  // start of each clip is compared.
+  const auto shot = a.first("play_fire", a.race_began - 0.1);
+  ASSERT_TRUE(shot) << "the gun never fired";
+  audio::ClipRef gun = clip_file("sounds/gunfire_1.ogg");
+  ASSERT_TRUE(gun);
+  EXPECT_NEAR(d.clip_gain(*gun, *shot, 0.03, 0.04), fx, 0.12f);
+  EXPECT_LT(d.clip_gain(*gun, *shot - 0.3, 0.03, 0.04), 0.1f);
+  const auto hit = a.first("play_hit");
+  ASSERT_TRUE(hit) << "no bullet hit";
+  audio::ClipRef hit_clip = clip_file("sounds/bullet_hit.ogg");
+  ASSERT_TRUE(hit_clip);
+  EXPECT_NEAR(d.clip_gain(*hit_clip, *hit, 0.03, 0.04), fx, 0.2f);
+  const auto boom = a.first("play_explode");
+  ASSERT_TRUE(boom) << "the gun destroyed no opponent";
+  audio::ClipRef explosion = clip_file("sounds/explosion.ogg");
+  ASSERT_TRUE(explosion);
+  // The event sound and the wreck's own blast, together.
+  const float boom_gain = d.clip_gain(*explosion, *boom, 0.03);
+  EXPECT_GT(boom_gain, fx * 1.5f);
+  EXPECT_LT(d.clip_gain(*explosion, *boom - 0.5, 0.03), 0.1f);
+
+  // The engines under way: louder than the idle, between the countdown and the pause.
+  audio::ClipRef go = clip_file("sounds/voice_go.ogg");
+  ASSERT_TRUE(go);
+  const float engines = d.rms(a.counts.back().second + go->length_seconds() + 0.1, a.pause_pressed - 0.02);
+  EXPECT_GT(engines, idle);
+
+  // The pause: its click, then nothing of the race until the resume's
+  // click, then the car sounds again.
+  audio::ClipRef click = clip_file("sounds/button_click.wav");
+  ASSERT_TRUE(click);
+  EXPECT_NEAR(d.clip_gain(*click, a.pause_pressed, 0.03), fx, 0.12f);
+  EXPECT_NEAR(d.clip_gain(*click, a.resume_pressed, 0.03), fx, 0.12f);
+  const double click_len = click->length_seconds();
+  const float paused = d.rms(a.pause_pressed + click_len + 0.05, a.resume_pressed - 0.02);
+  const float before = d.rms(a.pause_pressed - 0.6, a.pause_pressed - 0.02);
+  const float after = d.rms(a.resume_pressed + click_len + 0.05, a.resume_pressed + 0.9);
+  EXPECT_LT(paused, before * 0.02f);
+  EXPECT_GT(after, before * 0.5f);
+
+  // The air strike: the radio call when it is pressed, then the first bomb's blast.
+  const auto call = a.first("play_request_air_support");
+  ASSERT_TRUE(call);
+  EXPECT_NEAR(*call, a.strike_pressed, 0.05);
+  audio::ClipRef radio = clip_file("sounds/voice_request_air_support.ogg");
+  ASSERT_TRUE(radio);
+  EXPECT_NEAR(d.clip_gain(*radio, *call, 0.03), fx, 0.15f);
+  EXPECT_NEAR(d.clip_gain(*explosion, a.bomb_blast, 0.03), fx, 0.15f);
+  EXPECT_LT(d.clip_gain(*explosion, a.bomb_blast - 0.5, 0.03), 0.1f);
+
+  // The checkpoint chime.
+  const auto cp = a.first("play_CheckPoint");
+  ASSERT_TRUE(cp);
+  ASSERT_LT(*cp + 1.0, end);
+  audio::ClipRef chime = clip_file("sounds/checkpoint_chime.ogg");
+  ASSERT_TRUE(chime);
+  EXPECT_NEAR(d.clip_gain(*chime, *cp, 0.03), fx, 0.15f);
+  EXPECT_LT(d.clip_gain(*chime, *cp - 0.6, 0.03), 0.1f);
+
+  // Driving to it, in a stretch with no event sound (and the bombs' blasts
+  // long gone): the engines rev higher than the idle on the grid.
+  std::optional<double> quiet;
+  for (double t = std::max(a.bot_driving + 1.0, a.bomb_blast + 5.0); !quiet && t + 1.5 < *cp; t += 0.25)
+    if (!events_in(a, t - explosion->length_seconds(), t + 1.5)) quiet = t;
+  ASSERT_TRUE(quiet) << "no quiet stretch of driving";
+  EXPECT_GT(d.rms(*quiet, *quiet + 1.5), idle * 0.7f);
+  EXPECT_GT(d.crossings(*quiet, *quiet + 1.5), idle_pitch * 1.5);
+
+  // However the sounds pile up, the mix never clips.
+  EXPECT_LT(a.sound.peak(0.0, end), 1.0f);
+  std::printf("race recording: %.1f s; engines %.3f rms idle, %.3f under way; paused %.5f; explosion gain %.2f\n", end,
+              idle, engines, paused, boom_gain);
+}
+
+TEST(RaceRecording, PauseSilencesTheRealCarSoundsAndResumeBringsEveryOneBack) {
+  const RaceRecording& a = loud_race();
+  ASSERT_TRUE(a.began);
+  // The cars on the road at the pause (the player's and the opponents')
+  // made their five sound objects each through the factory; the pause found
+  // every one by its tag and the resume switched every one back on.
+  EXPECT_GE(a.live_cars, 2);
+  EXPECT_GE(a.live_car_sounds, 5u * static_cast<std::size_t>(a.live_cars));
+  EXPECT_EQ(a.silenced_car_sounds, a.live_car_sounds);
+  EXPECT_GE(a.paused_objects, a.live_car_sounds);
+  EXPECT_EQ(a.active_again, a.paused_objects);
+}
+
+TEST(RaceRecording, MusicAloneWhenOnlyTheEffectsAreOff) {
+  const RaceRecording& b = music_only_race();
+  ASSERT_TRUE(b.began && b.bombed && b.checkpoint);
+  // The race asked for its sounds, and the gate kept them out.
+  ASSERT_TRUE(b.first("play_fire") && b.first("play_explode") && b.first("play_CheckPoint"));
+  audio::ClipRef music_clip = clip_file("sounds/music_race.ogg");
+  ASSERT_TRUE(music_clip);
+  // The recording is the level music and nothing else, from start to end.
+  const Signal expected = music_alone(*music_clip, music, b.sound.frames());
+  const Signal rest = effects_only(b.sound, expected);
+  EXPECT_NEAR(b.sound.seconds(), record_seconds, 0.02);
+  EXPECT_GT(b.sound.rms(0.0, b.sound.seconds()), 0.02f);
+  EXPECT_LT(rest.peak(0.0, rest.seconds()), 1e-4f);
+}
+
+TEST(RaceRecording, SilentWhenBothStoredVolumesAreZero) {
+  const RaceRecording c = record_race(0.0f, 0.0f);
+  ASSERT_TRUE(c.began && c.bombed && c.checkpoint) << "the script did not reach its sounds";
+  ASSERT_TRUE(c.first("play_fire") && c.first("play_explode"));
+  ASSERT_GT(c.sound.seconds(), 10.0);
+  EXPECT_EQ(c.sound.peak(0.0, c.sound.seconds()), 0.0f);
 }
 
 }  // namespace

@@ -125,6 +125,15 @@ class Signal {
     }
     return static_cast<float>(best_gain);
   }
+  /// Sign changes of the left channel per second over [t0, t1): rises with
+  /// the pitch of what sounds there (an engine loop's revs).
+  double crossings(double t0, double t1) const {
+    auto [a, b] = range(t0, t1);
+    if (b <= a + 1) return 0.0;
+    int n = 0;
+    for (std::size_t i = a + 1; i < b; ++i) n += (s_[2 * i] >= 0.0f) != (s_[2 * (i - 1)] >= 0.0f);
+    return n / (static_cast<double>(b - a) / audio::mixer_rate);
+  }
   /// True when no sample in [t0, t1) reaches `threshold`.
   bool silent(double t0, double t1, float threshold = 1e-4f) const { return peak(t0, t1) < threshold; }
 
@@ -300,7 +309,8 @@ class SoundEventSpy : public Component {
 
   static constexpr std::string_view names[] = {
       "play_CheckPoint", "play_update", "play_explode", "play_hit", "play_fire", "barrel_shot_sound",
-      "play_mission_accomplished", "play_generic_mission_fail", "play_fire_sound", "player_hit"};
+      "play_mission_accomplished", "play_generic_mission_fail", "play_fire_sound", "player_hit",
+      "play_request_air_support"};
 
   template <std::size_t I>
   void note() {
