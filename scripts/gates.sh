@@ -54,6 +54,7 @@ if [[ $skip != *" bench "* ]]; then
   "$build/roadfire" --bench race --level 1 --cars 8 --seconds 60 --report "$tmp/race.json" || failed "bench race"
   "$build/roadfire" --bench physics --level 1 --cars 8 --seconds 60 --report "$tmp/physics.json" || failed "bench physics"
   "$build/bench/bench_race_bench" --repeat 2 | tee "$tmp/levels.txt" || failed "a race scene could not be built"
+  "$build/bench/bench_audio_bench" | tee "$tmp/audio.txt" || failed "bench audio"
   for i in 1 2 3; do
     "$build/roadfire" --bench startup --headless --report "$tmp/startup_$i.json" || failed "bench startup (headless)"
   done
@@ -79,6 +80,8 @@ if [[ $skip != *" bench "* ]]; then
     "$(awk '/^slowest race/ {gsub("x","",$3); print $3}' "$tmp/levels.txt")" '>=' 200 x
   goal "slowest race scene build (with first frame)" \
     "$(awk '/^slowest race/ {print $10}' "$tmp/levels.txt")" '<=' 150 ms
+  goal "mixing 32 voices at 48 kHz, share of one core" \
+    "$(awk '/busy race/ {print $(NF-4)}' "$tmp/audio.txt")" '<=' 5 % || failed "the mixer over 5 % of a core"
   median_startup=$(python3 -c "import json,sys; v=sorted(json.load(open(f))['first_frame_ms'] for f in sys.argv[1:]); print(round(v[len(v)//2],1))" "$tmp"/startup_[123].json)
   goal "start to first interactive frame (headless, median of 3)" "$median_startup" '<=' 300 ms
   if [ -f "$tmp/startup_window.json" ]; then
