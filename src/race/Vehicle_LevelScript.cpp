@@ -13,6 +13,7 @@ void Vehicle_LevelScript::Enable_Next_AI_Car(int id, int waypointNum) {
   if (auto* cc = car->get<CarController>()) {
     cc->set_enabled(true);
     cc->start_engine();  // a car's engine starts off: the AI driver's gas would do nothing
+    cc->set_handbrake_input(0.0f);  // a parked car waits with its handbrake on
   }
   if (auto* st = car->get<CarStatus>()) st->set_enabled(true);
   if (auto* box = car->get<BoxCollider>()) box->set_enabled(true);

@@ -298,6 +298,11 @@ TEST_F(Handovers, PlayersCarFirstInTheWalkWakesTheNextCarWithoutParkingAny) {
   EXPECT_EQ(waiting(0)->get<AiDriver>()->current_waypoint(), zone1->get<whatToDo>()->newAI_WayPoint);
   EXPECT_TRUE(racing(boot)) << "nothing is parked";
   EXPECT_TRUE(asleep(waiting(1)));
+  // Woken means driving: the handbrake it waited on is off and it leaves.
+  EXPECT_EQ(waiting(0)->get<CarController>()->handbrake_input(), 0.0f);
+  const glm::vec3 from = waiting(0)->position();
+  r->game_seconds(3.0);
+  EXPECT_GT(glm::distance(from, waiting(0)->position()), 15.0f);
 }
 
 TEST_F(Handovers, AnOpponentBehindThePlayerIsParkedAndTheNextWoken) {
