@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/contact_tracker.h"
+#include "platform/physics/mesh_edges.h"
 #include "platform/physics/ray_query.h"
 #include "platform/physics/shape_factory.h"
 
@@ -69,6 +70,8 @@ bool pair_allowed(const Body& x, const Body& y, const LayerTable& layers) {
 // inner edge by the surface's own normal.
 bool smooth_mesh_contact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
                          const btCollisionObjectWrapper* w1, int part1, int index1) {
+  detail::ensure_edge_info(w0, part0, index0);
+  detail::ensure_edge_info(w1, part1, index1);
   btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
   btAdjustInternalEdgeContacts(cp, w0, w1, part0, index0);
   return true;

@@ -6,8 +6,8 @@
 
 #include "platform/core/log.h"
 #include "platform/physics/bullet_convert.h"
+#include "platform/physics/mesh_edges.h"
 
-#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 namespace rf::physics::detail {
 
@@ -66,9 +66,9 @@ btCollisionShape* make_mesh(BuiltShape& out, const ShapeDesc& desc, bool moving,
       const_cast<btScalar*>(&mesh->vertices[0].x), static_cast<int>(sizeof(glm::vec3)));
   auto shape = std::make_unique<btBvhTriangleMeshShape>(out.mesh_interface.get(), true, true);
   // Without this a box sliding over the mesh catches on the edges between
-  // triangles and is thrown sideways (a car's floor on a ramp).
-  out.edge_info = std::make_unique<btTriangleInfoMap>();
-  btGenerateInternalEdgeInfo(shape.get(), out.edge_info.get());
+  // triangles and is thrown sideways (a car's floor on a ramp). Filled per
+  // triangle on first contact: most of a track's triangles are never touched.
+  out.edge_info = std::make_unique<LazyEdgeInfo>(*shape);
   btVector3 c;
   btScalar r;
   shape->getBoundingSphere(c, r);
