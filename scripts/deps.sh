@@ -13,6 +13,7 @@ packages=(
   nlohmann-json3-dev libglm-dev libepoxy-dev
   clang-14 libclang-rt-14-dev python3
   espeak-ng sox
+  linux-perf
 )
 
 missing=()

@@ -1,5 +1,6 @@
-// Decoders (WAV by hand, Ogg Vorbis through stb_vorbis) and the load-time
-// resampler. Everything here runs when a clip is loaded, never while mixing.
+// Decoders (WAV by hand, Ogg Vorbis through stb_vorbis), the load-time
+// resampler and the block decoder of streamed clips. Only the last runs while
+// mixing, and only the first time playback reaches a block.
 #include "platform/audio/clip.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <numbers>
 
 #include "platform/core/log.h"
@@ -16,6 +18,68 @@
 #include <stb_vorbis.h>
 
 namespace rf::audio {
+
+// The decoder of a streamed clip and what it has produced so far. `out` has
+// room for the whole clip from the start, so pointers into it stay valid
+// while it fills.
+struct ClipStream {
+  std::mutex lock;
+  std::vector<std::uint8_t> bytes;  // the file; the decoder reads it in place
+  stb_vorbis* vorbis = nullptr;
+  int channels = 2;
+  std::size_t total = 0;    // frames
+  std::size_t decoded = 0;  // frames in `out`
+  std::vector<float> out;   // interleaved stereo, total * 2 reserved
+  std::vector<float> block;
+
+  ~ClipStream() {
+    if (vorbis) stb_vorbis_close(vorbis);
+  }
+
+  // Decodes whole blocks until `through` frames are there (or the file ends;
+  // a file shorter than its header said ends in silence).
+  void decode_through(std::size_t through) {
+    through = std::min(through, total);
+    constexpr int block_frames = 4096;
+    while (decoded < through) {
+      int got = 0;
+      if (vorbis) {
+        block.resize(static_cast<std::size_t>(block_frames) * static_cast<std::size_t>(channels));
+        got = stb_vorbis_get_samples_float_interleaved(vorbis, channels, block.data(), static_cast<int>(block.size()));
+      }
+      if (got <= 0) {
+        out.resize(total * mixer_channels, 0.0f);
+        decoded = total;
+        if (vorbis) stb_vorbis_close(vorbis), vorbis = nullptr;
+        return;
+      }
+      const std::size_t n = std::min(static_cast<std::size_t>(got), total - decoded);
+      for (std::size_t i = 0; i < n; ++i) {
+        const float l = block[i * static_cast<std::size_t>(channels)];
+        out.push_back(l);
+        out.push_back(channels == 2 ? block[i * 2 + 1] : l);
+      }
+      decoded += n;
+    }
+    if (decoded >= total && vorbis) stb_vorbis_close(vorbis), vorbis = nullptr;
+  }
+};
+
+std::size_t Clip::frames() const { return stream ? stream->total : samples.size() / mixer_channels; }
+
+const float* Clip::data(std::size_t through) const {
+  if (!stream) return samples.data();
+  std::lock_guard guard(stream->lock);
+  if (stream->decoded < through) stream->decode_through(through);
+  return stream->out.data();
+}
+
+std::size_t Clip::decoded_frames() const {
+  if (!stream) return frames();
+  std::lock_guard guard(stream->lock);
+  return stream->decoded;
+}
+
 namespace {
 
 constexpr int max_rate = 384000;
@@ -205,14 +269,52 @@ ClipRef decode_clip(std::span<const std::uint8_t> bytes, const std::string& name
   return nullptr;
 }
 
-ClipRef load_clip_file(const std::string& path) {
+namespace {
+bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     report(path, "file not found or unreadable");
-    return nullptr;
+    return false;
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+}  // namespace
+
+ClipRef load_clip_file(const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  if (!read_file(path, bytes)) return nullptr;
   return decode_clip(bytes, path);
+}
+
+ClipRef open_clip(std::span<const std::uint8_t> bytes, const std::string& name, double stream_from_seconds) {
+  if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0) return decode_clip(bytes, name);
+  auto st = std::make_shared<ClipStream>();
+  st->bytes.assign(bytes.begin(), bytes.end());
+  int error = 0;
+  st->vorbis = stb_vorbis_open_memory(st->bytes.data(), static_cast<int>(st->bytes.size()), &error, nullptr);
+  if (!st->vorbis) return decode_clip(bytes, name);  // reports the error
+  const stb_vorbis_info info = stb_vorbis_get_info(st->vorbis);
+  const unsigned length = stb_vorbis_stream_length_in_samples(st->vorbis);
+  // Other rates need the resampler, which wants the whole signal.
+  if (static_cast<int>(info.sample_rate) != mixer_rate || info.channels < 1 || length == 0 ||
+      static_cast<double>(length) < stream_from_seconds * mixer_rate)
+    return decode_clip(bytes, name);
+  st->channels = std::min(info.channels, 2);
+  st->total = length;
+  st->out.reserve(st->total * mixer_channels);
+  auto clip = std::make_shared<Clip>();
+  clip->name = name;
+  clip->source_rate = mixer_rate;
+  clip->source_channels = st->channels;
+  clip->stream = std::move(st);
+  return clip;
+}
+
+ClipRef open_clip_file(const std::string& path, double stream_from_seconds) {
+  std::vector<std::uint8_t> bytes;
+  if (!read_file(path, bytes)) return nullptr;
+  return open_clip(bytes, path, stream_from_seconds);
 }
 
 namespace {
@@ -229,16 +331,18 @@ std::pair<std::size_t, std::size_t> window(const Clip& clip, double from_s, doub
 
 float peak(const Clip& clip, double from_s, double to_s) {
   auto [begin, end] = window(clip, from_s, to_s);
+  const float* s = clip.data(end / mixer_channels);
   float p = 0.0f;
-  for (std::size_t i = begin; i < end; ++i) p = std::max(p, std::abs(clip.samples[i]));
+  for (std::size_t i = begin; i < end; ++i) p = std::max(p, std::abs(s[i]));
   return p;
 }
 
 float rms(const Clip& clip, double from_s, double to_s) {
   auto [begin, end] = window(clip, from_s, to_s);
   if (end == begin) return 0.0f;
+  const float* s = clip.data(end / mixer_channels);
   double sum = 0.0;
-  for (std::size_t i = begin; i < end; ++i) sum += static_cast<double>(clip.samples[i]) * clip.samples[i];
+  for (std::size_t i = begin; i < end; ++i) sum += static_cast<double>(s[i]) * s[i];
   return static_cast<float>(std::sqrt(sum / static_cast<double>(end - begin)));
 }
 

@@ -1,5 +1,9 @@
-// Audio clips: sound files decoded once into float stereo frames at the
-// mixer rate, so the mixer never decodes or converts while it plays.
+// Audio clips: sound files decoded into float stereo frames at the mixer
+// rate, so the mixer never converts while it plays. Short sounds are decoded
+// whole when loaded; long Ogg Vorbis files at the mixer rate (the music) can
+// be streamed instead: decoded in blocks as playback first reaches them and
+// kept, so a clip nobody hears is never decoded and a scene with music is
+// built without waiting for it.
 // WAV (16-bit PCM or 32-bit float, mono or stereo) and Ogg Vorbis.
 #pragma once
 
@@ -15,16 +19,25 @@ namespace rf::audio {
 inline constexpr int mixer_rate = 48000;  ///< frames per second of every clip and of the mixer
 inline constexpr int mixer_channels = 2;  ///< interleaved left, right
 
+struct ClipStream;
+
 struct Clip {
   std::string name;              ///< path or label it was loaded from (for logs)
-  std::vector<float> samples;    ///< interleaved stereo at `mixer_rate`, nominally -1..1
+  std::vector<float> samples;    ///< interleaved stereo at `mixer_rate`, nominally -1..1 (empty when streamed)
   int source_rate = mixer_rate;  ///< rate of the file before resampling, Hz
   int source_channels = 2;       ///< channels of the file (1 or 2)
+  std::shared_ptr<ClipStream> stream;  ///< decoder of a streamed clip, else null
 
   /// Number of stereo frames.
-  std::size_t frames() const { return samples.size() / mixer_channels; }
+  std::size_t frames() const;
   /// Length in seconds at the mixer rate.
   double length_seconds() const { return static_cast<double>(frames()) / mixer_rate; }
+  /// The interleaved samples with at least the first `through` frames decoded
+  /// (all of them for a clip decoded when loaded); the pointer stays valid as
+  /// long as the clip. Safe to call from the mixer's and the game's threads.
+  const float* data(std::size_t through) const;
+  /// Frames decoded so far (all of them unless streamed).
+  std::size_t decoded_frames() const;
 };
 
 using ClipRef = std::shared_ptr<const Clip>;
@@ -34,6 +47,12 @@ using ClipRef = std::shared_ptr<const Clip>;
 ClipRef decode_clip(std::span<const std::uint8_t> bytes, const std::string& name);
 /// Reads and decodes a file; null with a logged problem when it is missing or bad.
 ClipRef load_clip_file(const std::string& path);
+/// Like `decode_clip`, but an Ogg Vorbis file at the mixer rate lasting at
+/// least `stream_from_seconds` comes back streamed (see the file comment);
+/// the bytes are copied.
+ClipRef open_clip(std::span<const std::uint8_t> bytes, const std::string& name, double stream_from_seconds);
+/// Reads a file and opens it with `open_clip`.
+ClipRef open_clip_file(const std::string& path, double stream_from_seconds);
 
 /// Builds a clip from interleaved samples at any rate (1 or 2 channels),
 /// resampling to the mixer rate. Used by the decoders and by code that

@@ -1,4 +1,4 @@
-// Clips by path, each file decoded once per run. Paths are taken relative to
+// Clips by path, each file decoded once per run (long ones as they play). Paths are taken relative to
 // the asset root unless absolute; a file that fails to load is remembered as
 // failed so the problem is logged once, not on every request.
 #pragma once
@@ -14,6 +14,9 @@ namespace rf::audio {
 class ClipCache {
  public:
   explicit ClipCache(std::filesystem::path root = {}) : root_(std::move(root)) {}
+
+  /// Clips at least this long (seconds) are streamed rather than decoded on load.
+  static constexpr double stream_from_seconds = 8.0;
 
   /// The clip at `path` (decoded on first request); null when it cannot be loaded.
   ClipRef load(const std::string& path);

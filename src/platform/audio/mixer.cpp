@@ -360,7 +360,6 @@ void Mixer::target_gains(const Voice& v, const Source& s, float& l, float& r) co
 
 bool Mixer::mix_voice(Voice& v, const Source& s, float* out, int frames) {
   const Clip& clip = *v.clip;
-  const float* data = clip.samples.data();
   const long n = static_cast<long>(clip.frames());
   const bool loop = !v.one_shot && !v.orphan && s.def.loop;
   const double step = v.orphan ? v.pitch : s.def.pitch;
@@ -380,6 +379,20 @@ bool Mixer::mix_voice(Voice& v, const Source& s, float* out, int frames) {
   const bool silent = ramp == 0 && gl == 0.0f && gr == 0.0f;
   // A pausing voice runs only as far as its fade, then holds its place.
   if (!v.orphan && !v.releasing && s.paused) frames = std::min(frames, ramp);
+
+  // Unheard (no output) voices keep their place and fades exactly as heard
+  // ones do, without reading the clip: a streamed clip is not decoded for
+  // them. Heard ones make sure the frames this call reads are decoded; a
+  // looping voice about to wrap, or one starting between frames, may read
+  // the clip's last frames too.
+  const bool heard = out != nullptr;
+  const float* data = nullptr;
+  if (heard && !silent) {
+    const double reach = v.position + static_cast<double>(frames) * step + 3.0;
+    const bool whole = loop && (reach >= static_cast<double>(n) || (v.position < 1.0 && !(step == 1.0 && v.position == 0.0)));
+    data = clip.data(whole ? static_cast<std::size_t>(n)
+                           : static_cast<std::size_t>(std::min(reach + 1.0, static_cast<double>(n))));
+  }
 
   auto frame_at = [&](long i, int c) -> float {
     if (i < 0 || i >= n) {
@@ -403,10 +416,20 @@ bool Mixer::mix_voice(Voice& v, const Source& s, float* out, int frames) {
     // Output frames until the clip's end, mixed in one stretch.
     long left = static_cast<long>(std::ceil((static_cast<double>(n) - pos) / step));
     int count = static_cast<int>(std::clamp<long>(left, 1, frames - done));
-    float* o = out + static_cast<std::ptrdiff_t>(done) * 2;
     if (silent) {
       pos += count * step;
+    } else if (!heard) {
+      for (int k = 0; k < count && ramp > 0; ++k) {
+        gl += sl;
+        gr += sr;
+        if (--ramp == 0) gl = tl, gr = tr;
+      }
+      if (step == 1.0 && pos == std::floor(pos))
+        pos += count;
+      else
+        for (int k = 0; k < count; ++k) pos += step;
     } else if (step == 1.0 && pos == std::floor(pos)) {
+      float* o = out + static_cast<std::ptrdiff_t>(done) * 2;
       const float* in = data + static_cast<long>(pos) * 2;
       for (int k = 0; k < count; ++k) {
         if (ramp > 0) {
@@ -419,6 +442,7 @@ bool Mixer::mix_voice(Voice& v, const Source& s, float* out, int frames) {
       }
       pos += count;
     } else {
+      float* o = out + static_cast<std::ptrdiff_t>(done) * 2;
       for (int k = 0; k < count; ++k) {
         if (ramp > 0) {
           gl += sl;
@@ -476,7 +500,7 @@ void Mixer::limit(float* out, int frames) {
 }
 
 void Mixer::render_locked(float* out, int frames) {
-  std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * 2, 0.0f);
+  if (out) std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * 2, 0.0f);
   for (std::size_t i = 0; i < voices_.size(); ++i) {
     Voice& v = voices_[i];
     if (!v.active) continue;
@@ -489,7 +513,7 @@ void Mixer::render_locked(float* out, int frames) {
       v.clip.reset();
     }
   }
-  limit(out, frames);
+  if (out) limit(out, frames);
   frames_rendered_ += static_cast<std::uint64_t>(frames);
 }
 
@@ -505,10 +529,9 @@ void Mixer::advance(double seconds) {
   advance_carry_ += seconds * mixer_rate;
   auto frames = static_cast<long>(advance_carry_);
   advance_carry_ -= static_cast<double>(frames);
-  scratch_.resize(advance_block * 2);
   while (frames > 0) {
     int n = static_cast<int>(std::min<long>(frames, advance_block));
-    render_locked(scratch_.data(), n);
+    render_locked(nullptr, n);
     frames -= n;
   }
 }

@@ -115,9 +115,10 @@ class Mixer {
   /// Mixes `frames` stereo frames into `out` (2 * frames floats, overwritten)
   /// and advances every playing voice by that much.
   void render(float* out, int frames);
-  /// Mixes `seconds` of output and discards it, keeping fractions of a frame
-  /// for the next call: the null device's way of letting sounds play out in
-  /// step with the game's real-time clock.
+  /// Plays `seconds` unheard, keeping fractions of a frame for the next call:
+  /// the null device's way of letting sounds play out in step with the game's
+  /// real-time clock. Voices move and fade exactly as `render` would move
+  /// them, but no samples are made (so streamed clips are not decoded).
   void advance(double seconds);
 
   /// Voices sounding or fading out now.
@@ -168,7 +169,6 @@ class Mixer {
   std::vector<Source> sources_;
   std::vector<std::uint32_t> free_sources_;
   std::vector<Voice> voices_;
-  std::vector<float> scratch_;
   float listener_volume_ = 1.0f;
   glm::vec3 listener_position_{0.0f};
   glm::quat listener_rotation_{1.0f, 0.0f, 0.0f, 0.0f};

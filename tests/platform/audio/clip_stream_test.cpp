@@ -1,0 +1,112 @@
+// Streamed clips: the same sound as a clip decoded on load, decoded only as
+// far as playback has reached, and not at all when nobody hears it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "audio_test_util.h"
+#include "platform/audio/clip_cache.h"
+#include "platform/audio/mixer.h"
+
+namespace rf::audio {
+namespace {
+
+const std::filesystem::path dir = std::filesystem::path(RF_SOURCE_DIR) / "assets/sounds";
+
+std::vector<std::uint8_t> bytes_of(const std::string& file) {
+  std::ifstream in(dir / file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ClipStream, DecodesToTheSameSamplesAsAWholeDecodeAndOnlyAsFarAsAsked) {
+  for (const char* file : {"music_race.ogg", "music_menu.ogg"}) {
+    SCOPED_TRACE(file);
+    const auto bytes = bytes_of(file);
+    ClipRef whole = decode_clip(bytes, file);
+    ClipRef streamed = open_clip(bytes, file, 8.0);
+    ASSERT_TRUE(whole && streamed);
+    ASSERT_TRUE(streamed->stream) << "a long Ogg file at the mixer rate streams";
+    EXPECT_TRUE(streamed->samples.empty());
+    EXPECT_EQ(streamed->frames(), whole->frames());
+    EXPECT_EQ(streamed->decoded_frames(), 0u);
+
+    const float* head = streamed->data(1000);
+    const std::size_t after_head = streamed->decoded_frames();
+    EXPECT_GE(after_head, 1000u);
+    EXPECT_LT(after_head, whole->frames() / 4) << "asking for the start decodes about the start";
+    for (std::size_t i = 0; i < 2000; ++i) ASSERT_EQ(head[i], whole->samples[i]) << i;
+
+    const float* all = streamed->data(streamed->frames());
+    EXPECT_EQ(all, head) << "earlier pointers stay valid as the clip fills";
+    EXPECT_EQ(streamed->decoded_frames(), whole->frames());
+    for (std::size_t i = 0; i < whole->samples.size(); ++i) ASSERT_EQ(all[i], whole->samples[i]) << i;
+    EXPECT_EQ(rms(*streamed, 3.0, 4.0), rms(*whole, 3.0, 4.0));
+  }
+}
+
+TEST(ClipStream, ShortOrOtherClipsAreDecodedOnLoad) {
+  struct Case {
+    const char* file;
+    double stream_from;
+  };
+  for (const Case& c : {Case{"engine_loop.ogg", 8.0}, Case{"music_race.ogg", 60.0}, Case{"button_click.wav", 0.0}}) {
+    SCOPED_TRACE(c.file);
+    ClipRef clip = open_clip(bytes_of(c.file), c.file, c.stream_from);
+    ASSERT_TRUE(clip);
+    EXPECT_FALSE(clip->stream);
+    EXPECT_EQ(clip->decoded_frames(), clip->frames());
+    EXPECT_EQ(clip->data(1), clip->samples.data());
+  }
+  const std::vector<std::uint8_t> junk = {'O', 'g', 'g', 'S', 1, 2, 3};
+  EXPECT_FALSE(open_clip(junk, "junk.ogg", 0.0)) << "a broken file is refused as by the whole decoder";
+}
+
+TEST(ClipStream, TheCacheStreamsTheMusic) {
+  ClipCache cache(dir);
+  ClipRef music = cache.load("music_race.ogg");
+  ASSERT_TRUE(music);
+  EXPECT_TRUE(music->stream);
+  EXPECT_FALSE(cache.load("engine_loop.ogg")->stream);
+}
+
+// A looping, streamed clip through the mixer, heard and unheard, against the
+// same clip decoded whole.
+TEST(ClipStream, MixesLikeAWholeClipAndUnheardPlayDecodesNothing) {
+  const auto bytes = bytes_of("music_race.ogg");
+  ClipRef whole = decode_clip(bytes, "whole");
+  ClipRef heard = open_clip(bytes, "heard", 8.0);
+  ClipRef unheard = open_clip(bytes, "unheard", 8.0);
+  ASSERT_TRUE(whole && heard && unheard && heard->stream);
+
+  for (float pitch : {1.0f, 1.5f}) {
+    SCOPED_TRACE(pitch);
+    Mixer a, b, c;
+    const SourceId sa = a.create_source({.clip = whole, .loop = true, .pitch = pitch});
+    const SourceId sb = b.create_source({.clip = pitch == 1.0f ? heard : open_clip(bytes, "pitched", 8.0), .loop = true,
+                                         .pitch = pitch});
+    const SourceId sc = c.create_source({.clip = unheard, .loop = true, .pitch = pitch});
+    a.play(sa), b.play(sb), c.play(sc);
+    // Past the end of the clip, so the loop wraps.
+    const double seconds = whole->length_seconds() / pitch + 2.0;
+    // 1/64 s is a whole number of frames, exactly.
+    constexpr int block = mixer_rate / 64;
+    std::vector<float> oa(2 * block), ob(2 * block);
+    for (double t = 0.0; t < seconds; t += 1.0 / 64.0) {
+      a.render(oa.data(), block);
+      b.render(ob.data(), block);
+      ASSERT_EQ(oa, ob) << "at " << t << " s";
+      c.advance(1.0 / 64.0);
+    }
+    EXPECT_EQ(c.time(sc), a.time(sa)) << "unheard play keeps the same place";
+    EXPECT_EQ(c.frames_rendered(), a.frames_rendered());
+    EXPECT_TRUE(c.is_playing(sc));
+  }
+  EXPECT_EQ(unheard->decoded_frames(), 0u);
+}
+
+}  // namespace
+}  // namespace rf::audio
