@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-mixer-dev libgl1-mesa-dri libegl-mesa0 libgl-dev xvfb xauth
   libstb-dev fonts-dejavu-core fonts-noto-core
-  libbullet-dev libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev
+  libbullet-dev libsqlite3-dev zlib1g-dev libcurl4-openssl-dev libcpp-httplib-dev
   libfribidi-dev libpugixml-dev libimgui-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libglm-dev libepoxy-dev

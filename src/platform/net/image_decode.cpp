@@ -1,5 +1,8 @@
 #include "platform/net/image_decode.h"
 
+#include <zlib.h>
+
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -56,6 +59,120 @@ bool jpeg_tables_sane(std::span<const std::uint8_t> f) {
   return true;
 }
 
+std::uint32_t be32(const std::uint8_t* p) {
+  return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+// Samples per pixel for a PNG colour type, with the bit depths it allows; 0
+// for a colour type or depth the format does not have.
+int png_channels(int colour_type, int depth) {
+  const bool d8_16 = depth == 8 || depth == 16;
+  const bool d1_8 = depth == 1 || depth == 2 || depth == 4 || depth == 8;
+  switch (colour_type) {
+    case 0: return d1_8 || depth == 16 ? 1 : 0;
+    case 2: return d8_16 ? 3 : 0;
+    case 3: return d1_8 ? 1 : 0;
+    case 4: return d8_16 ? 2 : 0;
+    case 6: return d8_16 ? 4 : 0;
+    default: return 0;
+  }
+}
+
+// Bytes of filtered image data a PNG's header implies: one filter byte per
+// row plus the packed samples, summed over the seven passes when interlaced.
+std::uint64_t png_raw_size(std::uint64_t w, std::uint64_t h, int channels, int depth, bool interlaced) {
+  auto rows = [&](std::uint64_t pw, std::uint64_t ph) -> std::uint64_t {
+    if (pw == 0 || ph == 0) return 0;
+    return ph * (1 + (pw * std::uint64_t(channels) * std::uint64_t(depth) + 7) / 8);
+  };
+  if (!interlaced) return rows(w, h);
+  static constexpr int kPass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                      {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  std::uint64_t total = 0;
+  for (const auto& p : kPass) {
+    const std::uint64_t pw = w > std::uint64_t(p[0]) ? (w - p[0] + p[2] - 1) / p[2] : 0;
+    const std::uint64_t ph = h > std::uint64_t(p[1]) ? (h - p[1] + p[3] - 1) / p[3] : 0;
+    total += rows(pw, ph);
+  }
+  return total;
+}
+
+// The PNG decoder sizes its buffers from what the file claims: a chunk length
+// past the end of the file, or a small image-data stream that inflates far
+// beyond what the header's size needs, makes it allocate gigabytes. The
+// chunks are walked and the image data inflated into a counting sink first,
+// stopping as soon as it passes the size the header implies.
+DecodeResult png_checked(std::span<const std::uint8_t> f, int max_width, int max_height) {
+  constexpr std::size_t kSig = 8, kHead = 8, kCrc = 4;
+  std::size_t i = kSig;
+  std::uint64_t expected = 0;
+  bool have_header = false, have_data = false, data_ended = false;
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return failed(Failure::not_an_image, "the PNG picture cannot be checked");
+  struct End {
+    z_stream* z;
+    ~End() { inflateEnd(z); }
+  } end{&z};
+  std::array<std::uint8_t, 16384> sink;
+  std::uint64_t inflated = 0;
+
+  while (true) {
+    if (i + kHead > f.size()) return failed(Failure::not_an_image, "the PNG picture is cut short");
+    const std::uint32_t len = be32(&f[i]);
+    const std::uint8_t* type = &f[i + 4];
+    if (len > 0x7fffffffu || len + kCrc > f.size() - i - kHead)
+      return failed(Failure::not_an_image, "a PNG chunk claims " + std::to_string(len) + " bytes, more than the file holds");
+    const std::uint8_t* data = &f[i + kHead];
+    const bool is_ihdr = std::memcmp(type, "IHDR", 4) == 0;
+    if (have_header == is_ihdr) return failed(Failure::not_an_image, "the PNG picture does not start with its header");
+    if (is_ihdr) {
+      if (len != 13) return failed(Failure::not_an_image, "the PNG header has the wrong length");
+      const std::uint32_t w = be32(data), h = be32(data + 4);
+      const int depth = data[8], colour = data[9], interlace = data[12];
+      if (w == 0 || h == 0) return failed(Failure::not_an_image, "the picture has no pixels");
+      if (w > std::uint32_t(max_width) || h > std::uint32_t(max_height))
+        return failed(Failure::too_many_pixels, "the picture is " + std::to_string(w) + "x" + std::to_string(h) +
+                                                    " pixels, more than " + std::to_string(max_width) + "x" +
+                                                    std::to_string(max_height));
+      const int channels = png_channels(colour, depth);
+      if (channels == 0 || data[10] != 0 || data[11] != 0 || interlace > 1)
+        return failed(Failure::not_an_image, "the PNG header names a format that does not exist");
+      expected = png_raw_size(w, h, channels, depth, interlace == 1);
+      have_header = true;
+    } else if (std::memcmp(type, "CgBI", 4) == 0) {
+      return failed(Failure::not_an_image, "the PNG picture is in a device-specific variant");
+    } else if (std::memcmp(type, "IDAT", 4) == 0) {
+      if (data_ended) return failed(Failure::not_an_image, "the PNG picture has image data after its end");
+      have_data = true;
+      z.next_in = const_cast<Bytef*>(data);
+      z.avail_in = len;
+      while (z.avail_in > 0 && !data_ended) {
+        z.next_out = sink.data();
+        z.avail_out = sink.size();
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        inflated += sink.size() - z.avail_out;
+        if (inflated > expected)
+          return failed(Failure::too_large, "the PNG picture's data inflates past the " + std::to_string(expected) +
+                                                " bytes its size needs");
+        if (rc == Z_STREAM_END) {
+          data_ended = true;
+        } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
+          return failed(Failure::not_an_image, std::string("the PNG picture's data is damaged: ") +
+                                                   (z.msg ? z.msg : "inflate failed"));
+        } else if (rc == Z_BUF_ERROR && z.avail_out != 0) {
+          break;  // wants the next chunk
+        }
+      }
+    } else if (std::memcmp(type, "IEND", 4) == 0) {
+      break;
+    }
+    i += kHead + len + kCrc;
+  }
+  if (!have_data) return failed(Failure::not_an_image, "the PNG picture has no image data");
+  if (!data_ended) return failed(Failure::not_an_image, "the PNG picture's data is cut short");
+  return {};
+}
+
 }  // namespace
 
 DecodeResult decode_picture(std::span<const std::uint8_t> file, int max_width, int max_height) {
@@ -66,6 +183,9 @@ DecodeResult decode_picture(std::span<const std::uint8_t> file, int max_width, i
   const int len = static_cast<int>(file.size());
   if (is_jpeg(file) && !jpeg_tables_sane(file))
     return failed(Failure::not_an_image, "the JPEG picture has a damaged table");
+  if (is_png(file)) {
+    if (DecodeResult r = png_checked(file, max_width, max_height); r.failure != Failure::none) return r;
+  }
   int w = 0, h = 0, comp = 0;
   if (!stbi_info_from_memory(file.data(), len, &w, &h, &comp))
     return failed(Failure::not_an_image, std::string("unreadable picture header: ") + stbi_failure_reason());

@@ -1,6 +1,6 @@
 // Decoding of downloaded pictures: JPEG and PNG only, with the picture size
-// read from the file header and checked against a pixel cap before anything
-// is decoded.
+// read from the file header and checked against a pixel cap, and a PNG's
+// chunks and inflated data size checked, before anything is decoded.
 #pragma once
 
 #include <cstdint>
