@@ -232,11 +232,11 @@ void character_selection::buy_character(ui::Text* coins_req) {
     return;
   }
   if (coins >= price) {
-    player_prefs().set_int(keys::characters_unlocked(current_character), 1);
     // The car selection panel reads the same car as owned: the coins bought a car, not a flag of this screen.
-    player_prefs().set_int(keys::weapons_unlocked(current_character), 1);
-    keys::set(keys::weapon_sel_1, current_character);
-    keys::set(keys::total_coins, coins - price);
+    keys::set_together({{keys::characters_unlocked(current_character), 1},
+                        {keys::weapons_unlocked(current_character), 1},
+                        {keys::weapon_sel_1.name, current_character},
+                        {keys::total_coins.name, coins - price}});
     show_values::refresh_all(engine());
     pick_selected();
     show(guns, current_character, true);

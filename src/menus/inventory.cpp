@@ -56,9 +56,8 @@ void inventory::upgrade_pressed() {
     return;
   }
   if (coins >= price) {
-    player_prefs().set_int(weapon_name, next_invent_no);
+    keys::set_together({{weapon_name, next_invent_no}, {keys::total_coins.name, coins - price}});
     show();
-    keys::set(keys::total_coins, coins - price);
     if (GameObject* panel = object().root()->find_descendant("Car_Selection"))
       engine().send(panel, msg::show_total_coins);
   } else if (GameObject* prompt = not_enough_coinobj.get()) {

@@ -1,8 +1,11 @@
 #include "menus/old_store_screen.h"
 
+#include <vector>
+
 #include "hud/hud_messages.h"
 #include "menus/show_values.h"
 #include "persistence/prefs_keys.h"
+#include "platform/app/services.h"
 #include "platform/ui/gui.h"
 
 namespace rf {
@@ -16,27 +19,32 @@ void old_store_screen::read_counters() {
   if (engine().find_with_tag("Player")) engine().send(&object(), msg::refresh_values);
 }
 
-bool old_store_screen::spend(int price) {
+bool old_store_screen::spend(int price, std::initializer_list<std::pair<std::string_view, int>> items) {
   const int left = coins - price;
   if (left < 0) {
     show_prompt = true;
     return false;
   }
   coins = left;
-  keys::set(keys::total_coins, coins);
+  std::vector<prefs::Entry> values;
+  for (const auto& [key, v] : items) values.push_back({std::string(key), prefs::Value{std::int32_t(v)}});
+  values.push_back({std::string(keys::total_coins.name), prefs::Value{std::int32_t(coins)}});
+  player_prefs().set_all(std::move(values));
   return true;
 }
 
 void old_store_screen::buy_medic(int pack) {
-  if (pack < 0 || pack > 2 || !spend(kPackPrices[pack])) return;
-  keys::set(keys::medic_pack_count, keys::get(keys::medic_pack_count) + kPackItems[pack]);
+  if (pack < 0 || pack > 2) return;
+  if (!spend(kPackPrices[pack], {{keys::medic_pack_count.name, keys::get(keys::medic_pack_count) + kPackItems[pack]}}))
+    return;
   read_counters();
   show_values::refresh_all(engine());
 }
 
 void old_store_screen::buy_air_strike(int pack) {
-  if (pack < 0 || pack > 2 || !spend(kPackPrices[pack])) return;
-  keys::set(keys::air_strike_count, keys::get(keys::air_strike_count) + kPackItems[pack]);
+  if (pack < 0 || pack > 2) return;
+  if (!spend(kPackPrices[pack], {{keys::air_strike_count.name, keys::get(keys::air_strike_count) + kPackItems[pack]}}))
+    return;
   read_counters();
   show_values::refresh_all(engine());
 }

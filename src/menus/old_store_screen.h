@@ -6,7 +6,10 @@
 // "total_coins", "medic_pack_count", "air_strike_count".
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/core/engine.h"
 
@@ -34,8 +37,9 @@ class old_store_screen : public Component {
   bool show_prompt = false;
 
  protected:
-  /// Spends from the coin copy; false (and the prompt) when it would go below 0.
-  bool spend(int price);
+  /// Spends from the coin copy and stores the coins left together with the
+  /// items' new values; false (and the prompt) when it would go below 0.
+  bool spend(int price, std::initializer_list<std::pair<std::string_view, int>> items);
   virtual const char* title() const = 0;
   /// Extra rows under the packs (the armour of the first store).
   virtual void extra_rows(float y) { (void)y; }

@@ -26,10 +26,8 @@ void store::on_started() {
 }
 
 void store::buy_armour(int no) {
-  if (!spend(kArmourPrice)) return;
+  if (!spend(kArmourPrice, {{keys::armour_selected.name, no}, {armour_equipped.name, 1}})) return;
   armour_selected = no;
-  keys::set(keys::armour_selected, no);
-  keys::set(armour_equipped, 1);
 }
 
 void store::extra_rows(float y) {

@@ -59,8 +59,8 @@ void store_selection::buy(GameObject* obj_clicked, const char* what, const std::
   }
   const int coins = keys::get(keys::total_coins);
   if (coins >= meta->price) {
-    keys::set(keys::total_coins, coins - meta->price);
-    player_prefs().set_int(key, player_prefs().get_int(key) + meta->number_of_items);
+    keys::set_together(
+        {{key, player_prefs().get_int(key) + meta->number_of_items}, {keys::total_coins.name, coins - meta->price}});
     read_counters();
   }
   click();

@@ -128,11 +128,11 @@ void weapon_selection::buy_weapon(ui::Text* coins_req) {
     return;
   }
   if (coins >= price) {
-    player_prefs().set_int(keys::weapons_unlocked(current_weapon), 1);
-    keys::set(keys::weapon_sel_1, current_weapon);
+    keys::set_together({{keys::weapons_unlocked(current_weapon), 1},
+                        {keys::weapon_sel_1.name, current_weapon},
+                        {keys::total_coins.name, coins - price}});
     show_only(-1);
     show_selected();
-    keys::set(keys::total_coins, coins - price);
     show_values::refresh_all(engine());
   } else if (GameObject* prompt = not_enough_coinobj.get()) {
     prompt->set_active(true);

@@ -1,5 +1,7 @@
 #include "persistence/prefs_keys.h"
 
+#include <vector>
+
 #include "platform/app/services.h"
 
 namespace rf::keys {
@@ -20,6 +22,16 @@ void set(const IntKey& k, int v) { player_prefs().set_int(k.name, v); }
 void set(const FloatKey& k, float v) { player_prefs().set_float(k.name, v); }
 void set(const StringKey& k, std::string_view v) { player_prefs().set_string(k.name, v); }
 bool has(std::string_view key) { return player_prefs().has_key(key); }
+
+void set_together(prefs::Store& store, std::initializer_list<std::pair<std::string_view, int>> values) {
+  std::vector<prefs::Entry> entries;
+  entries.reserve(values.size());
+  for (const auto& [key, v] : values) entries.push_back({std::string(key), prefs::Value{std::int32_t(v)}});
+  store.set_all(std::move(entries));
+}
+void set_together(std::initializer_list<std::pair<std::string_view, int>> values) {
+  set_together(player_prefs(), values);
+}
 
 int star_total(const prefs::Store& store) {
   int total = 0;

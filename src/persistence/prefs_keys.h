@@ -3,8 +3,10 @@
 // a raw string; numbered families have functions that build the key.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/prefs/store.h"
 
@@ -77,6 +79,11 @@ void set(const IntKey& k, int v);
 void set(const FloatKey& k, float v);
 void set(const StringKey& k, std::string_view v);
 bool has(std::string_view key);
+/// Int values written as one change, as a purchase writes its item and the
+/// coins left: the store saves all of them or none.
+void set_together(prefs::Store& store, std::initializer_list<std::pair<std::string_view, int>> values);
+/// The same through the run's preference store.
+void set_together(std::initializer_list<std::pair<std::string_view, int>> values);
 
 /// Star total: the digits at positions 1..30 of each star string, summed.
 int star_total(const prefs::Store& store);

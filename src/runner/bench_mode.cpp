@@ -387,9 +387,9 @@ int int_or_first_run(const prefs::Store& s, const keys::IntKey& k) {
 bool buy_car(prefs::Store& s, int car) {
   const int coins = int_or_first_run(s, keys::total_coins);
   if (car < 2 || car > 4 || s.get_int(keys::weapons_unlocked(car)) == 1 || coins < kCarPrice[car]) return false;
-  s.set_int(keys::weapons_unlocked(car), 1);
-  s.set_int(keys::weapon_sel_1.name, car);
-  s.set_int(keys::total_coins.name, coins - kCarPrice[car]);
+  keys::set_together(s, {{keys::weapons_unlocked(car), 1},
+                         {keys::weapon_sel_1.name, car},
+                         {keys::total_coins.name, coins - kCarPrice[car]}});
   return true;
 }
 
@@ -399,8 +399,7 @@ bool buy_upgrade(prefs::Store& s, std::string_view stat) {
   const std::string key = keys::weapon_stat(car, stat);
   const int level = s.get_int(key);
   if (level >= kTopUpgradeLevel || coins < kUpgradePrice) return false;
-  s.set_int(key, level + 1);
-  s.set_int(keys::total_coins.name, coins - kUpgradePrice);
+  keys::set_together(s, {{key, level + 1}, {keys::total_coins.name, coins - kUpgradePrice}});
   return true;
 }
 
@@ -430,10 +429,10 @@ std::string save_action(prefs::Store& s, std::mt19937& rng) {
       if (const char* stat = stats[pick(0, 2)]; buy_upgrade(s, stat)) return std::string("upgrade ") + stat;
       break;
     }
-    case 4:  // a pack of two medic kits: the kits, then the coins
+    case 4:  // a pack of two medic kits: the kits and the coins together
       if (coins() < kMedicPackPrice) break;
-      s.set_int(keys::medic_pack_count.name, int_or_first_run(s, keys::medic_pack_count) + 2);
-      s.set_int(keys::total_coins.name, coins() - kMedicPackPrice);
+      keys::set_together(s, {{keys::medic_pack_count.name, int_or_first_run(s, keys::medic_pack_count) + 2},
+                             {keys::total_coins.name, coins() - kMedicPackPrice}});
       return "buy medic pack";
     case 5:  // a revive paid in coins: the car comes back, then the coins go
       if (coins() < kRevivePrice) break;

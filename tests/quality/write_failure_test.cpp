@@ -6,7 +6,8 @@
 // The full disk is a small tmpfs mounted in a private mount namespace of a
 // child process (needs the privilege to mount: the test is skipped, saying
 // so, where that is refused); the lock is another connection holding the
-// database's write lock.
+// database's write lock; single failed writes come from a file system under
+// SQLite that refuses the write chosen, at every position a purchase has.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sqlite3.h>
@@ -17,6 +18,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <random>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +30,7 @@
 #include "platform/core/log.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/prefs/sqlite_store.h"
+#include "failing_vfs.h"
 #include "quality_support.h"
 #include "runner/bench_mode.h"
 #include "runner/game_run.h"
@@ -217,6 +222,120 @@ TEST(WriteFailures, LockedStoreKeepsThePurchaseAndSavesItWholeWhenReleased) {
     ASSERT_NE(v, nullptr) << e.key;
     EXPECT_EQ(*v, e.value) << e.key;
   }
+}
+
+// What the file holds, read past the store through the real file system.
+std::map<std::string, int> on_disk(const std::filesystem::path& file, const std::vector<std::string>& keys) {
+  std::map<std::string, int> out;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, "unix") != SQLITE_OK) {
+    sqlite3_close(db);
+    ADD_FAILURE() << "cannot read " << file;
+    return out;
+  }
+  for (const std::string& k : keys) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, k.c_str(), -1, SQLITE_TRANSIENT);
+    out[k] = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+std::string show(const std::map<std::string, int>& m) {
+  std::string out;
+  for (const auto& [k, v] : m) out += k + "=" + std::to_string(v) + " ";
+  return out;
+}
+
+// Each purchase, with one write refused at each position it has (alone, as
+// an I/O error does, or with every later one, as a full disk does), then a
+// level won while the failure lasts and again once writes work: on disk the
+// purchase is at every moment either whole or absent, never its coins without
+// its item or the reverse, and once writes work it all reaches the file.
+TEST(WriteFailures, InjectedWriteFailuresNeverSaveHalfAPurchase) {
+  struct Purchase {
+    const char* name;
+    std::function<bool(prefs::Store&)> buy;
+    std::vector<std::string> keys;  // everything the purchase writes, coins included
+  };
+  const std::string coins_key(keys::total_coins.name);
+  const std::vector<Purchase> purchases = {
+      {"car", [](prefs::Store& s) { return bench::buy_car(s, 3); },
+       {keys::weapons_unlocked(3), std::string(keys::weapon_sel_1.name), coins_key}},
+      {"upgrade", [](prefs::Store& s) { return bench::buy_upgrade(s, "damage"); },
+       {keys::weapon_stat(1, "damage"), coins_key}},
+      // The item store's order: the coins first in the list, the pack after.
+      {"item pack",
+       [&](prefs::Store& s) {
+         keys::set_together(s, {{keys::total_coins.name, s.get_int(keys::total_coins.name) - 300},
+                                {keys::grenade_count.name, s.get_int(keys::grenade_count.name) + 3}});
+         return true;
+       },
+       {coins_key, std::string(keys::grenade_count.name)}},
+  };
+  log::set_quiet(true);
+  FailingVfs vfs;
+  for (const Purchase& p : purchases) {
+    long positions = 0;
+    for (bool and_later : {false, true}) {
+      for (long at = 0;; ++at) {
+        SCOPED_TRACE(std::string(p.name) + (and_later ? ", disk full from write " : ", write failed: ") +
+                     std::to_string(at));
+        ScratchDir dir;
+        const auto file = dir / "prefs.db";
+        auto store = prefs::SqliteStore::open(file);
+        ASSERT_TRUE(store->persistent());
+        keys::write_startup_defaults(*store, 10, false);
+        store->set_int(keys::total_coins.name, kCoins);
+        std::vector<std::string> watched = p.keys;
+        watched.push_back(std::string(keys::levels_unlocked.name));
+        auto in_game = [&] {
+          std::map<std::string, int> m;
+          for (const auto& k : watched) m[k] = store->has_key(k) ? store->get_int(k) : -1;
+          return m;
+        };
+        // The states the file may hold: each one the game held after a whole change.
+        std::vector<std::map<std::string, int>> allowed{in_game()};
+        ASSERT_EQ(on_disk(file, watched), allowed.back());
+        auto on_disk_is_allowed = [&](const char* when) {
+          const auto disk = on_disk(file, watched);
+          std::string told;
+          for (const auto& a : allowed) told += "\n  or " + show(a);
+          EXPECT_NE(std::find(allowed.begin(), allowed.end(), disk), allowed.end())
+              << when << ": on disk " << show(disk) << "\n  expected one of" << told;
+        };
+
+        vfs.fail_at(at, and_later);
+        ASSERT_TRUE(p.buy(*store));
+        const long purchase_writes = vfs.writes();
+        allowed.push_back(in_game());
+        ASSERT_NE(allowed.back().at(coins_key), kCoins) << "the purchase is made in the running game";
+        on_disk_is_allowed("after the purchase");
+        std::mt19937 rng(1);
+        bench::win_level(*store, 1, rng);  // a retry while the failure may still last
+        allowed.push_back(in_game());
+        on_disk_is_allowed("after a level won");
+        vfs.heal();
+        bench::win_level(*store, 2, rng);
+        EXPECT_EQ(store->unsaved_count(), 0u);
+        const auto held = store->entries();
+        store.reset();
+        auto again = prefs::SqliteStore::open(file);
+        for (const auto& e : held) {
+          const prefs::Value* v = again->find(e.key);
+          ASSERT_NE(v, nullptr) << e.key;
+          EXPECT_EQ(*v, e.value) << e.key;
+        }
+        if (at >= purchase_writes) break;  // no write of the purchase left to refuse
+        ++positions;
+      }
+    }
+    EXPECT_GE(positions, 2) << p.name << ": the purchase's writes were refused at some positions";
+  }
+  log::set_quiet(false);
 }
 
 }  // namespace

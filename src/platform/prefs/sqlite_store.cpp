@@ -1,5 +1,6 @@
 // SQLite preference store: opening and checking the file, setting a bad one
-// aside, loading the cache, and the one-upsert-per-write path.
+// aside, loading the cache, the one-upsert-per-write path and the
+// transaction that saves values written together.
 #include "platform/prefs/sqlite_store.h"
 
 #include <sqlite3.h>
@@ -371,7 +372,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& path
 
 SqliteStore::~SqliteStore() {
   if (!db_) return;
-  if (!unsaved_.empty()) write_unsaved();
+  if (!unsaved_.empty()) save_unsaved();
   if (!unsaved_.empty())
     log::error("prefs: " + std::to_string(unsaved_.size()) + " values could not be saved to " + path_.string());
   sqlite3_finalize(upsert_);
@@ -381,21 +382,30 @@ SqliteStore::~SqliteStore() {
 void SqliteStore::set(std::string_view key, Value value) {
   const bool changed = cache_.put(key, std::move(value));
   if (!db_) return;
-  auto unsaved = unsaved_.find(key);
-  if (!changed && unsaved == unsaved_.end()) return;
-
-  if (!write_row(key, *cache_.find(key))) {
-    if (unsaved == unsaved_.end()) unsaved_.emplace(key);
-    note_write_failure(key);
+  const bool was_unsaved = unsaved_.contains(key);
+  if (!changed && !was_unsaved) return;
+  if (unsaved_.empty()) {
+    if (write_row(key, *cache_.find(key))) {
+      note_write_success();
+      return;
+    }
+    unsaved_.emplace(key);
+    note_write_failure("\"" + std::string(key) + "\"", sqlite3_errmsg(db_));
     return;
   }
-  if (unsaved != unsaved_.end()) unsaved_.erase(unsaved);
-  if (failures_in_a_row_ > 0) {
-    failures_in_a_row_ = 0;
-    write_unsaved();
-    log::info("prefs: writes to " + path_.string() + " work again; " + std::to_string(unsaved_.size()) +
-              " values still unsaved");
+  if (!was_unsaved) unsaved_.emplace(key);
+  save_unsaved();
+}
+
+void SqliteStore::set_all(std::vector<Entry> values) {
+  bool write = false;
+  for (Entry& e : values) {
+    const bool changed = cache_.put(e.key, std::move(e.value));
+    if (!db_) continue;
+    if (changed) unsaved_.insert(e.key);
+    write |= changed || unsaved_.contains(e.key);
   }
+  if (write) save_unsaved();
 }
 
 bool SqliteStore::write_row(std::string_view key, const Value& value) {
@@ -415,19 +425,48 @@ bool SqliteStore::write_row(std::string_view key, const Value& value) {
   return rc == SQLITE_DONE;
 }
 
-void SqliteStore::write_unsaved() {
-  for (auto it = unsaved_.begin(); it != unsaved_.end();) {
-    const Value* v = cache_.find(*it);
-    if (v && !write_row(*it, *v)) return;
-    it = unsaved_.erase(it);
+// Every unsaved value in one transaction: values written together, and any
+// written while earlier ones were unsaved, reach the file together or not at
+// all, whatever order the retries come in.
+bool SqliteStore::save_unsaved() {
+  bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  for (auto it = unsaved_.begin(); ok && it != unsaved_.end(); ++it)
+    if (const Value* v = cache_.find(*it)) ok = write_row(*it, *v);
+  ok = ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) {
+    const std::string why = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    std::string what;
+    int named = 0;
+    for (const std::string& k : unsaved_) {
+      if (++named > 4) {
+        what += ", ...";
+        break;
+      }
+      what += (what.empty() ? "\"" : ", \"") + k + "\"";
+    }
+    note_write_failure(std::to_string(unsaved_.size()) + (unsaved_.size() == 1 ? " value (" : " values (") + what + ")",
+                       why);
+    return false;
   }
+  const std::size_t saved = unsaved_.size();
+  unsaved_.clear();
+  if (failures_in_a_row_ > 0)
+    log::info("prefs: writes to " + path_.string() + " work again; " + std::to_string(saved) + " values saved");
+  failures_in_a_row_ = 0;
+  return true;
 }
 
-void SqliteStore::note_write_failure(std::string_view key) {
+void SqliteStore::note_write_success() {
+  if (failures_in_a_row_ == 0) return;
+  failures_in_a_row_ = 0;
+  log::info("prefs: writes to " + path_.string() + " work again");
+}
+
+void SqliteStore::note_write_failure(const std::string& what, const std::string& why) {
   ++failures_in_a_row_;
   if (failures_in_a_row_ > kLoggedFailures) return;
-  std::string line = "prefs: cannot save \"" + std::string(key) + "\" to " + path_.string() + ": " +
-                     sqlite3_errmsg(db_) + "; the value is kept for this run";
+  std::string line = "prefs: cannot save " + what + " to " + path_.string() + ": " + why + "; kept for this run";
   if (failures_in_a_row_ == kLoggedFailures) line += " (further failures are not logged until a write succeeds)";
   log::error(line);
 }

@@ -1,5 +1,6 @@
 // The preference store on disk: one SQLite row per key, WAL journal, each
-// write committed before it returns, reads served from a cache loaded at open.
+// write (or set of writes made together) committed before it returns, reads
+// served from a cache loaded at open.
 // Opening never fails: a file that is unreadable, not a database, damaged or
 // of another schema is renamed aside (never deleted) and a new store is
 // started; when no file can be written at all, values live in memory for the
@@ -34,8 +35,13 @@ class SqliteStore final : public Store {
 
   const Value* find(std::string_view key) const override { return cache_.find(key); }
   /// Updates the cache, then commits the row; a failed commit is logged, the
-  /// value stays readable and is written again with the next successful write.
+  /// value stays readable and is written again with the next write. While
+  /// values are unsaved, every write commits them all with it, in one
+  /// transaction, so the file never holds part of an earlier change.
   void set(std::string_view key, Value value) override;
+  /// Updates the cache, then commits every value (and any unsaved ones) in
+  /// one transaction; on failure none of them reaches the file.
+  void set_all(std::vector<Entry> values) override;
   std::vector<Entry> entries() const override { return cache_.entries(); }
 
   /// The file this store was asked to use.
@@ -51,8 +57,9 @@ class SqliteStore final : public Store {
   explicit SqliteStore(std::filesystem::path path) : path_(std::move(path)) {}
 
   bool write_row(std::string_view key, const Value& value);
-  void write_unsaved();
-  void note_write_failure(std::string_view key);
+  bool save_unsaved();
+  void note_write_failure(const std::string& what, const std::string& why);
+  void note_write_success();
 
   std::filesystem::path path_;
   std::filesystem::path set_aside_;

@@ -53,4 +53,8 @@ std::string Store::get_string(std::string_view key, std::string_view fallback) c
   return s ? *s : std::string(fallback);
 }
 
+void Store::set_all(std::vector<Entry> values) {
+  for (Entry& e : values) set(e.key, std::move(e.value));
+}
+
 }  // namespace rf::prefs

@@ -64,6 +64,9 @@ class Store {
   virtual const Value* find(std::string_view key) const = 0;
   /// Stores a value; visible to every later read at once.
   virtual void set(std::string_view key, Value value) = 0;
+  /// Stores several values as one change (a purchase: the coins and the item);
+  /// a store on disk saves all of them or none.
+  virtual void set_all(std::vector<Entry> values);
   /// Every key with its value, sorted by key.
   virtual std::vector<Entry> entries() const = 0;
 };
