@@ -1,5 +1,6 @@
 #include "runner/game_run.h"
 
+#include <malloc.h>
 #include <time.h>
 
 #include "ads/ads_services.h"
@@ -12,6 +13,18 @@
 
 namespace rf {
 namespace {
+// The allocator keeps freed memory for reuse and gives back to the system only
+// the top of its heap, which one small allocation made late in a race (a save
+// value, a log line) is enough to pin: a race's tens of megabytes of build and
+// frame memory stayed resident after it ended, a little more with each race
+// whose pinning chunk landed higher. Once a scene has been replaced or the run
+// torn down, the freed pages go back.
+void return_freed_memory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
 double thread_cpu_seconds() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -73,6 +86,7 @@ GameRun::~GameRun() {
   physics_.reset();
   render_.reset();
   window_.reset();
+  return_freed_memory();
 }
 
 bool GameRun::start(const std::string& scene) { return engine_.load_scene_now(scene); }
@@ -104,7 +118,9 @@ void GameRun::frame(double dt) {
   const double c0 = thread_cpu_seconds();
   if (bot_) bot_->before_frame(dt);
   events_.process(engine_, input_.pointer_events());
+  const std::size_t scenes_before = engine_.scenes().history().size();
   engine_.frame(dt);
+  if (engine_.scenes().history().size() != scenes_before) return_freed_memory();
   if (ads_) promo::frame_ads_services(engine_);
   audio_->advance(dt);
   last_ms_ = (thread_cpu_seconds() - c0) * 1000.0;
