@@ -2,18 +2,21 @@
 # The quality gates, run after the tests (scripts/test.sh) on its build:
 #   1. benchmark figures: race and physics frame times with 8 cars, every
 #      level's speed and scene build, start-up, peak resident memory;
-#   2. fuzzing: every parser target under AddressSanitizer and
+#   2. the soak: 50 back-to-back races in one process, resident memory after
+#      the last within 2 MB of after the fifth;
+#   3. fuzzing: every parser target under AddressSanitizer and
 #      UndefinedBehaviorSanitizer for FUZZ_SECONDS each;
-#   3. the sanitizer build (ASan + UBSan, leaks checked) of the tests.
-#   4. the level check: every level loaded, built and won by the player bot
+#   4. the sanitizer build (ASan + UBSan, leaks checked) of the tests.
+#   5. the level check: every level loaded, built and won by the player bot
 #      within its clock (roadfire --check-levels).
 # Figures are printed beside their goals; timings on a shared machine vary,
 # so a missed timing goal is reported, not failed. A crash, a sanitizer
-# report, a lost race, a failed test or memory over its cap fails the gates.
+# report, a lost race, a failed test or memory over its cap (or growing in
+# the soak) fails the gates.
 #
 # RF_QUALITY_LONG=1 runs the long modes (1000 kills, a 50-race soak in the
 # sanitizer build, 5 minutes of fuzzing per target). GATES_SKIP can name
-# sections to leave out ("bench fuzz asan levels").
+# sections to leave out ("bench soak fuzz asan levels").
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
@@ -97,11 +100,16 @@ fi
 
 if [[ $skip != *" soak "* ]]; then
   section "soak: back-to-back races in one process"
-  # Reported with its figure: resident memory growth over the races is an
-  # open item while it exceeds its 2 MB goal.
-  if ! ctest --test-dir "$build" -R '^Soak\.' --output-on-failure | grep -E "soak:|grown|Passed|Failed"; then
-    echo "  (soak did not run)"
+  # 50 races; resident memory after the last within 2 MB of after the fifth.
+  soak_log=$(mktemp)
+  if ctest --test-dir "$build" -R '^Soak\.' -V >"$soak_log" 2>&1 &&
+     grep -q "tests passed, 0 tests failed" "$soak_log"; then
+    grep -E "soak:" "$soak_log" | sed "s/^[0-9]*: /  /"
+  else
+    grep -E "soak:|grown|Failure|Failed|No tests" "$soak_log" | sed "s/^[0-9]*: /  /"
+    failed "soak: a race failed, resident memory grew more than 2 MB, or it did not run (ctest -R '^Soak\.')"
   fi
+  rm -f "$soak_log"
 fi
 
 if [[ $skip != *" fuzz "* ]]; then
