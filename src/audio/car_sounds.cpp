@@ -45,11 +45,11 @@ GameObject* make_car_sound_source(GameObject& car_root, const std::string& name,
   return obj;
 }
 
-GameObject* make_blast_sound(GameObject& parent, const std::string& clip) {
+GameObject* make_effect_sound(GameObject& parent, const std::string& clip) {
   // Callbacks wait until the object is complete: the source has to see
   // play_on_awake when it is enabled, also outside a template.
   Engine::BuildScope scope(parent.engine());
-  GameObject* obj = make_car_sound_source(parent, "BlastSound", clip, false);
+  GameObject* obj = make_car_sound_source(parent, "EffectSound", clip, false);
   obj->get<AudioSource>()->play_on_awake = true;
   return obj;
 }

@@ -4,7 +4,9 @@
 // the car, made by the sound-source factory, so the pause menu can silence
 // them (tag "All_Audio_Sources") and a volume toggle can refresh them (the
 // collector's list). Levels are shares of the effects volume, faded with the
-// distance to the listener so far cars stay in the background.
+// distance to the listener so far cars stay in the background. The race's
+// one-off effect sounds (explosions, bombs, the medic kit) come from the same
+// factory, so they follow the effects volume and the pause alike.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +26,11 @@ class CarController;
 /// is one.
 GameObject* make_car_sound_source(GameObject& car_root, const std::string& name, const std::string& clip, bool loop);
 
-/// A one-off blast (an opponent's explosion, an item's bomb): a sound object
-/// from the same factory under `parent`, playing `clip` once as soon as the
-/// object is live, at the effects volume and silenced by the pause like the
-/// car sounds.
-GameObject* make_blast_sound(GameObject& parent, const std::string& clip);
+/// A one-off effect (an explosion, an item's bomb, the medic kit's chime): a
+/// sound object from the same factory under `parent`, playing `clip` once as
+/// soon as the object is live, at the effects volume and silenced by the
+/// pause like the car sounds.
+GameObject* make_effect_sound(GameObject& parent, const std::string& clip);
 
 /// On a car's root, beside its CarController; drives the car's sound objects.
 class CarSounds : public Component {

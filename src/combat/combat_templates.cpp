@@ -198,7 +198,7 @@ ObjectTemplate air_explosion() {
                           d.life_max = 1.4f;
                           d.size_start = 0.35f;
                           sparks->add<ParticleSystem>(d);
-                          make_blast_sound(root, "sounds/explosion.ogg");
+                          make_effect_sound(root, "sounds/explosion.ogg");
                           root.engine().destroy(&root, 4.0f);
                         }};
 }

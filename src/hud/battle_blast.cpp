@@ -13,7 +13,7 @@ BlastResult battle_blast(Engine& e, const glm::vec3& at, float radius, int damag
   GameObject* fx = e.create("ItemBlast");
   fx->set_position(at);
   fx->add<ParticleSystem>(render::particle_presets::explosion());
-  make_blast_sound(*fx, "sounds/explosion.ogg");
+  make_effect_sound(*fx, "sounds/explosion.ogg");
   e.destroy(fx, 4.0f);
 
   BlastResult r;

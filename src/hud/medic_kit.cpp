@@ -1,6 +1,6 @@
 #include "hud/medic_kit.h"
 
-#include "platform/audio/audio_source.h"
+#include "audio/car_sounds.h"
 #include "platform/render/particles.h"
 #include "platform/render/render_system.h"
 #include "platform/vehicle/car.h"
@@ -27,9 +27,7 @@ void medic_kit::use_medic_kit() {
   GameObject* fx = engine().create("MedicGlow", car);
   fx->set_local_position(glm::vec3(0.0f, 0.4f, 0.0f));
   fx->add<ParticleSystem>(healing_glow());
-  auto* chime = fx->add<AudioSource>();
-  chime->clip = "sounds/pickup_item.ogg";
-  chime->play();
+  make_effect_sound(*fx, "sounds/pickup_item.ogg");
   engine().destroy(fx, 2.5f);
 }
 

@@ -264,7 +264,7 @@ ObjectTemplate explosion() {
                           c.colour_start = render::rgb255(70, 64, 60, 210);
                           c.colour_mid = render::rgb255(60, 58, 56, 150);
                           smoke->add<ParticleSystem>(c);
-                          make_blast_sound(root, "sounds/explosion.ogg");
+                          make_effect_sound(root, "sounds/explosion.ogg");
                           root.engine().destroy(&root, 4.0f);
                         }};
 }

@@ -88,11 +88,11 @@ TEST(CarSoundFactory, WorksInsideACarTemplate) {
   EXPECT_GT(rig.mix.rms(0.3, 0.5), 0.01f);  // the game's engine loop, heard
 }
 
-// Blasts are made both ways the game makes them: inside a template (an
-// opponent's explosion) and by a plain object made during a frame (an item's
-// bomb). Either way the clip starts at once at the effects volume, once, and
+// One-off effects are made both ways the game makes them: inside a template
+// (an opponent's explosion) and by a plain object made during a frame (an
+// item's bomb). Either way the clip starts at once at the effects volume, once, and
 // the object is one the pause silences.
-TEST(CarSoundFactory, BlastSoundsPlayOnceAtTheEffectsVolumeInsideAndOutsideATemplate) {
+TEST(CarSoundFactory, OneOffEffectsPlayOnceAtTheEffectsVolumeInsideAndOutsideATemplate) {
   for (bool in_template : {true, false}) {
     for (float effects : {0.3f, 0.0f}) {
       SCOPED_TRACE(std::string(in_template ? "template" : "plain object") + ", effects " + std::to_string(effects));
@@ -105,10 +105,10 @@ TEST(CarSoundFactory, BlastSoundsPlayOnceAtTheEffectsVolumeInsideAndOutsideATemp
       rig.frames(2);
       GameObject* root = nullptr;
       if (in_template) {
-        root = rig.engine().instantiate(ObjectTemplate{"Explosion", [](GameObject& r) { make_blast_sound(r, "boom.wav"); }});
+        root = rig.engine().instantiate(ObjectTemplate{"Explosion", [](GameObject& r) { make_effect_sound(r, "boom.wav"); }});
       } else {
         root = rig.engine().create("ItemBlast");
-        make_blast_sound(*root, "boom.wav");
+        make_effect_sound(*root, "boom.wav");
       }
       ASSERT_EQ(root->children().size(), 1u);
       GameObject* sound = root->children().front();
