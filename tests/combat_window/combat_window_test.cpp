@@ -27,6 +27,7 @@
 #include "platform/vehicle/vehicle_components.h"
 #include "race/CarStatus.h"
 #include "race/GameManager.h"
+#include "race/Vehicle_LevelScript.h"
 #include "race/game_starter.h"
 #include "platform/ui/event_system.h"
 #include "runner/game_run.h"
@@ -219,28 +220,59 @@ TEST_F(CombatWindow, GunfireAFlashingOpponentItsExplosionAndWreckAndTheHelicopte
   ASSERT_GE(wp.x, 0);
   EXPECT_LT(smoking.mean_luma(wp, 20), 90.0f) << "the wreck is burnt dark";
 
-  run->enable_autopilot();
-  // On: the helicopter at its post, hovering over the road ahead and firing.
+  // On: the helicopter at its post over the road. Once it hovers there the
+  // car is set down on the road 55 m short of it, where it stands and the
+  // two guns trade fire (driving there would take half a minute of window).
   std::vector<heli_controller*> helis = e.find_objects_of_type<heli_controller>();
   ASSERT_EQ(helis.size(), 1u);
   heli_controller* heli = helis[0];
   Handle<GameObject> heli_alive(&heli->object());
+  ASSERT_TRUE(until([&] { return !heli_alive || heli->start_moving; }, 60 * 40)) << "it never reached its post";
+  ASSERT_TRUE(heli_alive);
+  GameObject* level = e.find_with_tag("Car_Level");
+  auto* ls = level ? level->get<Vehicle_LevelScript>() : nullptr;
+  ASSERT_TRUE(ls && ls->route.size() > 2);
+  const glm::vec3 post = heli->object().position();
+  auto flat = [](glm::vec3 v) { return glm::vec2(v.x, v.z); };
+  std::size_t near = 0;
+  for (std::size_t i = 0; i < ls->route.size(); ++i)
+    if (glm::distance(flat(ls->route[i]), flat(post)) < glm::distance(flat(ls->route[near]), flat(post))) near = i;
+  std::size_t from = near;
+  while (from > 0 && glm::distance(flat(ls->route[from]), flat(post)) < 55.0f) --from;
+  const glm::vec3 dir = ls->route[from + 1] - ls->route[from];
+  const glm::quat facing = glm::quatLookAt(glm::normalize(glm::vec3(dir.x, 0.0f, dir.z)), glm::vec3(0, 1, 0));
+  if (auto* rb = player()->get<RigidBody>()) {
+    rb->teleport(ls->route[from] + glm::vec3(0, 1.0f, 0), facing);
+    rb->set_velocity(glm::vec3(0.0f));
+    rb->set_angular_velocity(glm::vec3(0.0f));
+  }
+  auto* heli_gun = heli->weapon ? heli->weapon->get<enemy_weapon_controller>() : nullptr;
+  ASSERT_NE(heli_gun, nullptr);
+  const int heli_shots = heli_gun->shots;
+  for (int i = 0; i < 150; ++i) frame();  // the chase camera catches up with the car
   glm::ivec2 hp{-1, -1};
   const bool in_view = until(
       [&] {
-        if (!heli_alive || !heli->start_moving || !player()) return false;
-        const glm::vec3 d = heli->object().position() - player()->position();
-        if (glm::length(d) > 65.0f || glm::dot(glm::normalize(d), player()->forward()) < 0.8f) return false;
+        if (!heli_alive || !player()) return false;
         hp = on_screen(heli->object().position(), glm::ivec2(1280, 720));
-        return hp.x > 200 && hp.x < 1080 && hp.y > 60 && hp.y < 500;
+        return heli_gun->shots > heli_shots + 3 && hp.x > 200 && hp.x < 1080 && hp.y > 60 && hp.y < 500;
       },
-      60 * 90);
-  ASSERT_TRUE(in_view) << "the helicopter never came into view";
+      60 * 8);
+  ASSERT_TRUE(in_view) << "the helicopter never came into view firing";
   const Frame shot = grab("combat_helicopter.png");
   hp = on_screen(heli->object().position(), shot.size);
-  const glm::vec3 sky = shot.at(std::clamp(hp.x + 160, 0, shot.size.x - 1), std::max(0, hp.y - 60));
-  EXPECT_GT(shot.count(hp, 25, [&](glm::vec3 c) { return glm::length(c - sky) > 60.0f; }), 120)
-      << "the helicopter's body stands out against the sky";
+  // The same view a frame later with the helicopter switched off: what it drew is what changed.
+  heli->object().set_active(false);
+  Frame without;
+  run->frame(1.0 / 60.0);
+  ASSERT_TRUE(run->render().renderer().read_pixels(without.px, without.size));
+  run->window()->swap();
+  heli->object().set_active(true);
+  int drawn = 0;
+  for (int y = std::max(0, hp.y - 30); y < std::min(shot.size.y, hp.y + 30); ++y)
+    for (int x = std::max(0, hp.x - 30); x < std::min(shot.size.x, hp.x + 30); ++x)
+      drawn += glm::length(shot.at(x, y) - without.at(x, y)) > 40.0f ? 1 : 0;
+  EXPECT_GT(drawn, 150) << "the helicopter is drawn where it hovers";
 }
 
 }  // namespace
