@@ -31,6 +31,8 @@ struct ClipStream {
   std::size_t decoded = 0;  // frames in `out`
   std::vector<float> out;   // interleaved stereo, total * 2 reserved
   std::vector<float> block;
+  std::string name;
+  bool opened = false;  // the decoder is set up on the first block wanted
 
   ~ClipStream() {
     if (vorbis) stb_vorbis_close(vorbis);
@@ -41,6 +43,13 @@ struct ClipStream {
   void decode_through(std::size_t through) {
     through = std::min(through, total);
     constexpr int block_frames = 4096;
+    if (!opened && decoded < through) {
+      opened = true;
+      int error = 0;
+      vorbis = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr);
+      if (!vorbis) log::problem("audio: cannot decode clip '" + name + "', playing silence: Ogg Vorbis decoder error " +
+                                std::to_string(error));
+    }
     while (decoded < through) {
       int got = 0;
       if (vorbis) {
@@ -287,21 +296,42 @@ ClipRef load_clip_file(const std::string& path) {
   return decode_clip(bytes, path);
 }
 
+namespace {
+// Channels and rate from an Ogg Vorbis file's first page, and its length in
+// frames from the granule position of its last page: what a stream needs to
+// be played and timed before the decoder is set up. False when the pages do
+// not read as a plain single-stream Vorbis file.
+bool vorbis_shape(std::span<const std::uint8_t> b, int& channels, int& rate, std::size_t& frames) {
+  if (b.size() < 58 || std::memcmp(b.data(), "OggS", 4) != 0 || b[4] != 0) return false;
+  const std::size_t first = 27 + static_cast<std::size_t>(b[26]);
+  if (first + 16 > b.size() || b[first] != 1 || std::memcmp(b.data() + first + 1, "vorbis", 6) != 0) return false;
+  channels = b[first + 11];
+  rate = static_cast<int>(read_u32(b.data() + first + 12));
+  for (std::size_t at = b.size() - 27 + 1; at-- > 0;) {
+    if (std::memcmp(b.data() + at, "OggS", 4) != 0 || b[at + 4] != 0) continue;
+    std::uint64_t g = 0;
+    for (int k = 7; k >= 0; --k) g = g << 8 | b[at + 6 + static_cast<std::size_t>(k)];
+    if (g == ~std::uint64_t{0}) continue;  // a page where no packet ends
+    if (g == 0 || g > (std::uint64_t{1} << 40)) return false;
+    frames = static_cast<std::size_t>(g);
+    return channels >= 1 && rate > 0;
+  }
+  return false;
+}
+}  // namespace
+
 ClipRef open_clip(std::span<const std::uint8_t> bytes, const std::string& name, double stream_from_seconds) {
-  if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0) return decode_clip(bytes, name);
+  int channels = 0, rate = 0;
+  std::size_t frames = 0;
+  // Other rates need the resampler, which wants the whole signal.
+  if (!vorbis_shape(bytes, channels, rate, frames) || rate != mixer_rate ||
+      static_cast<double>(frames) < stream_from_seconds * mixer_rate)
+    return decode_clip(bytes, name);
   auto st = std::make_shared<ClipStream>();
   st->bytes.assign(bytes.begin(), bytes.end());
-  int error = 0;
-  st->vorbis = stb_vorbis_open_memory(st->bytes.data(), static_cast<int>(st->bytes.size()), &error, nullptr);
-  if (!st->vorbis) return decode_clip(bytes, name);  // reports the error
-  const stb_vorbis_info info = stb_vorbis_get_info(st->vorbis);
-  const unsigned length = stb_vorbis_stream_length_in_samples(st->vorbis);
-  // Other rates need the resampler, which wants the whole signal.
-  if (static_cast<int>(info.sample_rate) != mixer_rate || info.channels < 1 || length == 0 ||
-      static_cast<double>(length) < stream_from_seconds * mixer_rate)
-    return decode_clip(bytes, name);
-  st->channels = std::min(info.channels, 2);
-  st->total = length;
+  st->name = name;
+  st->channels = std::min(channels, 2);
+  st->total = frames;
   st->out.reserve(st->total * mixer_channels);
   auto clip = std::make_shared<Clip>();
   clip->name = name;

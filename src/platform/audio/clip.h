@@ -1,9 +1,9 @@
 // Audio clips: sound files decoded into float stereo frames at the mixer
-// rate, so the mixer never converts while it plays. Short sounds are decoded
-// whole when loaded; long Ogg Vorbis files at the mixer rate (the music) can
-// be streamed instead: decoded in blocks as playback first reaches them and
-// kept, so a clip nobody hears is never decoded and a scene with music is
-// built without waiting for it.
+// rate, so the mixer never converts while it plays. A clip is decoded whole
+// when loaded, or (Ogg Vorbis at the mixer rate) streamed: its length read
+// from the file's pages, the decoder set up when playback first needs
+// samples, blocks decoded as playback first reaches them and kept. A clip
+// nobody hears is never decoded, and loading one costs next to nothing.
 // WAV (16-bit PCM or 32-bit float, mono or stereo) and Ogg Vorbis.
 #pragma once
 

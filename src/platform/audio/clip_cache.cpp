@@ -13,8 +13,8 @@ ClipRef ClipCache::load(const std::string& path) {
   if (auto named = clips_.find(path); named != clips_.end()) return named->second;
   std::string full = resolve(path);
   if (auto it = clips_.find(full); it != clips_.end()) return it->second;
-  // Music and other long clips are streamed: built scenes do not wait for
-  // them and headless runs, which never hear them, never decode them.
+  // Ogg clips are streamed: built scenes and first plays do not wait for
+  // them, and headless runs, which never hear them, never decode them.
   ClipRef clip = open_clip_file(full, stream_from_seconds);
   clips_.emplace(full, clip);
   return clip;

@@ -15,8 +15,12 @@ class ClipCache {
  public:
   explicit ClipCache(std::filesystem::path root = {}) : root_(std::move(root)) {}
 
-  /// Clips at least this long (seconds) are streamed rather than decoded on load.
-  static constexpr double stream_from_seconds = 8.0;
+  /// Ogg clips at least this long (seconds) are streamed rather than decoded
+  /// on load: all of them. Setting up the decoder is most of the cost of a
+  /// short clip, and a clip played for the first time in the middle of a race
+  /// would stall that frame; streamed, it is set up when it is first mixed,
+  /// and never in a headless run, which mixes nothing.
+  static constexpr double stream_from_seconds = 0.0;
 
   /// The clip at `path` (decoded on first request); null when it cannot be loaded.
   ClipRef load(const std::string& path);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -48,6 +49,25 @@ TEST(ClipStream, DecodesToTheSameSamplesAsAWholeDecodeAndOnlyAsFarAsAsked) {
   }
 }
 
+TEST(ClipStream, EveryShippedOggClipStreamsWithTheLengthAndSoundOfItsWholeDecode) {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".ogg") continue;
+    const std::string file = entry.path().filename().string();
+    SCOPED_TRACE(file);
+    const auto bytes = bytes_of(file);
+    ClipRef whole = decode_clip(bytes, file);
+    ClipRef streamed = open_clip(bytes, file, 0.0);
+    ASSERT_TRUE(whole && streamed);
+    ASSERT_TRUE(streamed->stream);
+    EXPECT_EQ(streamed->frames(), whole->frames()) << "the length read from the pages is the decoded length";
+    const float* all = streamed->data(streamed->frames());
+    ASSERT_EQ(0, std::memcmp(all, whole->samples.data(), whole->samples.size() * sizeof(float)));
+    ++n;
+  }
+  EXPECT_GT(n, 10);
+}
+
 TEST(ClipStream, ShortOrOtherClipsAreDecodedOnLoad) {
   struct Case {
     const char* file;
@@ -65,12 +85,18 @@ TEST(ClipStream, ShortOrOtherClipsAreDecodedOnLoad) {
   EXPECT_FALSE(open_clip(junk, "junk.ogg", 0.0)) << "a broken file is refused as by the whole decoder";
 }
 
-TEST(ClipStream, TheCacheStreamsTheMusic) {
+TEST(ClipStream, TheCacheStreamsOggClipsAndDecodesNothingUntilAsked) {
   ClipCache cache(dir);
-  ClipRef music = cache.load("music_race.ogg");
-  ASSERT_TRUE(music);
-  EXPECT_TRUE(music->stream);
-  EXPECT_FALSE(cache.load("engine_loop.ogg")->stream);
+  for (const char* file : {"music_race.ogg", "engine_loop.ogg", "explosion.ogg"}) {
+    ClipRef clip = cache.load(file);
+    ASSERT_TRUE(clip) << file;
+    EXPECT_TRUE(clip->stream) << file;
+    EXPECT_EQ(clip->decoded_frames(), 0u) << file;
+    EXPECT_GT(clip->frames(), 0u) << file;
+  }
+  ClipRef wav = cache.load("button_click.wav");
+  ASSERT_TRUE(wav);
+  EXPECT_FALSE(wav->stream);
 }
 
 // A looping, streamed clip through the mixer, heard and unheard, against the
