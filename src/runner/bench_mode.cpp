@@ -578,6 +578,7 @@ int startup_child(const Options& opt) {
   RunConfig rc;
   rc.window = !opt.headless && display_available();
   rc.development = opt.dev;
+  rc.on_step = [&mark](const char* what) { mark((std::string("step_") + what).c_str()); };
   GameRun run(rc);
   render::Window* window = run.window();
   mark(window ? "window" : "headless");
@@ -598,6 +599,7 @@ int startup_child(const Options& opt) {
     }
     const std::string before = run.engine().scenes().active();
     run.frame(dt);
+    if (frames == 0) mark("first_built");
     if (window) window->swap();
     loop_real += dt;
     ++frames;
@@ -685,6 +687,17 @@ int startup_mode(const Options& opt, const std::string& self) {
   }
   std::printf("bench startup (%s): process start to main() %.1f ms, services ready %.1f ms, start-up scene built %.1f ms\n",
               mode.c_str(), at["main"], at[mode], at["scene_built"]);
+  // Where the time to the first frame goes, step by step.
+  std::printf("  steps (ms):");
+  double prev = at["main"];
+  for (const char* s : {"step_window", "step_renderer", "step_interface", "step_audio", "step_scenes", "scene_built",
+                        "first_built", "first_frame"}) {
+    if (!at.count(s)) continue;
+    const char* name = s[0] == 's' && s[1] == 't' && s[4] == '_' ? s + 5 : s;
+    std::printf(" %s %.1f,", name, at[s] - prev);
+    prev = at[s];
+  }
+  std::printf(" (first_built: the first frame's logic, interface and GL calls; first_frame: its swap)\n");
   std::printf("start to the first interactive frame: %.1f ms\n", at["first_frame"]);
   const bool menu = at.count("menu_frame") && at.count("startup_left");
   double bar_ms = 0, menu_ms = 0;

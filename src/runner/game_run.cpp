@@ -33,11 +33,15 @@ double thread_cpu_seconds() {
 }  // namespace
 
 GameRun::GameRun(const RunConfig& config) {
+  auto step = [&config](const char* what) {
+    if (config.on_step) config.on_step(what);
+  };
   engine_.app().development = config.development;
   if (config.window) {
     window_ = render::open_window();
     if (!window_) log::warn("the window could not be opened: running headless");
   }
+  step("window");
   std::unique_ptr<render::Renderer> renderer;
   if (window_) {
     renderer = render::create_gl_renderer(window_->gles() ? render::GlApi::es3 : render::GlApi::desktop_core);
@@ -45,6 +49,7 @@ GameRun::GameRun(const RunConfig& config) {
   }
   if (!renderer) renderer = render::create_null_renderer();
   render_ = std::make_unique<RenderSystem>(engine_, std::move(renderer));
+  step("renderer");
   physics_ = std::make_unique<PhysicsSystem>(engine_);
   ui_ = std::make_unique<ui::UiRenderer>(render_->renderer(), assets_root());
   ui::set_text_measurer(&ui_->measurer());
@@ -53,13 +58,17 @@ GameRun::GameRun(const RunConfig& config) {
     ui::build_frame(engine_, frame);
     ui_->draw(frame, out, m);
   });
+  step("interface");
   audio::AudioConfig ac;
   ac.device = !config.record.empty() ? audio::DeviceKind::recording
                                      : (window_ ? audio::DeviceKind::sdl : audio::DeviceKind::null);
   ac.record_path = config.record;
+  // Giving up on a card that cannot open takes about 100 ms: not before the first frame.
+  ac.open_in_background = true;
   ac.assets_root = assets_root();
   audio_ = std::make_unique<audio::AudioSystem>(ac);
   AudioSource::system() = audio_.get();
+  step("audio");
   if (config.ads) {
     ads_ = true;
     // Downloaded pictures become textures the interface can draw.
@@ -69,6 +78,7 @@ GameRun::GameRun(const RunConfig& config) {
     promo::start_ads_services(engine_, {config.data_dir, config.network});
   }
   register_scenes(engine_);
+  step("scenes");
 }
 
 GameRun::~GameRun() {

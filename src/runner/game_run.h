@@ -5,6 +5,7 @@
 // frame by frame, headless, exactly as the game runs.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,9 @@ struct RunConfig {
   bool ads = false;
   std::string data_dir;   ///< the player's data folder (analytics queue)
   bool network = true;    ///< ads may reach the network (false: nothing leaves the machine)
+  /// Called after each step of setting the run up ("window", "renderer",
+  /// "interface", "audio", "scenes"); the start-up benchmark times them.
+  std::function<void(const char*)> on_step;
 };
 
 class GameRun {

@@ -38,5 +38,12 @@ std::unique_ptr<AudioDevice> make_recording_device(const std::string& wav_path);
 /// The platform's sound output through SDL. With no usable card it falls
 /// back to SDL's dummy driver, which consumes the mix in real time.
 std::unique_ptr<AudioDevice> make_sdl_device();
+/// The sound card opened on a thread of its own, so a slow driver does not
+/// hold up the start. Until the card is open (and for good when it cannot
+/// open) the mixer keeps time as with the null device; the card takes over,
+/// and what the opening logged is written, at the first `advance` after it
+/// opened. SDL's other subsystems must be up before `open` (SDL does not
+/// initialise subsystems on two threads at once).
+std::unique_ptr<AudioDevice> make_background_sdl_device();
 
 }  // namespace rf::audio

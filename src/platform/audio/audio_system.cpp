@@ -7,7 +7,7 @@ namespace rf::audio {
 
 AudioSystem::AudioSystem(const AudioConfig& config) : mixer_(config.voices), clips_(config.assets_root) {
   switch (config.device) {
-    case DeviceKind::sdl: device_ = make_sdl_device(); break;
+    case DeviceKind::sdl: device_ = config.open_in_background ? make_background_sdl_device() : make_sdl_device(); break;
     case DeviceKind::recording: device_ = make_recording_device(config.record_path); break;
     case DeviceKind::null: device_ = make_null_device(); break;
   }

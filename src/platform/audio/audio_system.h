@@ -19,6 +19,8 @@ struct AudioConfig {
   std::string record_path;             ///< WAV file for DeviceKind::recording
   int voices = Mixer::default_voices;  ///< size of the voice pool
   std::filesystem::path assets_root;   ///< base of relative clip paths
+  /// Opens the sound card on its own thread (see make_background_sdl_device).
+  bool open_in_background = false;
 };
 
 class AudioSystem {

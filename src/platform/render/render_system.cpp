@@ -1,6 +1,7 @@
 #include "platform/render/render_system.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/render/depth_of_field.h"
 
@@ -179,11 +180,23 @@ void RenderSystem::collect(Engine& engine) {
 }
 
 void RenderSystem::render(Engine& engine) {
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  const auto t0 = Clock::now();
   // Per-camera fog: cameras whose pre-render hook turns fog off draw without it.
   collect(engine);
+  const auto t1 = Clock::now();
   engine.run_interface_pass();
+  const auto t2 = Clock::now();
   if (ui_) ui_(list_.ui, render::canvas_metrics(size_));
+  const auto t3 = Clock::now();
   renderer_->render(list_, size_);
+  const auto t4 = Clock::now();
+  times_.collect_ms = ms(t0, t1);
+  times_.immediate_ms = ms(t1, t2);
+  times_.interface_ms = ms(t2, t3);
+  times_.submit_ms = ms(t3, t4);
+  times_.total_ms = ms(t0, t4);
 }
 
 }  // namespace rf

@@ -95,6 +95,18 @@ class RenderSystem : public RenderHook {
   void set_ui_provider(UiProvider p) { ui_ = std::move(p); }
 
   void render(Engine& engine) override;
+
+  /// Wall milliseconds of the stages of the last `render` (building and
+  /// submitting the frame on the game's thread; a software GL driver does its
+  /// vertex work inside the submit).
+  struct FrameTimes {
+    double collect_ms = 0;    ///< cameras, mesh renderers and particles into the draw list
+    double immediate_ms = 0;  ///< the immediate-mode interface pass
+    double interface_ms = 0;  ///< the canvases' widgets and text into 2D vertices
+    double submit_ms = 0;     ///< culling, sorting, batching and the GL calls
+    double total_ms = 0;
+  };
+  const FrameTimes& frame_times() const { return times_; }
   /// The list drawn last (tests inspect it).
   const render::DrawList& last_list() const { return list_; }
 
@@ -130,6 +142,7 @@ class RenderSystem : public RenderHook {
   render::DrawList list_;
   glm::ivec2 size_{1280, 720};
   UiProvider ui_;
+  FrameTimes times_;
   std::unordered_map<std::string, render::MeshHandle> meshes_;
   std::unordered_map<std::string, render::MaterialHandle> materials_;
 };

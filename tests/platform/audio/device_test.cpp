@@ -89,5 +89,45 @@ TEST(SdlDevice, FallsBackToTheSilentDriverWhenTheChosenOneCannotOpen) {
   dev->close();
 }
 
+TEST(BackgroundSdlDevice, KeepsTimeWhileOpeningThenHandsTheMixToTheCard) {
+  test::LogCapture logs;
+  Mixer m;
+  auto dev = make_background_sdl_device();
+  ASSERT_TRUE(dev->open(m));
+  EXPECT_EQ(dev->kind(), DeviceKind::sdl);
+  // A sound started before the card is up still plays and ends.
+  SourceId s = m.create_source({.clip = test::dc_clip(0.05, 0.0f)});
+  m.play(s);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (dev->name() == "sdl:opening" && std::chrono::steady_clock::now() < deadline) {
+    dev->advance(1.0 / 60.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(dev->name().rfind("sdl:", 0), 0u) << dev->name();
+  ASSERT_NE(dev->name(), "sdl:opening");
+  // What the opening found was logged from this thread once it was taken over.
+  EXPECT_TRUE(logs.contains("audio: output on SDL driver")) << (logs.lines.empty() ? "" : logs.lines.back());
+  // From now on the card's thread pulls the mix; the loop's call does nothing.
+  SourceId t = m.create_source({.clip = test::dc_clip(0.05, 0.0f)});
+  m.play(t);
+  const auto rendered = m.frames_rendered();
+  dev->advance(10.0);
+  while (m.is_playing(t) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(m.is_playing(s));
+  EXPECT_FALSE(m.is_playing(t)) << "no audio pulled through " << dev->name();
+  EXPECT_LT(m.frames_rendered() - rendered, 48000u * 5) << "the ten seconds given to advance were rendered";
+  dev->close();
+  dev->close();
+}
+
+TEST(BackgroundSdlDevice, ClosingWhileStillOpeningWaitsForTheOpener) {
+  Mixer m;
+  auto dev = make_background_sdl_device();
+  ASSERT_TRUE(dev->open(m));
+  dev->close();  // must not leave the opener running against a dead mixer
+  EXPECT_EQ(dev->kind(), DeviceKind::null);
+}
+
 }  // namespace
 }  // namespace rf::audio
