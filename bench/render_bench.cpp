@@ -18,6 +18,7 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -34,6 +35,14 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 pid_t g_xvfb = 0;
+
+// CPU time of this thread: what building and submitting costs the game's
+// thread, without the time other processes on a busy machine take from it.
+double thread_cpu_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
 
 bool exists(const std::string& p) {
   struct stat st {};
@@ -77,6 +86,14 @@ void stop_display() {
     kill(g_xvfb, SIGTERM);
     waitpid(g_xvfb, nullptr, 0);
   }
+}
+
+// The GL_RENDERER string of the current context.
+std::string gl_renderer_name() {
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* s = get ? get(0x1F01) : nullptr;  // GL_RENDERER
+  return s ? reinterpret_cast<const char*>(s) : "?";
 }
 
 struct Stats {
@@ -365,7 +382,7 @@ int main(int argc, char** argv) {
   {
     RaceScene scene(*renderer, env);
     DrawList list;
-    std::vector<double> cpu, whole;
+    std::vector<double> build_cpu, submit_cpu, cpu, cpu_wall, whole;
     FrameStats fs;
     const glm::ivec2 size = window->drawable_size();
     const int warmup = 20;
@@ -374,8 +391,11 @@ int main(int argc, char** argv) {
       while (SDL_PollEvent(&e)) window->handle_event(e);
       const float t = static_cast<float>(f) / 60.0f;
       const auto t0 = Clock::now();
+      const double c0 = thread_cpu_ms();
       scene.build(list, t, 1.0f / 60.0f);
+      const double c1 = thread_cpu_ms();
       renderer->render(list, size);
+      const double c2 = thread_cpu_ms();
       const auto t1 = Clock::now();
       const bool last = f == frames + warmup - 1;
       if (last && !screenshot.empty()) renderer->save_screenshot(screenshot);
@@ -383,7 +403,10 @@ int main(int argc, char** argv) {
       window->swap();
       const auto t2 = Clock::now();
       if (f >= warmup) {
-        cpu.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        build_cpu.push_back(c1 - c0);
+        submit_cpu.push_back(c2 - c1);
+        cpu.push_back(c2 - c0);
+        cpu_wall.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         whole.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
       }
       fs = renderer->stats();
@@ -391,19 +414,16 @@ int main(int argc, char** argv) {
     // The same frames through the null renderer: the renderer's own CPU work
     // (culling, sorting, batching, 2D and particle streams) without the driver.
     auto null_renderer = create_null_renderer();
-    std::vector<double> own, build_only;
+    std::vector<double> own;
     {
       RaceScene twin(*null_renderer, env);
       DrawList l2;
       for (int f = 0; f < frames; ++f) {
         const float t = static_cast<float>(f) / 60.0f;
-        const auto a = Clock::now();
+        const double a = thread_cpu_ms();
         twin.build(l2, t, 1.0f / 60.0f);
-        const auto b = Clock::now();
         null_renderer->render(l2, size);
-        const auto c2 = Clock::now();
-        build_only.push_back(std::chrono::duration<double, std::milli>(b - a).count());
-        own.push_back(std::chrono::duration<double, std::milli>(c2 - a).count());
+        own.push_back(thread_cpu_ms() - a);
       }
     }
     // Where the GL submit time goes: the same frame cut down step by step.
@@ -414,8 +434,9 @@ int main(int argc, char** argv) {
     const Probe probes[] = {
         {"cameras and sky only", [](DrawList& l) { l.instances.clear(); l.particles.clear(); l.ui.clear(); }},
         {"+ meshes, main camera only", [](DrawList& l) { l.particles.clear(); l.ui.clear(); l.cameras.pop_back(); }},
-        {"+ meshes", [](DrawList& l) { l.particles.clear(); l.ui.clear(); }},
-        {"+ particles and 2D (full frame)", [](DrawList&) {}},
+        {"+ meshes, both cameras", [](DrawList& l) { l.particles.clear(); l.ui.clear(); }},
+        {"+ particles", [](DrawList& l) { l.ui.clear(); }},
+        {"+ 2D (the full frame)", [](DrawList&) {}},
     };
     std::vector<std::pair<const char*, double>> probe_ms;
     for (const Probe& p : probes) {
@@ -423,33 +444,45 @@ int main(int argc, char** argv) {
       for (int f = 0; f < 60; ++f) {
         scene.build(list, 1.0f, 0.0f);
         p.cut(list);
-        const auto a = Clock::now();
+        const double a = thread_cpu_ms();
         renderer->render(list, size);
-        const auto b = Clock::now();
+        v.push_back(thread_cpu_ms() - a);
         renderer->finish();
         window->swap();
-        v.push_back(std::chrono::duration<double, std::milli>(b - a).count());
       }
       probe_ms.emplace_back(p.name, summarise(v).median);
     }
-    const Stats c = summarise(cpu), w = summarise(whole), o = summarise(own), bo = summarise(build_only);
+    const Stats c = summarise(cpu), cw = summarise(cpu_wall), bc = summarise(build_cpu), sc = summarise(submit_cpu),
+                w = summarise(whole), o = summarise(own);
     const char* lp = std::getenv("LP_NUM_THREADS");
-    std::printf("render bench: %dx%d, environment %d, %d frames, MSAA %d, %u cores%s%s\n", size.x, size.y, env, frames,
-                msaa, std::thread::hardware_concurrency(), lp ? ", LP_NUM_THREADS=" : "", lp ? lp : "");
+    double load = 0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+      if (std::fscanf(f, "%lf", &load) != 1) load = 0;
+      std::fclose(f);
+    }
+    auto verdict = [](bool ok) { return ok ? "met" : "NOT met"; };
+    std::printf("render bench: %dx%d, environment %d, %d frames, MSAA %d, %u cores%s%s, load average %.1f\n", size.x,
+                size.y, env, frames, msaa, std::thread::hardware_concurrency(), lp ? ", LP_NUM_THREADS=" : "",
+                lp ? lp : "", load);
+    std::printf("  GL renderer: %s\n", gl_renderer_name().c_str());
     std::printf("  scene: %zu road chunks (%zu segments), 8 cars, %zu props, %d particles, %zu HUD vertices\n",
                 scene.road_meshes.size(), scene.road.centres.size() - 1, scene.props.size(), fs.particles,
                 list.ui.vertices().size());
-    std::printf("  draw calls %d (mesh %d, particles %d, 2D %d), cameras %d, instances %d drawn / %d culled, %d triangles\n",
-                fs.draw_calls, fs.mesh_draws, fs.particle_draws, fs.ui_draws, fs.cameras, fs.instances_drawn,
-                fs.instances_culled, fs.triangles);
-    std::printf("  CPU build+submit: median %.3f ms, p95 %.3f ms, mean %.3f ms (GL, includes the driver's\n"
-                "                    vertex work, which a software renderer does on the submitting thread)\n",
-                c.median, c.p95, c.mean);
-    std::printf("  CPU build+submit without a driver (null device): median %.3f ms, p95 %.3f ms\n", o.median, o.p95);
-    std::printf("  of which building the draw list: median %.3f ms\n", bo.median);
-    for (const auto& [name, ms] : probe_ms) std::printf("  GL submit, %s: median %.3f ms\n", name, ms);
-    std::printf("  whole frame:      median %.3f ms, p95 %.3f ms, mean %.3f ms (%.1f fps by the median)\n", w.median,
-                w.p95, w.mean, 1000.0 / w.median);
+    std::printf("  draw calls %d (mesh %d, particles %d, 2D %d; goal <= 300: %s), cameras %d, instances %d drawn / %d culled, %d triangles\n",
+                fs.draw_calls, fs.mesh_draws, fs.particle_draws, fs.ui_draws, verdict(fs.draw_calls <= 300),
+                fs.cameras, fs.instances_drawn, fs.instances_culled, fs.triangles);
+    std::printf("  build+submit, CPU time of the game's thread: median %.3f ms, p95 %.3f ms, mean %.3f ms (goal <= 2 ms: %s)\n",
+                c.median, c.p95, c.mean, verdict(c.median <= 2.0));
+    std::printf("    of which building the draw list %.3f ms, the renderer and its GL calls %.3f ms (medians)\n",
+                bc.median, sc.median);
+    std::printf("    the same in wall time: median %.3f ms, p95 %.3f ms (includes time other processes took)\n",
+                cw.median, cw.p95);
+    std::printf("    the same frames on the null device (the renderer's own work): median %.3f ms, p95 %.3f ms\n",
+                o.median, o.p95);
+    for (const auto& [name, ms] : probe_ms) std::printf("    GL submit, %s: median %.3f ms CPU\n", name, ms);
+    std::printf("  whole frame (build, submit, GL finished, swapped; wall): median %.3f ms, p95 %.3f ms, mean %.3f ms\n"
+                "    = %.1f fps by the median (goal >= 60: %s)\n",
+                w.median, w.p95, w.mean, 1000.0 / w.median, verdict(1000.0 / w.median >= 60.0));
   }
   renderer.reset();
   window.reset();
