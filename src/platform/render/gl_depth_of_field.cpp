@@ -80,7 +80,11 @@ GlDepthOfField::~GlDepthOfField() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-bool GlDepthOfField::init(const std::string& header) {
+void GlDepthOfField::init(const std::string& header) { header_ = header; }
+
+bool GlDepthOfField::make_program() {
+  made_ = true;
+  const std::string& header = header_;
   const GLuint v = compile(GL_VERTEX_SHADER, header + kVertex);
   const GLuint f = compile(GL_FRAGMENT_SHADER, header + kFragment);
   if (!v || !f) return false;
@@ -150,6 +154,7 @@ bool GlDepthOfField::ensure_target(int width, int height) {
 }
 
 bool GlDepthOfField::begin(const GpuPass& pass) {
+  if (!made_ && !make_program()) log::error("render: depth of field unavailable; cameras draw without it");
   if (broken_ || !program_) return false;
   const int w = pass.viewport.z, h = pass.viewport.w;
   if (w <= 0 || h <= 0) return false;

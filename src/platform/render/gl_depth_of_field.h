@@ -20,8 +20,9 @@ class GlDepthOfField {
   GlDepthOfField(const GlDepthOfField&) = delete;
   GlDepthOfField& operator=(const GlDepthOfField&) = delete;
 
-  /// Compiles the blur program; `header` is the GLSL version line(s).
-  bool init(const std::string& header);
+  /// Keeps the GLSL version line(s) for the blur program, which is compiled
+  /// when a camera first asks for the effect.
+  void init(const std::string& header);
   /// Sends the pass's drawing to the offscreen target (at 0, 0 of it). False
   /// when the target cannot be made: the pass then draws straight to the window.
   bool begin(const GpuPass& pass);
@@ -33,9 +34,12 @@ class GlDepthOfField {
   void resolve();
 
  private:
+  bool make_program();
   bool ensure_target(int width, int height);
   void free_target();
 
+  std::string header_;
+  bool made_ = false;
   GLuint program_ = 0, vao_ = 0;
   GLuint fbo_ = 0, colour_ = 0, depth_ = 0;
   GLint u_texel_ = -1, u_clip_ = -1, u_focus_ = -1;

@@ -45,6 +45,10 @@ GLuint compile(GLenum type, const std::string& source) {
 }
 
 struct Program {
+  const char* vertex = nullptr;
+  const char* fragment = nullptr;
+  const char* name = "";
+  bool made = false;  // compiled (or tried to) on first use
   GLuint id = 0;
   std::unordered_map<std::string, GLint> uniforms;
   std::uint64_t pass_serial = 0;
@@ -61,7 +65,11 @@ struct Program {
 bool link(Program& p, const std::string& header, const char* vs, const char* fs) {
   const GLuint v = compile(GL_VERTEX_SHADER, header + vs);
   const GLuint f = compile(GL_FRAGMENT_SHADER, header + fs);
-  if (!v || !f) return false;
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    if (f) glDeleteShader(f);
+    return false;
+  }
   p.id = glCreateProgram();
   glAttachShader(p.id, v);
   glAttachShader(p.id, f);
@@ -74,6 +82,8 @@ bool link(Program& p, const std::string& header, const char* vs, const char* fs)
     char info[2048];
     glGetProgramInfoLog(p.id, sizeof(info), nullptr, info);
     log::error(std::string("render: program link failed: ") + info);
+    glDeleteProgram(p.id);
+    p.id = 0;
     return false;
   }
   glUseProgram(p.id);
@@ -84,13 +94,14 @@ bool link(Program& p, const std::string& header, const char* vs, const char* fs)
 class GlDevice final : public GpuDevice {
  public:
   bool init(GlApi api) {
-    const std::string header = api == GlApi::es3 ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    if (!link(mesh_, header, glsl::kMeshVertex, glsl::kMeshFragment) ||
-        !link(sky_, header, glsl::kSkyVertex, glsl::kSkyFragment) ||
-        !link(particle_, header, glsl::kParticleVertex, glsl::kParticleFragment) ||
-        !link(ui_, header, glsl::kUiVertex, glsl::kUiFragment))
-      return false;
-    if (!dof_.init(header)) log::error("render: depth of field unavailable; cameras draw without it");
+    // Programs are compiled when first drawn with: a screen that shows only
+    // the interface does not wait for the mesh, sky and particle programs.
+    header_ = api == GlApi::es3 ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    mesh_ = {glsl::kMeshVertex, glsl::kMeshFragment, "mesh"};
+    sky_ = {glsl::kSkyVertex, glsl::kSkyFragment, "sky"};
+    particle_ = {glsl::kParticleVertex, glsl::kParticleFragment, "particle"};
+    ui_ = {glsl::kUiVertex, glsl::kUiFragment, "interface"};
+    dof_.init(header_);
     glGenVertexArrays(1, &empty_vao_);
     glGenBuffers(1, &instance_vbo_);
 
@@ -309,7 +320,7 @@ class GlDevice final : public GpuDevice {
     auto it = meshes_.find(d.mesh);
     if (it == meshes_.end() || d.instance_count == 0) return;
     const Mesh& m = it->second;
-    use(mesh_);
+    if (!use(mesh_)) return;
     camera_uniforms(mesh_);
     const GpuMaterial& mat = d.material;
     const bool transparent = mat.kind == ShaderKind::transparent;
@@ -338,7 +349,7 @@ class GlDevice final : public GpuDevice {
   }
 
   void draw_sky(const GpuSky& sky) override {
-    use(sky_);
+    if (!use(sky_)) return;
     glUniform3fv(sky_.u("u_forward"), 1, &pass_.camera_forward.x);
     glUniform3fv(sky_.u("u_right"), 1, &pass_.camera_right.x);
     glUniform3fv(sky_.u("u_up"), 1, &pass_.camera_up.x);
@@ -361,7 +372,7 @@ class GlDevice final : public GpuDevice {
 
   void draw_particles(const GpuParticleDraw& d) override {
     if (d.quad_count == 0) return;
-    use(particle_);
+    if (!use(particle_)) return;
     if (particle_.pass_serial != pass_serial_) {
       particle_.pass_serial = pass_serial_;
       glUniformMatrix4fv(particle_.u("u_view_proj"), 1, GL_FALSE, &pass_.view_proj[0][0]);
@@ -383,10 +394,9 @@ class GlDevice final : public GpuDevice {
 
   void draw_ui(std::span<const UiVertex> vertices, std::span<const GpuUiBatch> batches, glm::vec2 canvas) override {
     finish_depth_of_field();
-    if (vertices.empty()) return;
+    if (vertices.empty() || !use(ui_)) return;
     glViewport(0, 0, size_.x, size_.y);
     glDisable(GL_DEPTH_TEST);
-    use(ui_);
     glUniform2f(ui_.u("u_canvas"), canvas.x, canvas.y);
     set_blend(Blend::alpha);
     set_depth_write(false);
@@ -468,11 +478,20 @@ class GlDevice final : public GpuDevice {
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
   }
-  void use(Program& p) {
+  // Makes `p` current; false when it could not be built (its draws are skipped).
+  bool use(Program& p) {
+    if (!p.made) {
+      p.made = true;
+      if (!link(p, header_, p.vertex, p.fragment))
+        log::error(std::string("render: the ") + p.name + " program is unavailable; what it draws is left out");
+      program_ = p.id;  // linking left it in use
+    }
+    if (!p.id) return false;
     if (program_ != p.id) {
       glUseProgram(p.id);
       program_ = p.id;
     }
+    return true;
   }
   void fog_uniforms(Program& p) {
     const Fog& f = pass_.fog;
@@ -526,6 +545,7 @@ class GlDevice final : public GpuDevice {
     cull_ = on;
   }
 
+  std::string header_;
   Program mesh_, sky_, particle_, ui_;
   GlDepthOfField dof_;
   GLuint empty_vao_ = 0, instance_vbo_ = 0;

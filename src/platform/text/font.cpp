@@ -49,7 +49,16 @@ std::shared_ptr<Font> Font::load_file(const std::filesystem::path& path) {
     log::problem("text: cannot open font " + path.string());
     return nullptr;
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // One read of the whole file: going through it a character at a time cost
+  // milliseconds per font at start-up.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+  if (size <= 0 || !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    log::problem("text: cannot read font " + path.string());
+    return nullptr;
+  }
   return load_memory(std::move(bytes), path.string());
 }
 
