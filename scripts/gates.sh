@@ -84,7 +84,7 @@ if [[ $skip != *" bench "* ]]; then
   goal "slowest race scene build (with first frame)" \
     "$(awk '/^slowest race/ {print $10}' "$tmp/levels.txt")" '<=' 150 ms
   goal "mixing 32 voices at 48 kHz, share of one core" \
-    "$(awk '/busy race/ {print $(NF-4)}' "$tmp/audio.txt")" '<=' 5 % || failed "the mixer over 5 % of a core"
+    "$(awk '/busy race\)/ {print $(NF-4); exit}' "$tmp/audio.txt")" '<=' 5 % || failed "the mixer over 5 % of a core"
   median_startup=$(python3 -c "import json,sys; v=sorted(json.load(open(f))['first_frame_ms'] for f in sys.argv[1:]); print(round(v[len(v)//2],1))" "$tmp"/startup_[123].json)
   goal "start to first interactive frame (headless, median of 3)" "$median_startup" '<=' 300 ms
   if [ -f "$tmp/startup_window.json" ]; then
