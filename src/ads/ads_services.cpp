@@ -54,7 +54,11 @@ void install_ads_hooks() {
   GameHooks& h = game_hooks();
   h.show_banner = [] { Show_Banner(); };
   h.hide_banner = [] { Hide_Banner(); };
+  h.hide_banner_silencing = [](const GameObject& caller, Handle<GameObject>& banner_script) {
+    Hide_Banner_silencing(caller, banner_script);
+  };
   h.show_ad_with_date_checker = [] { show_ad_with_date_checker(); };
+  h.show_ad_without_date_checker = [](const std::string& key) { show_ad_without_date_checker(key); };
   h.show_ad_network_specific = [](const std::string& key, int level) { show_ad_network_specific(key, level); };
   h.rewarded_video_ready = [] {
     ads::AdManager* m = ads::AdManager::instance();
@@ -110,7 +114,9 @@ void remove_ads_hooks() {
   GameHooks& h = game_hooks();
   h.show_banner = nullptr;
   h.hide_banner = nullptr;
+  h.hide_banner_silencing = nullptr;
   h.show_ad_with_date_checker = nullptr;
+  h.show_ad_without_date_checker = nullptr;
   h.show_ad_network_specific = nullptr;
   h.rewarded_video_ready = nullptr;
   h.revive_event = nullptr;

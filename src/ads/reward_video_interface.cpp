@@ -2,6 +2,7 @@
 
 #include "ads/promo_common.h"
 #include "hud/InGameGUI.h"
+#include "persistence/game_hooks.h"
 #include "persistence/prefs_keys.h"
 #include "platform/core/log.h"
 
@@ -57,6 +58,7 @@ void reward_video_interface::CompleteMethod(bool completed, const std::string& a
     last_gift = coins;
     if (ui::Text* t = coins_text.get()) t->set_text(std::to_string(coins));
     keys::set(keys::total_coins, keys::get(keys::total_coins) + coins);
+    if (game_hooks().refresh_counters) game_hooks().refresh_counters(engine());
   }
 }
 

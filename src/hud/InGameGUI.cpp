@@ -12,6 +12,7 @@
 #include "persistence/game_data.h"
 #include "persistence/game_hooks.h"
 #include "persistence/prefs_keys.h"
+#include "platform/ads/ad_manager.h"
 #include "platform/app/services.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/graphic.h"
@@ -57,7 +58,12 @@ void InGameGUI::update() {
   if (timer_Stopped) return;
   update_time();
   ui::Image* ring = life_Content.get();
-  if (is_Waiting && ring) ring->set_fill(ring->fill_amount - engine().time().delta / waitTime_For_Paid_Life);
+  // A full-screen ad has the screen, as the ad's own activity has on a
+  // phone: the offer waits for the player to come back (or the video would
+  // outlast the ring it was watched to stop).
+  const bool ad_on_screen = ads::AdManager::instance() && ads::AdManager::instance()->fullscreen_ad_showing();
+  if (is_Waiting && ring && !ad_on_screen)
+    ring->set_fill(ring->fill_amount - engine().time().delta / waitTime_For_Paid_Life);
   if (ring && ring->fill_amount == 0.0f && !once_new_Life) {
     once_new_Life = true;
     is_Waiting = false;
@@ -227,7 +233,7 @@ void InGameGUI::grenade_pressed() {
 
 void InGameGUI::paused_btn_pressed() {
   if (AudioSourcesCollector* c = audio_Collector.get()) c->mute_em_all();
-  if (game_hooks().show_ad_with_date_checker) game_hooks().show_ad_with_date_checker();
+  show_ad_without_date_checker();
   show(pause_panel, true);
   engine().set_time_scale(0.0f);
   Mode = 1;
@@ -244,7 +250,7 @@ void InGameGUI::resume_pressed() {
 
 void InGameGUI::restart_btn_pressed() {
   game_starter::is_level_restart = true;
-  if (game_hooks().hide_banner) game_hooks().hide_banner();
+  Hide_Banner();
   engine().set_time_scale(1.0f);
   show(loading_obj, true);
   game_data::is_game_end = false;
@@ -338,8 +344,8 @@ void InGameGUI::calculate_scores() {
   // The cars are gone: the pedals, the steering, the pause and item buttons
   // would only sit over the end panel and answer nothing.
   disable_para_objs();
-  if (game_hooks().show_banner) game_hooks().show_banner();
-  if (game_hooks().show_ad_network_specific) game_hooks().show_ad_network_specific("admob", 2);
+  Show_Banner();
+  show_ad_network_specific("admob", 2);
 }
 
 void InGameGUI::Show_PreSuccess_Panel() { show(pre_Success_panel, true); }
@@ -493,6 +499,28 @@ std::string InGameGUI::panel_showing() const {
   if (on(level_fail_panel)) return "fail";
   if (on(get_A_Life)) return "revive";
   return "";
+}
+
+// Ad requests ---------------------------------------------------------------
+
+void InGameGUI::show_ad_with_date_checker() {
+  if (game_hooks().show_ad_with_date_checker) game_hooks().show_ad_with_date_checker();
+}
+
+void InGameGUI::show_ad_without_date_checker(const std::string& ad_is) {
+  if (game_hooks().show_ad_without_date_checker) game_hooks().show_ad_without_date_checker(ad_is);
+}
+
+void InGameGUI::show_ad_network_specific(const std::string& ad_is, int untillWhichLevel) {
+  if (game_hooks().show_ad_network_specific) game_hooks().show_ad_network_specific(ad_is, untillWhichLevel);
+}
+
+void InGameGUI::Show_Banner() {
+  if (game_hooks().show_banner) game_hooks().show_banner();
+}
+
+void InGameGUI::Hide_Banner() {
+  if (game_hooks().hide_banner) game_hooks().hide_banner();
 }
 
 }  // namespace rf

@@ -98,6 +98,14 @@ class InGameGUI : public Component {
   void open_privacy_link();
   void fb_pressed() {}
 
+  // Ad requests (the same as the bootstrap's).
+  void show_ad_with_date_checker();
+  void show_ad_without_date_checker(const std::string& ad_is = {});
+  void show_ad_network_specific(const std::string& ad_is, int untillWhichLevel);
+  void Show_Banner();
+  void Hide_Banner();
+  void show_ads() {}
+
   RF_MESSAGES(on<&InGameGUI::game_is_ended>(msg::game_is_ended), on<&InGameGUI::enable_para_objs>(msg::enable_para_objs),
               on<&InGameGUI::enable_Controls_Tick>(msg::enable_Controls_Tick),
               on<&InGameGUI::refresh_values>(msg::refresh_values), on<&InGameGUI::start_play>(msg::start_play),

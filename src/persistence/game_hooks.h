@@ -6,13 +6,20 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/handle.h"
+
 namespace rf {
+
+class GameObject;
 
 struct GameHooks {
   // Ads.
   std::function<void()> show_banner;
   std::function<void()> hide_banner;
+  /// The level bootstrap's hide: its custom banner (found by tag when unset) is silenced first.
+  std::function<void(const GameObject& caller, Handle<GameObject>& banner_script)> hide_banner_silencing;
   std::function<void()> show_ad_with_date_checker;
+  std::function<void(const std::string& network)> show_ad_without_date_checker;
   std::function<void(const std::string& network, int untill_which_level)> show_ad_network_specific;
   // Analytics.
   std::function<void()> revive_event;

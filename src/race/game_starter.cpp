@@ -198,11 +198,15 @@ void game_starter::Show_Banner() {
 }
 
 void game_starter::Hide_Banner() {
-  if (game_hooks().hide_banner) game_hooks().hide_banner();
+  if (game_hooks().hide_banner_silencing) game_hooks().hide_banner_silencing(object(), banner_script);
 }
 
 void game_starter::show_ad_with_date_checker() {
   if (game_hooks().show_ad_with_date_checker) game_hooks().show_ad_with_date_checker();
+}
+
+void game_starter::show_ad_without_date_checker(const std::string& ad_is) {
+  if (game_hooks().show_ad_without_date_checker) game_hooks().show_ad_without_date_checker(ad_is);
 }
 
 void game_starter::show_ad_network_specific(const std::string& ad_is, int untillWhichLevel) {

@@ -35,6 +35,7 @@ class game_starter : public Component {
   void Show_Banner();
   void Hide_Banner();
   void show_ad_with_date_checker();
+  void show_ad_without_date_checker(const std::string& ad_is = {});
   void show_ad_network_specific(const std::string& ad_is, int untillWhichLevel);
   void send_fade_out_call() {}
   /// Applies a control layout through the on-screen controls' switch.

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/Custom_Interstitial.h"
 #include "hud/InGameGUI.h"
 #include "persistence/prefs_keys.h"
+#include "platform/ads/ad_manager.h"
+#include "platform/ads/test_ad_views.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_system.h"
@@ -42,11 +45,35 @@ Autopilot::~Autopilot() = default;
 bool Autopilot::press(std::string_view key) {
   if (real_ - last_press_ < kPressInterval) return false;
   ui::Button* b = ui::find_button(engine_, key);
-  if (!b || !b->is_interactable()) return false;
-  if (!ui::click_widget(engine_, *b)) return false;
+  return b && press(*b, key);
+}
+
+bool Autopilot::press(ui::Button& b, std::string_view what) {
+  if (real_ - last_press_ < kPressInterval) return false;
+  if (!b.is_interactable() || !b.object().active_in_hierarchy()) return false;
+  if (!ui::click_widget(engine_, b)) return false;
   last_press_ = real_;
-  actions_.push_back(engine_.scenes().active() + ": " + std::string(key));
+  actions_.push_back(engine_.scenes().active() + ": " + std::string(what));
   return true;
+}
+
+bool Autopilot::close_ads() {
+  auto close_in = [&](GameObject* ad, std::string_view what) {
+    GameObject* c = ad ? ad->find_descendant("Close") : nullptr;
+    if (ui::Button* b = c ? c->get<ui::Button>() : nullptr) press(*b, what);
+  };
+  if (ads::AdManager* m = ads::AdManager::instance(); m && m->fullscreen_ad_showing()) {
+    release_controls();
+    if (auto* v = dynamic_cast<ads::CanvasAdView*>(&m->view())) close_in(v->interstitial(), "close the interstitial");
+    return true;
+  }
+  if (auto* own = engine_.find_object_of_type<Custom_Interstitial>())
+    if (ui::RawImage* pic = own->inst_bg.get(); pic && visible(&pic->object())) {
+      release_controls();
+      close_in(&pic->object(), "close the game's own interstitial");
+      return true;
+    }
+  return false;
 }
 
 void Autopilot::hold(int pointer, GameObject* widget, bool on) {
@@ -227,6 +254,7 @@ void Autopilot::before_frame(double real_seconds) {
 
   // Consent, wherever it shows.
   if (press("Agree")) return;
+  if (close_ads()) return;
 
   if (scene == "2") {
     GameObject* hud = engine_.find_with_tag("ingamegui");
@@ -255,7 +283,10 @@ void Autopilot::before_frame(double real_seconds) {
     if (visible(gui->get_A_Life.get())) {
       release_controls();
       crashed_ = true;
-      if (keys::get(keys::total_coins) >= 500 && press("Revive500")) ++revives_paid_;
+      if (keys::get(keys::total_coins) >= 500 && press("Revive500"))
+        ++revives_paid_;
+      else if (visible(gui->video_LifeContent.get()))
+        press("WatchVideo");
       return;
     }
     if (gui->pause_panel && visible(gui->pause_panel.get())) {

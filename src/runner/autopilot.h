@@ -6,7 +6,8 @@
 // panel and start the next unlocked level; in a race start the countdown,
 // drive the level's route, and at the end press next (after a win) or
 // restart (after a loss); at a revive offer pay 500 coins when it has them,
-// else let the countdown run out. In crash mode it first drives into the
+// else watch the video when one is offered, else let the countdown run out.
+// Full-screen ads are closed as soon as their close button shows. In crash mode it first drives into the
 // nearest fail zone once.
 #pragma once
 
@@ -25,6 +26,9 @@ class InGameGUI;
 namespace vehicle {
 class AiDriver;
 }
+namespace ui {
+class Button;
+}
 
 class Autopilot {
  public:
@@ -39,6 +43,10 @@ class Autopilot {
 
  private:
   bool press(std::string_view name_or_label);
+  bool press(ui::Button& button, std::string_view what);
+  /// Full-screen ads: closes an interstitial once it can be closed and lets a
+  /// rewarded video play to its end. True while one has the screen.
+  bool close_ads();
   /// The menu: the car selection (equip the car on show), the level panel, the next unlocked level.
   void menu_step();
   /// Closes the prompts that open over the level end (rate, share, doubled coins). True when one was closed.

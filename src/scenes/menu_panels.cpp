@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <string>
 
+#include "ads/promo_builders.h"
+#include "ads/store_open_analytics.h"
 #include "menus/Buttons.h"
 #include "menus/GiveLevelNo.h"
 #include "menus/bar_fill.h"
@@ -850,6 +852,7 @@ GameObject* build_item_store(Engine& e, GameObject* parent, StoreSite site) {
   // Below the main panel's coin counter, which stays up with the store.
   GameObject* panel = menu::titled_panel(e, parent, "store_penel_play", "STORE", {1000, 600}, menu::gold, {0, 60});
   panel->set_tag("store");
+  panel->add<store_open_analytics>();
   auto* st = panel->add<store_selection>();
   Handle<store_selection> sh = st;
   menu::coin_counter(e, panel, Layout::rect(740, 6, 240, 64));
@@ -938,6 +941,8 @@ GameObject* build_item_store(Engine& e, GameObject* parent, StoreSite site) {
                    if (store_selection* s = sh.get()) s->back_pressed();
                  },
                  Sound::own);
+    // Coins for a watched video; the button hides while no video can be played.
+    promo::make_free_coins_button(e, panel, Layout::rect(350, 496, 300, menu::kButtonHeight), panel, 100);
   }
   panel->set_active(false);
   return panel;

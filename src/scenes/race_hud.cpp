@@ -1,5 +1,8 @@
 #include "scenes/race_hud.h"
 
+#include "ads/level_complete_analytics.h"
+#include "ads/level_fail_analytics.h"
+#include "ads/promo_builders.h"
 #include "audio/audiopausecsharp.h"
 #include "hud/InGameGUI.h"
 #include "menus/loading_text.h"
@@ -199,6 +202,8 @@ RaceHud build_race_hud(Engine& e, InGameGUI& gui, game_starter& starter) {
     // One countdown per race: the panel stays up a moment after the press.
     if (!b) return;
     b->set_interactable(false);
+    // The race begins with this press: no banner over the road.
+    starter.Hide_Banner();
     starter.start_routine("start_Countdown", starter.start_Countdown());
     // The countdown disables the bootstrap, which would end a routine it owns:
     // the panel's own button keeps the hiding routine alive instead.
@@ -287,8 +292,11 @@ RaceHud build_race_hud(Engine& e, InGameGUI& gui, game_starter& starter) {
   button(e, success, "Upgrade", Layout::rect(40, 368, 200, 96), "UPGRADE", kGrey, [&gui] { gui.upgrade_button_pressed(); },
          28);
   button(e, success, "Home", Layout::rect(260, 368, 200, 96), "HOME", kGrey, [&gui] { gui.home_btn_pressed(); }, 28);
-  button(e, success, "DoubleCoins", Layout::rect(480, 368, 200, 96), "x2 COINS", {0.85f, 0.55f, 0.1f, 1},
-         [&gui] { gui.reward_video_add_coins(); }, 28);
+  // Doubling is paid for with a rewarded video (the button hides when none can be played).
+  promo::attach_reward_video(*ui::make_button(e, success, "DoubleCoins", Layout::rect(480, 368, 200, 96), "x2 COINS",
+                                              {0.85f, 0.55f, 0.1f, 1}, 28),
+                             {.is_double_coins = true});
+  success->add<level_complete_analytics>();
   pop_in(*success);
   success->set_active(false);
   gui.level_success_panel = success;
@@ -307,6 +315,7 @@ RaceHud build_race_hud(Engine& e, InGameGUI& gui, game_starter& starter) {
   button(e, fail, "Restart", Layout::rect(40, 150, 560, 104), "RESTART", kGreen, [&gui] { gui.restart_btn_pressed(); });
   button(e, fail, "Home", Layout::rect(40, 280, 270, 100), "HOME", kGrey, [&gui] { gui.home_btn_pressed(); });
   button(e, fail, "Store", Layout::rect(330, 280, 270, 100), "STORE", {0.85f, 0.55f, 0.1f, 1}, [&gui] { gui.buy_button_pressed(); });
+  fail->add<level_fail_analytics>();
   pop_in(*fail);
   fail->set_active(false);
   gui.level_fail_panel = fail;
@@ -344,7 +353,8 @@ RaceHud build_race_hud(Engine& e, InGameGUI& gui, game_starter& starter) {
   ring->set_fill(1.0f);
   gui.life_Content = ring;
   GameObject* video = &ui::make_node(e, revive, "VideoContent", Layout::rect(40, 260, 540, 160))->object();
-  button(e, video, "WatchVideo", Layout::rect(0, 20, 540, 110), "WATCH VIDEO", kGreen, [] {});
+  promo::attach_reward_video(*ui::make_button(e, video, "WatchVideo", Layout::rect(0, 20, 540, 110), "WATCH VIDEO", kGreen, 34),
+                             {.revive_functionality = true});
   video->set_active(false);
   gui.video_LifeContent = video;
   GameObject* buy = &ui::make_node(e, revive, "BuyContent", Layout::rect(40, 260, 540, 160))->object();

@@ -5,6 +5,8 @@
 // run: the HUD before the bootstrap, which builds the level and the cars.
 #include <map>
 
+#include "ads/level_Start_analytics.h"
+#include "ads/screen_resolution_analytics.h"
 #include "audio/AudioSourcesCollector.h"
 #include "audio/audiopausecsharp.h"
 #include "audio/ingame_music.h"
@@ -214,6 +216,10 @@ void build_race(Engine& e) {
   }
   GameObject* clock = e.create("RaceClock");
   clock->add<time_controller>();
+  // What the level reports when it starts (the level events need the ads object).
+  GameObject* reports = e.create("LevelAnalytics");
+  reports->add<level_Start_analytics>();
+  reports->add<screen_resolution_analytics>();
 
   // The interface.
   const RaceHud race_hud = build_race_hud(e, *gui, *starter);

@@ -291,6 +291,35 @@ TEST_F(FetcherTest, MoreGamesFetchersWorkOnAndroidOnly) {
   EXPECT_TRUE(rg->serverUrl.find("/glmore/glmore_") != std::string::npos);
 }
 
+// The more-games page's whole text becomes the link the menus open: a page
+// that names a script or a file is refused, and the registry keeps its link;
+// the opener refuses such a link too, wherever it came from.
+TEST_F(FetcherTest, MoreGamesPageWithAScriptOrFileLinkIsRefused) {
+  std::string page;
+  server.server().Get(R"(/rfmore/rfmore_\d\.html)", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(page, "text/html");
+  });
+  h.engine.app().platform = "Android";
+  for (const char* hostile : {"javascript:alert(document.cookie)", "file:///etc/passwd", "intent://x#Intent;end"}) {
+    SCOPED_TRACE(hostile);
+    h.engine.destroy_all();
+    h.frames(1);
+    page = hostile;
+    logs.lines.clear();
+    links::more_games_link1 = "https://store.roadfire.invalid/developer";
+    const int before = server.total_hits();
+    h.engine.create("more")->add<remote_more_games>();
+    ASSERT_TRUE(frames_until([&] { return server.total_hits() > before && net::client().in_flight() == 0; }));
+    h.frames(2);
+    EXPECT_EQ(links::more_games_link1, "https://store.roadfire.invalid/developer");
+    EXPECT_TRUE(logs.contains("more-games page: link refused"));
+    h.engine.app().opened_urls.clear();
+    EXPECT_FALSE(h.engine.app().open_url(hostile));
+    EXPECT_TRUE(h.engine.app().opened_urls.empty());
+    EXPECT_TRUE(logs.contains("refused to open link"));
+  }
+}
+
 TEST_F(FetcherTest, FailedMoreGamesFetchRetriesAtEveryLaterSceneLoad) {
   h.engine.app().platform = "Android";
   h.engine.scenes().add("menu", [](Engine&) {});

@@ -1,9 +1,12 @@
 // The level end in the real race scene: the coins of a first win and of a
-// replay, unlocking, doubling, the revive offer and its countdown, the rate
+// replay, unlocking, doubling through a rewarded video, the revive offer
+// (paid or through a video) and its countdown, the rate
 // question and prompt by level, the end-panel buttons, and what the run
 // report says about it.
 #include <gtest/gtest.h>
 
+#include "platform/ads/ad_manager.h"
+#include "platform/ui/selectable.h"
 #include "support/race_run.h"
 
 namespace rf {
@@ -81,12 +84,45 @@ TEST(Scoring, FirstWinIsReportedOnceAndTheReportNamesThePanel) {
   EXPECT_GT(race["race_seconds"].get<double>(), 0.0);
 }
 
-TEST(DoubleCoins, DoublesTheRewardShownAndAddsTwiceItToTheTotal) {
-  RaceRun r(2, with_ints({{"levels_unlocked", 2}, {"total_coins", 1000}}));
+/// The game's ad services on, online, with one test network whose rewarded
+/// video is always ready (and nothing else, so no interstitial covers the end).
+RunConfig with_ads() {
+  RunConfig c;
+  c.ads = true;
+  c.network = false;
+  return c;
+}
+ads::AdManager& video_ready(RaceRun& r, bool loaded = true) {
+  r.engine().app().internet = Reachability::via_local_area;
+  ads::AdManager* m = ads::AdManager::instance();
+  EXPECT_NE(m, nullptr);
+  ads::AdsConfig c;
+  c.load_seconds = 0.0f;
+  ads::NetworkConfig n;
+  n.index = 0;
+  n.name = "Test Network 0";
+  n.rewarded = {true, 1.0f};
+  c.networks = {n};
+  c.rewarded_order = {0};
+  m->configure(c);
+  if (loaded) m->load_now(0, ads::AdKind::rewarded);
+  return *m;
+}
+ui::Button* shown_button(RaceRun& r, std::string_view name) { return ui::find_button(r.engine(), name); }
+
+TEST(DoubleCoins, AWatchedVideoDoublesTheRewardShownAndAddsTwiceItToTheTotal) {
+  RaceRun r(2, with_ints({{"levels_unlocked", 2}, {"total_coins", 1000}, {"rate_us_pressed", 1}}), with_ads());
+  ads::AdManager& m = video_ready(r);
   ASSERT_TRUE(r.start_race());
   ASSERT_TRUE(win(r));
+  r.seconds(1.0);  // the panel's slide-in, after which its buttons show
+  ASSERT_NE(shown_button(r, "DoubleCoins"), nullptr) << "a video is ready";
   const int coins = r.gui().level_coins;  // 450..499: 480 shows 960 and the total rises by 1440
   ASSERT_TRUE(r.click("DoubleCoins"));
+  EXPECT_EQ(shown_button(r, "DoubleCoins"), nullptr) << "the offer cannot be taken twice";
+  EXPECT_TRUE(m.fullscreen_ad_showing());
+  EXPECT_EQ(keys::get(keys::total_coins), 1000 + coins) << "nothing before the video has played";
+  ASSERT_TRUE(r.until([&] { return !m.fullscreen_ad_showing(); }, 6.0));
   EXPECT_TRUE(r.shown(r.gui().doubled_panel));
   EXPECT_EQ(r.text_of(r.gui().double_coins_text), std::to_string(2 * coins));
   EXPECT_EQ(r.text_of(r.gui().game_end_total_coins), std::to_string(2 * coins));
@@ -94,6 +130,36 @@ TEST(DoubleCoins, DoublesTheRewardShownAndAddsTwiceItToTheTotal) {
   ASSERT_TRUE(r.click("Ok"));
   EXPECT_FALSE(r.shown(r.gui().doubled_panel));
   EXPECT_TRUE(r.shown(r.gui().level_success_panel));
+  EXPECT_EQ(shown_button(r, "DoubleCoins"), nullptr);
+}
+
+TEST(DoubleCoins, ASkippedVideoGivesNothingAndWithoutAVideoTheButtonIsNotOffered) {
+  {
+    RaceRun r(2, with_ints({{"levels_unlocked", 2}, {"total_coins", 1000}, {"rate_us_pressed", 1}}), with_ads());
+    ads::AdManager& m = video_ready(r);
+    ASSERT_TRUE(r.start_race());
+    ASSERT_TRUE(win(r));
+    r.seconds(1.0);
+    ASSERT_NE(shown_button(r, "DoubleCoins"), nullptr);
+    const int coins = r.gui().level_coins;
+    ASSERT_TRUE(r.click("DoubleCoins"));
+    r.seconds(2.0);
+    ASSERT_TRUE(r.click("Skip"));
+    EXPECT_FALSE(m.fullscreen_ad_showing());
+    r.seconds(4.0);
+    EXPECT_FALSE(r.shown(r.gui().doubled_panel));
+    EXPECT_EQ(r.gui().level_coins, coins);
+    EXPECT_EQ(keys::get(keys::total_coins), 1000 + coins);
+    EXPECT_EQ(shown_button(r, "DoubleCoins"), nullptr) << "hidden when pressed, skipped or not";
+  }
+  // No ads at all (and so no video): the panel comes without the button.
+  RaceRun r(2, with_ints({{"levels_unlocked", 2}, {"total_coins", 1000}, {"rate_us_pressed", 1}}));
+  ASSERT_TRUE(r.start_race());
+  ASSERT_TRUE(win(r));
+  r.seconds(1.0);
+  ASSERT_NE(shown_button(r, "Next"), nullptr);
+  EXPECT_EQ(shown_button(r, "DoubleCoins"), nullptr);
+  EXPECT_EQ(keys::get(keys::total_coins), 1000 + r.gui().level_coins);
 }
 
 TEST(ReviveOffer, PaysWithExactly500AndRefusesWith499) {
@@ -151,9 +217,8 @@ TEST(ReviveOffer, CountdownRunningOutEndsTheLevelAsLostOnce) {
 }
 
 TEST(ReviveOffer, SecondCrashGetsAFullRingAndTheContentOfTheMoment) {
-  RaceRun r(1, with_ints({{"total_coins", 2000}}));
-  bool video = false;
-  game_hooks().rewarded_video_ready = [&] { return video; };
+  RaceRun r(1, with_ints({{"total_coins", 2000}}), with_ads());
+  ads::AdManager& m = video_ready(r, false);
   ASSERT_TRUE(r.start_race());
   InGameGUI& gui = r.gui();
   ASSERT_TRUE(crash(r));
@@ -162,7 +227,7 @@ TEST(ReviveOffer, SecondCrashGetsAFullRingAndTheContentOfTheMoment) {
   r.seconds(2.0);
   ASSERT_TRUE(r.click("Revive500"));
   r.seconds(1.0);
-  video = true;
+  m.load_now(0, ads::AdKind::rewarded);
   ASSERT_TRUE(crash(r));
   EXPECT_NEAR(gui.life_Content->fill_amount, 1.0f, 0.01f);
   EXPECT_TRUE(r.shown(gui.video_LifeContent));
@@ -173,6 +238,45 @@ TEST(ReviveOffer, SecondCrashGetsAFullRingAndTheContentOfTheMoment) {
   EXPECT_NE(r.player(), nullptr);
   EXPECT_EQ(keys::get(keys::total_coins), 1500);
   EXPECT_EQ(r.starter().revives, 2);
+}
+
+// The offer's video option plays a rewarded video; the ring waits while it
+// has the screen. Watched to the end it revives for nothing; skipped, the
+// offer and its countdown go on.
+TEST(ReviveOffer, WatchVideoRevivesForFreeOnlyWhenWatchedToTheEnd) {
+  for (bool watch : {true, false}) {
+    SCOPED_TRACE(watch ? "watched" : "skipped");
+    RaceRun r(1, with_ints({{"total_coins", 200}}), with_ads());
+    ads::AdManager& m = video_ready(r);
+    ASSERT_TRUE(r.start_race());
+    InGameGUI& gui = r.gui();
+    ASSERT_TRUE(crash(r));
+    ASSERT_TRUE(r.shown(gui.video_LifeContent));
+    EXPECT_FALSE(r.shown(gui.buy_LifeContent));
+    r.game_seconds(1.0);
+    ASSERT_TRUE(r.click("WatchVideo"));
+    ASSERT_TRUE(m.fullscreen_ad_showing());
+    const float fill = gui.life_Content->fill_amount;
+    r.seconds(watch ? 3.0 : 1.0);
+    EXPECT_FLOAT_EQ(gui.life_Content->fill_amount, fill) << "the ring waits while the video plays";
+    if (watch) {
+      ASSERT_TRUE(r.until([&] { return !m.fullscreen_ad_showing(); }, 3.0));
+      r.frames(2);
+      EXPECT_NE(r.player(), nullptr);
+      EXPECT_FALSE(r.shown(gui.get_A_Life));
+      EXPECT_FALSE(InGameGUI::is_Waiting);
+      EXPECT_EQ(r.starter().revives, 1);
+      EXPECT_EQ(keys::get(keys::total_coins), 200);
+    } else {
+      ASSERT_TRUE(r.click("Skip"));
+      r.frames(2);
+      EXPECT_EQ(r.player(), nullptr);
+      EXPECT_TRUE(r.shown(gui.get_A_Life));
+      EXPECT_EQ(r.starter().revives, 0);
+      r.game_seconds(0.5);
+      EXPECT_LT(gui.life_Content->fill_amount, fill) << "the countdown goes on";
+    }
+  }
 }
 
 TEST(RateAndShare, QuestionAndPromptByLevel) {

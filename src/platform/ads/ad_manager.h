@@ -95,6 +95,9 @@ class AdManager : public Component {
   /// Plays a rewarded video; `done` hears the outcome (false at once when none can be shown).
   void show_rewarded_video(RewardedDone done);
 
+  /// A test interstitial or rewarded video has the screen.
+  bool fullscreen_ad_showing() const { return view_ && view_->fullscreen_showing(); }
+
   /// The notices the game's own ad surfaces subscribe to.
   Notice show_custom_interstitial_notice;
   Notice show_custom_banner_notice;
