@@ -134,7 +134,8 @@ Custom_Interstitial* make_custom_interstitial(Engine& e) {
          [h = handle(ci)] {
            if (h) h->close_btn();
          }, 40);
-  button(e, p, "Privacy", Layout::anchored({0, 1}, {16, -16}, {170, 48}), "AD INFO", {0.1f, 0.1f, 0.12f, 0.7f},
+  // Beside the AD mark: the pictures keep their own captions along the bottom.
+  button(e, p, "Privacy", Layout::rect(80, 12, 150, 40), "AD INFO", {0.1f, 0.1f, 0.12f, 0.7f},
          [h = handle(ci)] {
            if (h) h->open_privacy();
          }, 20);

@@ -942,7 +942,22 @@ GameObject* build_item_store(Engine& e, GameObject* parent, StoreSite site) {
                  },
                  Sound::own);
     // Coins for a watched video; the button hides while no video can be played.
-    promo::make_free_coins_button(e, panel, Layout::rect(350, 496, 300, menu::kButtonHeight), panel, 100);
+    ui::Button* free = menu::button(e, panel, "FreeCoins", Layout::rect(350, 496, 300, menu::kButtonHeight), "FREE COINS",
+                                    menu::gold, {});
+    promo::RewardSetup gift_setup;
+    gift_setup.is_any_panel_to_enable = true;
+    gift_setup.how_much_coins_to_give = 100;
+    reward_video_interface* video = promo::attach_reward_video(*free, gift_setup);
+    GameObject* gift = menu::titled_panel(e, panel, "FreeCoinsGift", "FREE COINS", {520, 320}, menu::gold);
+    coin_icon(e, gift, Layout::rect(150, menu::kTitleHeight + 34, 60, 60));
+    video->coins_text = figure(e, gift, "Gift", Layout::rect(222, menu::kTitleHeight + 24, 200, 80), "0", 60, kGoldText,
+                               ui::HAlign::left);
+    menu::button(e, gift, "Ok", Layout::rect(110, 200, 300, menu::kButtonHeight), "OK", menu::green,
+                 [h = Handle<reward_video_interface>(video)] {
+                   if (h) h->panel_close_button();
+                 });
+    gift->set_active(false);
+    video->panel_to_enable_for_reward = gift;
   }
   panel->set_active(false);
   return panel;

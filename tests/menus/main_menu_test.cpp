@@ -15,6 +15,7 @@
 #include "menus/sprite_switch.h"
 #include "persistence/GameManager1.h"
 #include "persistence/prefs_keys.h"
+#include "platform/ads/ad_manager.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/graphic.h"
@@ -393,6 +394,13 @@ TEST_F(MainMenu, EveryButtonMakesASound) {
   for (std::size_t i = 0; i < count; ++i) {
     open_known_menu();
     read_date::dev_release = true;  // so the gated buttons stay up when shown
+    // And a rewarded video ready, so the video buttons do too.
+    ads::AdsConfig with_video;
+    with_video.networks.push_back({});
+    with_video.networks.back().rewarded = {true, 1.0f};
+    with_video.rewarded_order = {0};
+    ads::ensure_manager(engine(), with_video).load_now(0, ads::AdKind::rewarded);
+    engine().app().internet = Reachability::via_local_area;
     ui::Button* b = buttons()[i];
     SCOPED_TRACE(b->object().name());
     // From the canvas down to the button: a panel that arranges its children
