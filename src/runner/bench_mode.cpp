@@ -341,6 +341,7 @@ RaceResult race(const RaceConfig& config) {
     double loop_real = 0.0;
     const double game0 = e.time().game;
     const auto loop0 = Clock::now();
+    const double cpu0 = thread_cpu_ms();
     while (!e.app().quit_requested && loop_real + 1e-9 < limit) {
       if (config.seconds <= 0 && run.autopilot()->finished()) break;
       extra.wake_when_the_race_begins();
@@ -354,9 +355,11 @@ RaceResult race(const RaceConfig& config) {
       if (frame_ms.size() % 30 == 0) r.bullets_max = std::max(r.bullets_max, count_projectiles(e));
     }
     r.wall_seconds = ms_since(loop0) / 1000.0;
+    r.cpu_seconds = (thread_cpu_ms() - cpu0) / 1000.0;
     r.game_seconds = e.time().game - game0;
     r.frames = static_cast<long>(frame_ms.size());
     r.speed_ratio = r.wall_seconds > 0 ? r.game_seconds / r.wall_seconds : 0.0;
+    r.cpu_speed_ratio = r.cpu_seconds > 0 ? r.game_seconds / r.cpu_seconds : 0.0;
     r.frame = Stats::of(frame_ms);
     r.physics_step = Stats::of(timed.steps);
     r.physics_per_frame = Stats::of(physics_ms);
@@ -505,8 +508,10 @@ int bench_race_mode(const Options& opt, bool physics) {
   }
   std::printf("bench %s: level %d, %d computer cars (%d of them drove), seed %llu\n", physics ? "physics" : "race",
               c.level, r.computer_cars, r.cars_woken, static_cast<unsigned long long>(c.seed));
-  std::printf("%ld frames, %.1f s simulated in %.3f s: %.0fx real time; race %s; projectiles in flight at most %d\n", r.frames,
-              r.game_seconds, r.wall_seconds, r.speed_ratio, r.outcome.empty() ? "not over" : r.outcome.c_str(),
+  std::printf("%ld frames, %.1f s simulated in %.3f s: %.0fx real time (%.0fx on the loop's own CPU time); race %s; "
+              "projectiles in flight at most %d\n",
+              r.frames, r.game_seconds, r.wall_seconds, r.speed_ratio, r.cpu_speed_ratio,
+              r.outcome.empty() ? "not over" : r.outcome.c_str(),
               r.bullets_max);
   if (physics) {
     print_stats("physics step:", r.physics_step);
@@ -530,6 +535,8 @@ int bench_race_mode(const Options& opt, bool physics) {
                       {"game_seconds", r.game_seconds},
                       {"wall_seconds", r.wall_seconds},
                       {"speed_ratio", r.speed_ratio},
+                      {"cpu_seconds", r.cpu_seconds},
+                      {"cpu_speed_ratio", r.cpu_speed_ratio},
                       {"outcome", r.outcome},
                       {"frame_ms", stats_json(r.frame)},
                       {"physics_step_ms", stats_json(r.physics_step)},

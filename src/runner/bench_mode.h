@@ -76,6 +76,8 @@ struct RaceResult {
   double game_seconds = 0;  ///< simulated
   double wall_seconds = 0;  ///< of the frame loop
   double speed_ratio = 0;   ///< game seconds per wall second
+  double cpu_seconds = 0;   ///< the frame loop's thread CPU time (what one core spent, waits for the CPU left out)
+  double cpu_speed_ratio = 0;  ///< game seconds per second of that CPU time
   int computer_cars = 0;    ///< computer cars seen during the race
   int cars_woken = 0;       ///< of them, those that drove at least 20 m
   Stats frame;              ///< CPU ms per whole frame
