@@ -1,5 +1,8 @@
 #include "race/player_car_tuning.h"
 
+#include <cstdint>
+#include <unordered_map>
+
 #include "persistence/game_data.h"
 #include "platform/vehicle/vehicle_components.h"
 #include "race/CarStatus.h"
@@ -30,8 +33,31 @@ void tune_player_car(CarController& cc) {
   cc.set_nitro(t.nitro);
 }
 
+namespace {
+// A car's ramp sensor, looked up once per car: the driving wheels ask for it
+// every physics step, and a search of the car's objects each time cost more
+// than the wheels' own sums. The cached one stands while it and the objects
+// above it live; otherwise the search runs again.
+checkRamp* sensor_of(GameObject& root) {
+  static std::unordered_map<std::uint64_t, Handle<checkRamp>> known;
+  if (auto it = known.find(root.id()); it != known.end()) {
+    checkRamp* s = it->second.get();
+    bool standing = s != nullptr;
+    for (const GameObject* o = s ? &s->object() : nullptr; o && standing; o = o->parent()) standing = !o->destroyed();
+    if (standing) return s;
+    known.erase(it);
+  }
+  checkRamp* s = checkRamp::of_car(root);
+  if (s) {
+    if (known.size() > 256) std::erase_if(known, [](const auto& kv) { return !kv.second.get(); });
+    known.emplace(root.id(), s);
+  }
+  return s;
+}
+}  // namespace
+
 std::optional<float> ramp_boost(CarController& cc) {
-  checkRamp* sensor = checkRamp::of_car(*cc.object().root());
+  checkRamp* sensor = sensor_of(*cc.object().root());
   if (sensor && sensor->do_Boost) return 8.0f;
   return std::nullopt;
 }
