@@ -190,5 +190,24 @@ TEST_F(RaceWithAds, TheRaceBeginningSilencesTheGameOwnBanner) {
   EXPECT_FALSE(banner->banner_obj->active_in_hierarchy()) << "its rotation was stopped too";
 }
 
+// The player bot with ads on: the level end's interstitial is closed as soon
+// as its close button shows, and only then is the bot done.
+TEST_F(RaceWithAds, TheBotClosesTheLevelEndInterstitial) {
+  RaceRun& r = start(1, with_ints({{"levels_unlocked", 1}, {"total_coins", 0}}));
+  go_online(r);
+  ads::AdManager* m = ads::AdManager::instance();
+  ASSERT_NE(m, nullptr);
+  m->load_now(0, ads::AdKind::interstitial);  // level 1 prefers this network's
+  const float clock = r.level_script()->clock_seconds;
+  r.run->enable_autopilot(false, std::nullopt);
+  ASSERT_TRUE(r.until([&] { return r.shown(r.gui().level_success_panel); }, clock * 1.5 + 20.0));
+  ASSERT_TRUE(m->fullscreen_ad_showing());
+  ASSERT_TRUE(r.until([&] { return r.run->autopilot()->finished(); }, 10.0));
+  EXPECT_FALSE(m->fullscreen_ad_showing());
+  const nlohmann::json actions = r.run->autopilot()->report()["actions"];
+  EXPECT_NE(std::find(actions.begin(), actions.end(), "2: close the interstitial"), actions.end()) << actions.dump();
+  EXPECT_EQ(r.race_report()["outcome"], "won");
+}
+
 }  // namespace
 }  // namespace rf::test
