@@ -1,7 +1,7 @@
 #include "platform/render/render_system.h"
 
 #include <algorithm>
-#include <chrono>
+#include <time.h>
 
 #include "platform/render/depth_of_field.h"
 
@@ -179,24 +179,32 @@ void RenderSystem::collect(Engine& engine) {
     if (drawn(p) && p->emitter.alive()) list_.add_particles(p->emitter, static_cast<std::uint8_t>(p->object().layer()));
 }
 
+namespace {
+// CPU time of the calling thread: what a stage costs the game's thread, not
+// counting the time other processes on a busy machine take from it.
+double thread_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+}  // namespace
+
 void RenderSystem::render(Engine& engine) {
-  using Clock = std::chrono::steady_clock;
-  auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-  const auto t0 = Clock::now();
+  const double t0 = thread_ms();
   // Per-camera fog: cameras whose pre-render hook turns fog off draw without it.
   collect(engine);
-  const auto t1 = Clock::now();
+  const double t1 = thread_ms();
   engine.run_interface_pass();
-  const auto t2 = Clock::now();
+  const double t2 = thread_ms();
   if (ui_) ui_(list_.ui, render::canvas_metrics(size_));
-  const auto t3 = Clock::now();
+  const double t3 = thread_ms();
   renderer_->render(list_, size_);
-  const auto t4 = Clock::now();
-  times_.collect_ms = ms(t0, t1);
-  times_.immediate_ms = ms(t1, t2);
-  times_.interface_ms = ms(t2, t3);
-  times_.submit_ms = ms(t3, t4);
-  times_.total_ms = ms(t0, t4);
+  const double t4 = thread_ms();
+  times_.collect_ms = t1 - t0;
+  times_.immediate_ms = t2 - t1;
+  times_.interface_ms = t3 - t2;
+  times_.submit_ms = t4 - t3;
+  times_.total_ms = t4 - t0;
 }
 
 }  // namespace rf

@@ -96,9 +96,9 @@ class RenderSystem : public RenderHook {
 
   void render(Engine& engine) override;
 
-  /// Wall milliseconds of the stages of the last `render` (building and
-  /// submitting the frame on the game's thread; a software GL driver does its
-  /// vertex work inside the submit).
+  /// CPU milliseconds of the game's thread in each stage of the last `render`
+  /// (building and submitting the frame; a software GL driver does its vertex
+  /// work inside the submit).
   struct FrameTimes {
     double collect_ms = 0;    ///< cameras, mesh renderers and particles into the draw list
     double immediate_ms = 0;  ///< the immediate-mode interface pass

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <unordered_map>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -101,6 +102,56 @@ std::array<Plane, 6> frustum_planes(const glm::mat4& m) {
   return out;
 }
 
+// Large meshes with many triangles (a level's ground, long road pieces) are
+// kept as square parts across X and Z, each culled on its own: most of such a
+// mesh is behind the camera or past the fog, and a software driver pays for
+// every vertex it is given. A mesh qualifies from this many triangles and this
+// radius, and is cut into cells at least kMinCell units wide.
+constexpr std::size_t kSplitTriangles = 1024;
+constexpr float kSplitRadius = 64.0f;
+constexpr float kMinCell = 32.0f;
+constexpr int kMaxCellsPerSide = 16;
+
+std::vector<MeshData> split_into_cells(const MeshData& d, const Bounds& b) {
+  const glm::vec3 size = b.max - b.min;
+  const float cell = std::max(kMinCell, std::max(size.x, size.z) / static_cast<float>(kMaxCellsPerSide));
+  const int nx = std::max(1, static_cast<int>(std::ceil(size.x / cell)));
+  const int nz = std::max(1, static_cast<int>(std::ceil(size.z / cell)));
+  std::vector<std::vector<std::uint32_t>> cell_tris(static_cast<std::size_t>(nx * nz));
+  for (std::size_t t = 0; t + 2 < d.indices.size(); t += 3) {
+    const glm::vec3 c = (d.positions[d.indices[t]] + d.positions[d.indices[t + 1]] + d.positions[d.indices[t + 2]]) / 3.0f;
+    const int cx = std::clamp(static_cast<int>((c.x - b.min.x) / cell), 0, nx - 1);
+    const int cz = std::clamp(static_cast<int>((c.z - b.min.z) / cell), 0, nz - 1);
+    cell_tris[static_cast<std::size_t>(cz * nx + cx)].push_back(static_cast<std::uint32_t>(t));
+  }
+  std::vector<MeshData> parts;
+  std::vector<std::uint32_t> remap(d.vertex_count(), 0);
+  std::vector<std::uint32_t> stamp(d.vertex_count(), 0);
+  std::uint32_t round = 0;
+  for (const auto& tris : cell_tris) {
+    if (tris.empty()) continue;
+    ++round;
+    MeshData part;
+    for (std::uint32_t t : tris) {
+      for (std::uint32_t k = 0; k < 3; ++k) {
+        const std::uint32_t v = d.indices[t + k];
+        if (stamp[v] != round) {
+          stamp[v] = round;
+          remap[v] = static_cast<std::uint32_t>(part.positions.size());
+          part.positions.push_back(d.positions[v]);
+          if (!d.normals.empty()) part.normals.push_back(d.normals[v]);
+          if (!d.colours.empty()) part.colours.push_back(d.colours[v]);
+          if (!d.uvs.empty()) part.uvs.push_back(d.uvs[v]);
+          if (!d.emission.empty()) part.emission.push_back(d.emission[v]);
+        }
+        part.indices.push_back(remap[v]);
+      }
+    }
+    parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
 bool sphere_visible(const std::array<Plane, 6>& planes, glm::vec3 c, float r) {
   for (const Plane& p : planes)
     if (glm::dot(p.n, c) + p.d < -r) return false;
@@ -115,11 +166,25 @@ struct Renderer::Impl {
   SlotTable<TextureRecord> textures;
   SlotTable<MaterialDesc> materials;
 
+  // The parts a large mesh is drawn as (see split_into_cells), by the
+  // mesh's index. Parts have device slots of their own above every handle.
+  struct Part {
+    std::uint32_t slot;
+    glm::vec3 centre;
+    float radius;
+    std::uint32_t index_count;
+  };
+  std::unordered_map<std::uint32_t, std::vector<Part>> parts;
+  std::vector<std::uint32_t> free_part_slots;
+  std::uint32_t next_part_slot = 0x80000000u;
+
   // Per-frame scratch, kept to avoid allocations.
   struct Item {
     std::uint64_t key;
     float distance;
     std::uint32_t instance;
+    std::uint32_t slot;          // device mesh: the mesh's own or one of its parts
+    std::uint32_t index_count;
   };
   struct Pass {
     GpuPass gpu;
@@ -187,6 +252,35 @@ MeshHandle Renderer::create_mesh(const MeshData& data) {
   for (const auto& p : data.positions)
     info.sphere_radius = std::max(info.sphere_radius, glm::length(p - info.sphere_centre));
   const MeshHandle h = impl_->meshes.insert<MeshHandle>(info);
+  if (data.triangle_count() >= kSplitTriangles && info.sphere_radius >= kSplitRadius) {
+    std::vector<Impl::Part> parts;
+    for (const MeshData& pd : split_into_cells(data, info.bounds)) {
+      Impl::Part part;
+      if (!impl_->free_part_slots.empty()) {
+        part.slot = impl_->free_part_slots.back();
+        impl_->free_part_slots.pop_back();
+      } else {
+        part.slot = impl_->next_part_slot++;
+      }
+      part.centre = pd.bounds().centre();
+      part.radius = 0.0f;
+      for (const auto& p : pd.positions) part.radius = std::max(part.radius, glm::length(p - part.centre));
+      part.index_count = static_cast<std::uint32_t>(pd.indices.size());
+      if (!impl_->device->create_mesh(part.slot, pd)) {
+        log::error("render: the device could not take a mesh");
+        impl_->free_part_slots.push_back(part.slot);
+        for (const Impl::Part& made : parts) {
+          impl_->device->destroy_mesh(made.slot);
+          impl_->free_part_slots.push_back(made.slot);
+        }
+        impl_->meshes.erase(h);
+        return {};
+      }
+      parts.push_back(part);
+    }
+    impl_->parts[h.index] = std::move(parts);
+    return h;
+  }
   if (!impl_->device->create_mesh(h.index, data)) {
     log::error("render: the device could not take a mesh");
     impl_->meshes.erase(h);
@@ -196,7 +290,17 @@ MeshHandle Renderer::create_mesh(const MeshData& data) {
 }
 
 void Renderer::destroy_mesh(MeshHandle mesh) {
-  if (impl_->meshes.erase(mesh)) impl_->device->destroy_mesh(mesh.index);
+  if (!impl_->meshes.erase(mesh)) return;
+  auto it = impl_->parts.find(mesh.index);
+  if (it == impl_->parts.end()) {
+    impl_->device->destroy_mesh(mesh.index);
+    return;
+  }
+  for (const Impl::Part& part : it->second) {
+    impl_->device->destroy_mesh(part.slot);
+    impl_->free_part_slots.push_back(part.slot);
+  }
+  impl_->parts.erase(it);
 }
 
 bool Renderer::valid(MeshHandle mesh) const { return impl_->meshes.get(mesh) != nullptr; }
@@ -469,22 +573,32 @@ void Renderer::render(const DrawList& list, glm::ivec2 size) {
         ++stats_.instances_culled;
         continue;
       }
-      const glm::vec3 c = glm::vec3(inst.world * glm::vec4(mesh->sphere_centre, 1.0f));
       const float scale = std::max({glm::length(glm::vec3(inst.world[0])), glm::length(glm::vec3(inst.world[1])),
                                     glm::length(glm::vec3(inst.world[2]))});
-      const float radius = mesh->sphere_radius * scale;
-      if (!sphere_visible(planes, c, radius) || glm::length(c - cam.position) - radius > fog_limit) {
-        ++stats_.instances_culled;
-        continue;
-      }
       const bool transparent = mat->shader == ShaderKind::transparent;
-      Impl::Item item;
-      item.instance = static_cast<std::uint32_t>(i);
-      item.distance = glm::length(c - cam.position);
       // Opaque: group by material then mesh. Transparent: marked by the top bit, far to near.
-      item.key = (static_cast<std::uint64_t>(inst.material.index) << 32) | inst.mesh.index;
-      if (transparent) item.key |= 1ull << 63;
-      im.items.push_back(item);
+      auto add = [&](glm::vec3 centre, float sphere_radius, std::uint32_t slot, std::uint32_t index_count) {
+        const glm::vec3 c = glm::vec3(inst.world * glm::vec4(centre, 1.0f));
+        const float radius = sphere_radius * scale;
+        if (!sphere_visible(planes, c, radius) || glm::length(c - cam.position) - radius > fog_limit) return false;
+        Impl::Item item;
+        item.instance = static_cast<std::uint32_t>(i);
+        item.distance = glm::length(c - cam.position);
+        item.slot = slot;
+        item.index_count = index_count;
+        item.key = (static_cast<std::uint64_t>(inst.material.index) << 32) | slot;
+        if (transparent) item.key |= 1ull << 63;
+        im.items.push_back(item);
+        return true;
+      };
+      bool seen = false;
+      if (auto pit = im.parts.find(inst.mesh.index); pit != im.parts.end()) {
+        if (sphere_visible(planes, glm::vec3(inst.world * glm::vec4(mesh->sphere_centre, 1.0f)), mesh->sphere_radius * scale))
+          for (const Impl::Part& part : pit->second) seen |= add(part.centre, part.radius, part.slot, part.index_count);
+      } else {
+        seen = add(mesh->sphere_centre, mesh->sphere_radius, inst.mesh.index, mesh->index_count);
+      }
+      if (!seen) ++stats_.instances_culled;
     }
     auto mid = std::partition(im.items.begin(), im.items.end(), [](const Impl::Item& a) { return !(a.key >> 63); });
     transparent_start = static_cast<std::size_t>(mid - im.items.begin());
@@ -499,14 +613,13 @@ void Renderer::render(const DrawList& list, glm::ivec2 size) {
         while (j < to && im.items[j].key == im.items[i].key) ++j;
         const MeshInstance& first = list.instances[im.items[i].instance];
         GpuMeshDraw d;
-        d.mesh = first.mesh.index;
+        d.mesh = im.items[i].slot;
         d.material = im.gpu_material(*im.materials.get(first.material));
         d.first_instance = static_cast<std::uint32_t>(im.instance_data.size());
         d.instance_count = static_cast<std::uint32_t>(j - i);
         for (std::size_t k = i; k < j; ++k)
           im.instance_data.push_back(im.prepare(list.instances[im.items[k].instance], im.items[k].instance));
-        const MeshInfo* mesh = im.meshes.get(first.mesh);
-        stats_.triangles += static_cast<int>(mesh->index_count / 3 * d.instance_count);
+        stats_.triangles += static_cast<int>(im.items[i].index_count / 3 * d.instance_count);
         stats_.instances_drawn += static_cast<int>(d.instance_count);
         im.draws.push_back(d);
         i = j;

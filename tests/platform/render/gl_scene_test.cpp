@@ -110,7 +110,9 @@ TEST_P(GlScene, RaceSceneShowsSkyRoadCarFogAndPanel) {
   r.render(list, size);
   grab("render_race_scene" + suffix() + ".png");
   ASSERT_EQ(size_, size);
-  EXPECT_LE(r.stats().draw_calls, 20);
+  // Batched: the road chunks, the car, its wheels, the trees, the sky and the
+  // panel, with the ground drawn as the parts of it in view.
+  EXPECT_LE(r.stats().draw_calls, 32);
 
   const Colour sky_top = r.get_colour_value(list.settings.sky, "_TopColor");
   // Sky: the top row (well away from the panel) is bluish and near the sky's top colour.

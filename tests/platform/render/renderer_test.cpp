@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -24,6 +25,7 @@ struct Record {
   std::vector<GpuParticleDraw> particles;
   std::vector<GpuUiBatch> ui;
   int texture_uploads = 0;
+  std::map<std::uint32_t, std::size_t> live_meshes;  // device slot: triangles
   int calls = 0;
   bool window_cleared = false;
 };
@@ -32,8 +34,11 @@ class RecordingDevice final : public GpuDevice {
  public:
   explicit RecordingDevice(Record& r) : r_(r) {}
   bool draws() const override { return false; }
-  bool create_mesh(std::uint32_t, const MeshData&) override { return true; }
-  void destroy_mesh(std::uint32_t) override {}
+  bool create_mesh(std::uint32_t slot, const MeshData& d) override {
+    r_.live_meshes[slot] = d.triangle_count();
+    return true;
+  }
+  void destroy_mesh(std::uint32_t slot) override { r_.live_meshes.erase(slot); }
   bool set_texture(std::uint32_t, int, int, TextureFormat, const std::uint8_t*, const TextureOptions&) override {
     ++r_.texture_uploads;
     return true;
@@ -41,8 +46,10 @@ class RecordingDevice final : public GpuDevice {
   void destroy_texture(std::uint32_t) override {}
   void begin_frame(glm::ivec2, bool clear) override {
     const int uploads = r_.texture_uploads;
+    auto live = std::move(r_.live_meshes);
     r_ = Record{};
     r_.texture_uploads = uploads;
+    r_.live_meshes = std::move(live);
     r_.window_cleared = clear;
   }
   void upload_instances(std::span<const InstanceData> d) override { r_.instances.assign(d.begin(), d.end()); }
@@ -362,6 +369,54 @@ TEST_F(DrawCounts, TotalFogIsADrawDistanceForFoggedCamerasOnly) {
   list.settings.fog.density = 0.01f;
   render();
   EXPECT_EQ(renderer->stats().instances_drawn, 2);
+}
+
+TEST_F(DrawCounts, LargeMeshesAreCulledPartByPartAndKeepEveryTriangle) {
+  // A level-sized ground: one mesh of many triangles, most of it out of view.
+  const MeshData data = shapes::ground(1400.0f, 40, rgb255(100, 130, 90), rgb255(110, 140, 95), 5);
+  const std::size_t total = data.triangle_count();
+  ASSERT_GE(total, 2000u);
+  const auto before = rec.live_meshes;
+  const MeshHandle big = renderer->create_mesh(data);
+  ASSERT_TRUE(renderer->valid(big));
+  EXPECT_EQ(renderer->mesh_info(big)->index_count, data.indices.size()) << "the handle still describes the whole mesh";
+  std::size_t made = 0;
+  for (const auto& [slot, tris] : rec.live_meshes)
+    if (!before.count(slot)) made += tris;
+  EXPECT_EQ(made, total) << "the parts hold every triangle once";
+  EXPECT_GT(rec.live_meshes.size(), before.size() + 1);
+
+  // Seen from a car on it, with fog: only the parts near the view are drawn.
+  list.settings.fog.mode = FogMode::linear;
+  list.settings.fog.start = 0.0f;
+  list.settings.fog.end = 130.0f;
+  list.add(glm::mat4(1.0f), big, red);
+  render();
+  EXPECT_GT(renderer->stats().triangles, 0);
+  EXPECT_LT(renderer->stats().triangles, static_cast<int>(total) / 4);
+  EXPECT_GT(renderer->stats().mesh_draws, 1);
+  EXPECT_EQ(renderer->stats().instances_culled, 0);
+
+  // From high above with nothing culled, every triangle is drawn once.
+  Camera above;
+  above.position = glm::vec3(0, 900, 0);
+  above.rotation = glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0));
+  above.orthographic = true;
+  above.ortho_half_height = 800.0f;
+  above.far_clip = 2000.0f;
+  above.fog = false;
+  list.cameras = {above};
+  render();
+  EXPECT_EQ(renderer->stats().triangles, static_cast<int>(total));
+
+  // Out of view altogether it counts as one culled instance; destroyed, every part goes.
+  list.cameras = {looking_down_minus_z()};
+  list.instances[0].world = at(0, 5000, 0);
+  render();
+  EXPECT_EQ(renderer->stats().triangles, 0);
+  EXPECT_EQ(renderer->stats().instances_culled, 1);
+  renderer->destroy_mesh(big);
+  EXPECT_EQ(rec.live_meshes, before);
 }
 
 TEST_F(DrawCounts, DeadHandlesAreSkipped) {
