@@ -508,6 +508,16 @@ void Renderer::render(const DrawList& list, glm::ivec2 size) {
   std::iota(im.camera_order.begin(), im.camera_order.end(), std::size_t{0});
   std::stable_sort(im.camera_order.begin(), im.camera_order.end(),
                    [&](std::size_t a, std::size_t b) { return list.cameras[a].depth < list.cameras[b].depth; });
+  // A camera that clears the whole window hides everything drawn before it
+  // (the shake camera over the chase camera): those cameras are not drawn.
+  for (std::size_t k = im.camera_order.size(); k-- > 1;) {
+    const Camera& c = list.cameras[im.camera_order[k]];
+    if ((c.clear == ClearMode::sky || c.clear == ClearMode::colour) && c.viewport.x <= 0.0f && c.viewport.y <= 0.0f &&
+        c.viewport.x + c.viewport.w >= 1.0f && c.viewport.y + c.viewport.h >= 1.0f) {
+      im.camera_order.erase(im.camera_order.begin(), im.camera_order.begin() + static_cast<std::ptrdiff_t>(k));
+      break;
+    }
+  }
 
   const std::size_t n = list.instances.size();
   im.prepared.resize(n);

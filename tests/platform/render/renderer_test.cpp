@@ -488,10 +488,13 @@ TEST_F(DrawCounts, CamerasDrawByDepthWithTheirOwnViewportAndFog) {
   minimap.clear = ClearMode::depth_only;
   Camera first = looking_down_minus_z();
   first.depth = -1;
+  list.cameras[0].viewport = {0.5f, 0.0f, 0.5f, 1.0f};  // the right half, over the full-window one
   list.cameras.push_back(minimap);
   list.cameras.push_back(first);
   render();
   ASSERT_EQ(rec.passes.size(), 3u);
+  EXPECT_EQ(rec.passes[0].viewport, glm::ivec4(0, 0, 1280, 720));
+  EXPECT_EQ(rec.passes[1].viewport, glm::ivec4(640, 0, 640, 720));
   EXPECT_EQ(rec.passes[2].viewport, glm::ivec4(960, 540, 320, 180));
   EXPECT_EQ(rec.passes[2].fog.mode, FogMode::off);
   EXPECT_EQ(rec.passes[0].fog.mode, FogMode::linear);
@@ -503,6 +506,35 @@ TEST_F(DrawCounts, CamerasDrawByDepthWithTheirOwnViewportAndFog) {
   list.cameras[0].viewport = {0.5f, 0.5f, 0.0f, 0.3f};
   render();
   EXPECT_EQ(renderer->stats().cameras, 2);
+}
+
+TEST_F(DrawCounts, CamerasHiddenByALaterFullWindowClearAreNotDrawn) {
+  list.settings.sky = renderer->create_material(sky_preset(1));
+  list.add(at(0, 0, -5), box, red);
+  Camera shake = looking_down_minus_z();  // over the chase camera, the whole window
+  shake.depth = 1;
+  Camera minimap = looking_down_minus_z();
+  minimap.depth = 5;
+  minimap.viewport = {0.75f, 0.75f, 0.25f, 0.25f};
+  minimap.clear = ClearMode::colour;
+  const struct {
+    ClearMode shake_clear;
+    Rect shake_viewport;
+    std::size_t passes;
+  } cases[] = {
+      {ClearMode::sky, {0, 0, 1, 1}, 2},             // the chase camera is hidden
+      {ClearMode::colour, {0, 0, 1, 1}, 2},          // likewise
+      {ClearMode::depth_only, {0, 0, 1, 1}, 3},      // draws over it
+      {ClearMode::sky, {0, 0, 1, 0.5f}, 3},          // covers only half
+  };
+  for (const auto& c : cases) {
+    list.cameras = {looking_down_minus_z(), shake, minimap};
+    list.cameras[1].clear = c.shake_clear;
+    list.cameras[1].viewport = c.shake_viewport;
+    render();
+    ASSERT_EQ(rec.passes.size(), c.passes) << static_cast<int>(c.shake_clear);
+    EXPECT_EQ(rec.passes.back().viewport, glm::ivec4(960, 540, 320, 180)) << "the minimap still draws last";
+  }
 }
 
 TEST_F(DrawCounts, WindowIsBlankedOnlyWhenNoCameraClearsAllOfIt) {
