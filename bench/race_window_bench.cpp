@@ -92,6 +92,12 @@ int main(int argc, char** argv) {
   auto verdict = [](bool ok) { return ok ? "met" : "NOT met"; };
   std::printf("race window bench: level %d, %dx%d, %d frames after %d warm-up frames, %u cores, load average %.1f\n",
               level, size.x, size.y, frames, warmup, std::thread::hardware_concurrency(), load);
+  {
+    // With Mesa's submission thread the driver's vertex work runs beside the
+    // game's thread; the figures below are the game thread's share.
+    const char* gt = std::getenv("mesa_glthread");
+    std::printf("  GL submission thread (mesa_glthread): %s\n", gt && std::string(gt) == "true" ? "on" : "off");
+  }
   std::printf("  draw calls: last frame %d (mesh %d, particles %d, 2D %d), most in a frame %d (goal <= 300: %s)\n",
               fs.draw_calls, fs.mesh_draws, fs.particle_draws, fs.ui_draws, most_calls, verdict(most_calls <= 300));
   std::printf("  last frame: %d cameras, %d instances drawn / %d culled, %d triangles, %d particles\n", fs.cameras,

@@ -465,6 +465,12 @@ int main(int argc, char** argv) {
                 size.y, env, frames, msaa, std::thread::hardware_concurrency(), lp ? ", LP_NUM_THREADS=" : "",
                 lp ? lp : "", load);
     std::printf("  GL renderer: %s\n", gl_renderer_name().c_str());
+  {
+    // With Mesa's submission thread the driver's vertex work runs beside the
+    // game's thread; the figures below are the game thread's share.
+    const char* gt = std::getenv("mesa_glthread");
+    std::printf("  GL submission thread (mesa_glthread): %s\n", gt && std::string(gt) == "true" ? "on" : "off");
+  }
     std::printf("  scene: %zu road chunks (%zu segments), 8 cars, %zu props, %d particles, %zu HUD vertices\n",
                 scene.road_meshes.size(), scene.road.centres.size() - 1, scene.props.size(), fs.particles,
                 list.ui.vertices().size());

@@ -2,6 +2,8 @@
 // and the null window.
 #include "platform/render/window.h"
 
+#include <cstdlib>
+
 #include "platform/core/log.h"
 
 namespace rf::render {
@@ -90,6 +92,8 @@ class SdlWindow final : public Window {
   }
 
   bool open(const WindowConfig& c) {
+    // Mesa reads its options when the driver is loaded, which making the window does.
+    if (c.driver_thread) setenv("mesa_glthread", "true", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       log::error(std::string("window: SDL video init failed: ") + SDL_GetError());
       return false;

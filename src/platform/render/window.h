@@ -33,6 +33,11 @@ struct WindowConfig {
   bool gles = false;
   /// Multisample anti-aliasing samples, 0 for none.
   int msaa = 0;
+  /// Asks a Mesa driver for its GL submission thread, so the driver's vertex
+  /// work (all of it on the calling thread with a software renderer) runs
+  /// beside the game's frame. Set in the environment (mesa_glthread), the
+  /// player's choice wins; other drivers ignore it.
+  bool driver_thread = true;
 };
 
 class Window {
