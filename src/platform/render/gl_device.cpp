@@ -272,14 +272,12 @@ class GlDevice final : public GpuDevice {
   }
 
   void upload_instances(std::span<const InstanceData> data) override {
-    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size_bytes()), data.data(), GL_STREAM_DRAW);
+    stream(instance_vbo_, instance_bytes_, data.data(), data.size_bytes());
   }
 
   void upload_particles(std::span<const ParticleVertex> data) override {
     glBindVertexArray(particle_vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size_bytes()), data.data(), GL_STREAM_DRAW);
+    stream(particle_vbo_, particle_bytes_, data.data(), data.size_bytes());
     const std::size_t quads = data.size() / 4;
     if (quads > particle_quads_) {
       std::vector<std::uint32_t> idx;
@@ -402,8 +400,7 @@ class GlDevice final : public GpuDevice {
     set_depth_write(false);
     set_cull(false);
     glBindVertexArray(ui_vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(), GL_STREAM_DRAW);
+    stream(ui_vbo_, ui_bytes_, vertices.data(), vertices.size_bytes());
     for (const GpuUiBatch& b : batches) {
       if (b.vertex_count == 0) continue;
       if (b.scissor.z >= 0) {
@@ -471,6 +468,21 @@ class GlDevice final : public GpuDevice {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     depth_write_ = true;
+  }
+
+  // A frame's stream of vertices or instances: the buffer is orphaned once
+  // (the driver may still be reading last frame's) and filled in pieces small
+  // enough for a driver's submission thread to take along, where one large
+  // upload makes the game's thread wait for that thread to catch up.
+  void stream(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
+    constexpr std::size_t kPiece = 4096;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) capacity = std::max({bytes, capacity * 2, std::size_t{64 * 1024}});
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    for (std::size_t at = 0; at < bytes; at += kPiece)
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(std::min(kPiece, bytes - at)),
+                      p + at);
   }
 
   void free_mesh(Mesh& m) {
@@ -552,6 +564,7 @@ class GlDevice final : public GpuDevice {
   GLuint particle_vao_ = 0, particle_vbo_ = 0, particle_ibo_ = 0;
   std::size_t particle_quads_ = 0;
   GLuint ui_vao_ = 0, ui_vbo_ = 0;
+  std::size_t instance_bytes_ = 0, particle_bytes_ = 0, ui_bytes_ = 0;  // stream buffers' sizes
   std::unordered_map<std::uint32_t, Mesh> meshes_;
   std::unordered_map<std::uint32_t, GLuint> textures_;
   glm::ivec2 size_{0};
