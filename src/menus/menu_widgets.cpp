@@ -123,6 +123,12 @@ GameObject* coin_counter(Engine& e, GameObject* parent, const Layout& l) {
   return o;
 }
 
+void menu_style(Engine& e, GameObject& root) {
+  // Words are translated; the games' own names are not.
+  localise_tree(root);
+  for (ui::Button* b : root.get_all_in_children<ui::Button>(true)) b->on_click.add([engine = &e] { click(*engine); });
+}
+
 void click(Engine& e) {
   if (GameObject* cam = e.find_with_tag("MainCamera")) e.send(cam, msg::Click);
 }

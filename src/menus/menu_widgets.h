@@ -61,6 +61,9 @@ GameObject* coin_counter(Engine& e, GameObject* parent, const ui::Layout& l);
 
 /// Sends "Click" to the main camera (the interface sounds).
 void click(Engine& e);
+/// Gives every button under `root` made outside the menu kit (the cross-promotion
+/// widgets) the menu's translated label and click sound.
+void menu_style(Engine& e, GameObject& root);
 
 /// The main camera: clears to the menu's colour, hears the mix and plays the
 /// interface sounds at the effects volume.

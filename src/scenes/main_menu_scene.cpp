@@ -5,6 +5,12 @@
 // panel, the camera with the interface sounds and the menu music.
 #include <string>
 
+#include "ads/Top_new_games.h"
+#include "ads/custom_ad_static.h"
+#include "ads/more_games.h"
+#include "ads/native_icon_ad.h"
+#include "ads/promo_builders.h"
+
 #include "menus/Language_Changer_Manager.h"
 #include "menus/can_enable.h"
 #include "menus/loading_text.h"
@@ -136,6 +142,13 @@ void build_main_menu(Engine& e) {
 
   mm->adv_panel = &ui::make_node(e, c, "adv_panel", Layout::fill())->object();
 
+  // Our other games beside the main panel, shown and hidden with it: a
+  // rotating icon of fetched games on the left, one of the built-in games on
+  // the right under the newest-games button.
+  menu::menu_style(e, promo::make_native_icon_ad(e, main, Layout::rect(-240, 160, 200, 250))->object());
+  menu::menu_style(e, promo::make_top_new_games_button(e, main, Layout::rect(800, 80, 200, 70))->object());
+  menu::menu_style(e, promo::make_static_icon_ad(e, main, Layout::rect(800, 160, 200, 250))->object());
+
   // Settings.
   GameObject* settings = menu::titled_panel(e, c, "setting_menu_panel", "SETTINGS", {960, 680});
   const float row0 = menu::kTitleHeight + 24, step = menu::kButtonHeight + 18;
@@ -199,17 +212,21 @@ void build_main_menu(Engine& e) {
   ui::Canvas* overlay = ui::make_canvas(e, "DialogCanvas", 10);
   GameObject* o = &overlay->object();
   GameObject* rate_panel = nullptr;
-  GameObject* rate = menu::dialog(e, o, "rate_us_panel", "RATE US", {820, 420}, &rate_panel, menu::gold);
-  menu::label(e, rate_panel, "Text", Layout::rect(40, menu::kTitleHeight + 20, 740, 150),
+  // The leaving dialog: the rating question, and one of our other games in
+  // turn each time it opens.
+  GameObject* rate = menu::dialog(e, o, "rate_us_panel", "RATE US", {820, 580}, &rate_panel, menu::gold);
+  menu::label(e, rate_panel, "Text", Layout::rect(40, menu::kTitleHeight + 14, 740, 90),
               "Enjoying Roadfire? A rating helps us make more levels.", 32)
       ->wrap = true;
+  menu::menu_style(e, promo::make_more_games_panels(e, rate_panel, Layout::rect(175, menu::kTitleHeight + 118, 470, 152))->object());
+  const float buttons_y = menu::kTitleHeight + 290;
   Handle<GameObject> rate_h = rate;
-  menu::button(e, rate_panel, "Rate", Layout::rect(40, 290, 236, menu::kButtonHeight), "RATE", menu::green,
+  menu::button(e, rate_panel, "Rate", Layout::rect(40, buttons_y, 236, menu::kButtonHeight), "RATE", menu::green,
                call(m, [](main_menu_1& x) { x.rate_us_btn_pressed(); }), Sound::own);
-  menu::button(e, rate_panel, "Later", Layout::rect(292, 290, 236, menu::kButtonHeight), "LATER", menu::grey, [rate_h] {
+  menu::button(e, rate_panel, "Later", Layout::rect(292, buttons_y, 236, menu::kButtonHeight), "LATER", menu::grey, [rate_h] {
     if (GameObject* r = rate_h.get()) r->set_active(false);
   });
-  menu::button(e, rate_panel, "Exit", Layout::rect(544, 290, 236, menu::kButtonHeight), "QUIT", menu::red,
+  menu::button(e, rate_panel, "Exit", Layout::rect(544, buttons_y, 236, menu::kButtonHeight), "QUIT", menu::red,
                call(m, [](main_menu_1& x) { x.quit(); }));
   rate->set_active(false);
   mm->rate_us_panel = rate;
@@ -233,6 +250,11 @@ void build_main_menu(Engine& e) {
 
   // The car selection, level and store panels.
   build_menu_panels(e, c, *mm);
+
+  // The bottom banner would sit over the lowest row of every menu panel, so
+  // each of them takes it away while it is open.
+  for (GameObject* panel : {main, settings, controls, langs, mm->character_Selection.get(), mm->level_selection_panel.get()})
+    if (panel) promo::add_banner_switch(*panel, true);
 }
 
 }  // namespace rf::scenes

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ads/custom_banner.h"
 #include "ads/promo_builders.h"
 #include "ads/store_open_analytics.h"
 #include "menus/Buttons.h"
@@ -556,6 +557,9 @@ GameObject* upgrade_panel(Engine& e, GameObject* parent, GameObject* prompt, Han
                  if (weapons_upgrade* u = uh.get()) u->back_pressed();
                },
                Sound::own);
+  // A banner of one of our other games beside the back button; leaving the
+  // panel draws the next one.
+  menu::menu_style(e, promo::make_banner_set(e, panel, Layout::rect(660, 478, 320, menu::kButtonHeight))->object());
   panel->set_active(false);
   return panel;
 }

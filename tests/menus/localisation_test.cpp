@@ -8,6 +8,8 @@
 #include <fstream>
 #include <set>
 
+#include "ads/custom_ad_static.h"
+#include "ads/native_icon_ad.h"
 #include "menus/Langauge_Changer_UI_Text.h"
 #include "menus/Language_Changer_Manager.h"
 #include "menus/localise.h"
@@ -209,6 +211,8 @@ TEST_F(Localisation, EveryButtonWordIsTranslatable) {
     // Language names stay in their own language; signs and figures ("+", "<",
     // a level number, a pack's "+3") are not words.
     if (o->name().rfind("Language", 0) == 0 && o->name() != "Language") continue;
+    // An icon ad's label is the name of the game it shows.
+    if (o->get<custom_ad_static>() || o->get<native_icon_ad>()) continue;
     if (std::none_of(word->text.begin(), word->text.end(), [](unsigned char ch) { return std::isalpha(ch); })) continue;
     ++buttons;
     EXPECT_NE(word->object().get<Langauge_Changer_UI_Text>(), nullptr) << o->name() << " '" << word->text << "'";

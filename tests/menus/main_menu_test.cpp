@@ -19,6 +19,7 @@
 #include "platform/app/services.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "race/GameManager.h"
 
@@ -183,6 +184,54 @@ TEST_F(MainMenu, QuitQuestionAndRatePrompt) {
   EXPECT_FALSE(engine().app().quit_requested);
   menu().exit_rate();  // asked already in this visit: not liked, so it quits
   EXPECT_TRUE(engine().app().quit_requested);
+}
+
+TEST_F(MainMenu, OurOtherGamesSitBesideThePanelAndTheLeavingDialogShowsTheNextEachTime) {
+  open_known_menu();
+  ASSERT_TRUE(shown("main_menu_panel"));
+  auto rect = [&](const char* name) { return object(name)->get<ui::RectTransform>()->canvas_rect(); };
+  auto overlap = [](ui::Rect a, ui::Rect b) {
+    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+  };
+  const ui::Rect panel = rect("main_menu_panel");
+  // Offline the fetched icon hides itself; the built-in one and the newest-games button stay.
+  ASSERT_NE(object("NativeIconAd"), nullptr);
+  for (const char* name : {"StaticIconAd", "TopNewGames"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(shown(name));
+    const ui::Rect r = rect(name);
+    EXPECT_FALSE(overlap(r, panel)) << "over the menu's buttons";
+    EXPECT_GE(r.x, 0.0f);
+    EXPECT_GE(r.y, 0.0f);
+    EXPECT_LE(r.right(), 1280.0f);
+    EXPECT_LE(r.bottom(), 720.0f);
+  }
+  EXPECT_FALSE(overlap(rect("StaticIconAd"), rect("TopNewGames")));
+  // They leave with the main panel.
+  ASSERT_TRUE(click("Settings"));
+  EXPECT_FALSE(shown("StaticIconAd"));
+  EXPECT_FALSE(shown("TopNewGames"));
+  ASSERT_TRUE(click("Back"));
+  EXPECT_TRUE(shown("StaticIconAd"));
+
+  // The leaving dialog shows one game, the next one on each opening.
+  keys::set(keys::yes_no_rate_us, 1);
+  auto game_shown = [&] {
+    for (int i = 1; i <= 3; ++i)
+      if (shown(("GamesPanel" + std::to_string(i)).c_str())) return i;
+    return 0;
+  };
+  ASSERT_TRUE(click("Quit"));
+  ASSERT_TRUE(shown("rate_us_panel"));
+  const int first = game_shown();
+  ASSERT_NE(first, 0);
+  for (int step = 1; step <= 3; ++step) {
+    ASSERT_TRUE(click("Later"));
+    ASSERT_TRUE(click("Quit"));
+    EXPECT_EQ(game_shown(), (first - 1 + step) % 3 + 1);
+  }
+  // Clear of the dialog's text and buttons.
+  for (const char* name : {"Rate", "Later", "Exit"}) EXPECT_FALSE(overlap(rect("MoreGamesPanels"), rect(name))) << name;
 }
 
 TEST_F(MainMenu, AnsweringTheQuestion) {
