@@ -69,12 +69,13 @@ GameRun::GameRun(const RunConfig& config) {
   audio_ = std::make_unique<audio::AudioSystem>(ac);
   AudioSource::system() = audio_.get();
   step("audio");
+  // Pictures (our other games' built-in ones, downloaded ones) become textures
+  // the interface can draw, with or without the ads services.
+  net::set_texture_binder([this](const net::Image& im) {
+    return ui_->texture_id(render_->renderer().create_texture(im.width, im.height, im.rgba));
+  });
   if (config.ads) {
     ads_ = true;
-    // Downloaded pictures become textures the interface can draw.
-    net::set_texture_binder([this](const net::Image& im) {
-      return ui_->texture_id(render_->renderer().create_texture(im.width, im.height, im.rgba));
-    });
     promo::start_ads_services(engine_, {config.data_dir, config.network});
   }
   register_scenes(engine_);
@@ -83,10 +84,8 @@ GameRun::GameRun(const RunConfig& config) {
 
 GameRun::~GameRun() {
   bot_.reset();
-  if (ads_) {
-    net::set_texture_binder(nullptr);
-    promo::stop_ads_services();
-  }
+  net::set_texture_binder(nullptr);
+  if (ads_) promo::stop_ads_services();
   // Scene objects go while the systems they use still exist.
   engine_.destroy_all();
   AudioSource::system() = nullptr;

@@ -557,9 +557,6 @@ GameObject* upgrade_panel(Engine& e, GameObject* parent, GameObject* prompt, Han
                  if (weapons_upgrade* u = uh.get()) u->back_pressed();
                },
                Sound::own);
-  // A banner of one of our other games beside the back button; leaving the
-  // panel draws the next one.
-  menu::menu_style(e, promo::make_banner_set(e, panel, Layout::rect(660, 478, 320, menu::kButtonHeight))->object());
   panel->set_active(false);
   return panel;
 }
@@ -590,6 +587,9 @@ CarPanel car_selection_panel(Engine& e, GameObject* canvas, main_menu_1& mm, Gam
   rim->outline_width = 4;
   rim->outline_color = {1, 1, 1, 0.75f};
   rim->raycast_target = false;
+  // Coming back from the upgrades ("screen_change"), a banner of one of our
+  // other games across the showroom's sky, in the pictures' own 8:1 shape.
+  menu::menu_style(e, promo::make_banner_set(e, win, Layout::rect(12, 12, window.w - 24, (window.w - 24) / 8))->object());
   // The flash of a car just bought.
   GameObject* flash_obj = e.create("BuyFlash", win);
   flash_obj->add<ui::RectTransform>(Layout::fill());

@@ -1,6 +1,7 @@
 // The start-up scene: the localisation manager, the ads object and the
 // release gate, the start-up component, and on screen the game's name over
 // the backdrop, the consent dialog and the timed loading bar.
+#include "ads/custom_ad_panel.h"
 #include "ads/promo_builders.h"
 #include "ads/read_date.h"
 #include "menus/Language_Changer_Manager.h"
@@ -41,6 +42,9 @@ void build_startup(Engine& e) {
   auto* timed = lp->add<fake_loading>();
   timed->buttonToLoad = bar;
   timed->preloadingscene_script = pre;
+  // While the bar fills, a poster of one of our other games above it, the
+  // next every 5 seconds.
+  menu::menu_style(e, promo::make_ad_panel_set(e, lp, Layout::rect(198, -272, 464, 261))->object());
   lp->set_active(false);
   pre->loading_panel = lp;
 

@@ -232,6 +232,24 @@ TEST_F(MainMenu, OurOtherGamesSitBesideThePanelAndTheLeavingDialogShowsTheNextEa
   }
   // Clear of the dialog's text and buttons.
   for (const char* name : {"Rate", "Later", "Exit"}) EXPECT_FALSE(overlap(rect("MoreGamesPanels"), rect(name))) << name;
+
+  // Back from the upgrades, the car panel shows one banner of our other games
+  // over the showroom's sky, clear of the arrows.
+  ASSERT_TRUE(click("Later"));
+  ASSERT_TRUE(click("Garage"));
+  ASSERT_TRUE(shown("character_Selection"));
+  GameObject* set = object("BannerSet");
+  ASSERT_NE(set, nullptr);
+  auto banners_shown = [&] {
+    int n = 0;
+    for (GameObject* b : set->children()) n += b->active_in_hierarchy();
+    return n;
+  };
+  EXPECT_EQ(banners_shown(), 0) << "hidden when the panel opens";
+  ASSERT_TRUE(click("Upgrade"));
+  ASSERT_TRUE(click("Back"));
+  EXPECT_EQ(banners_shown(), 1);
+  for (const char* name : {"PrevCar", "NextCar"}) EXPECT_FALSE(overlap(rect("BannerSet"), rect(name))) << name;
 }
 
 TEST_F(MainMenu, AnsweringTheQuestion) {

@@ -118,10 +118,18 @@ TEST_F(Startup, TheBarAlwaysTakesItsSevenSecondsThenTheMenuShows) {
   EXPECT_FALSE(pre()->asyncOperation->allow_activation);
   EXPECT_NEAR(bar()->fill_amount, 0.0f, 0.01f);
   EXPECT_EQ(bar()->type, ui::ImageType::filled);
+  // One poster of our other games above the bar while it fills.
+  auto posters_shown = [&] {
+    int n = 0;
+    for (int i = 1; i <= 3; ++i) n += shown(("Panel" + std::to_string(i)).c_str());
+    return n;
+  };
+  EXPECT_EQ(posters_shown(), 1);
 
   seconds(3.5);
   EXPECT_NEAR(bar()->fill_amount, 0.5f, 0.02f);
   seconds(3.4);
+  EXPECT_EQ(posters_shown(), 1) << "the next one, 5 seconds on";
   EXPECT_EQ(engine().scenes().active(), "startup");
   EXPECT_GT(bar()->fill_amount, 0.97f);
   seconds(0.2);

@@ -115,6 +115,17 @@ TEST_F(SelectionWindow, CarsUpgradesStoreAndLevels) {
   EXPECT_GT(up.count(box("Upgrade_clipsize"), green), 6000);
   EXPECT_GT(up.count(box("LevelBar"), orange), 1000);  // level 1 of 5
   ASSERT_TRUE(click("Back"));
+  // Back on the car panel, a banner of our other games across the showroom's sky.
+  run->frames(10);
+  Shot back = shot("car_selection_banner");
+  const ui::Rect strip = box("BannerSet");
+  int changed = 0;
+  for (int y = int(strip.y); y < int(strip.bottom()); ++y)
+    for (int x = int(strip.x); x < int(strip.right()); ++x) {
+      const glm::vec3 d = glm::abs(back.at(x, y) - cars.at(x, y));
+      changed += d.r + d.g + d.b > 60.0f;
+    }
+  EXPECT_GT(changed, int(strip.w * strip.h / 2)) << "the banner's picture is drawn where the plain sky was";
   ASSERT_TRUE(click("Back"));
 
   // The store.

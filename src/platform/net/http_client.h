@@ -40,6 +40,8 @@ struct Image {
   std::vector<std::uint8_t> rgba;
   /// The id a RawImage shows it by, once bound (see texture_binder.h); 0 before.
   mutable std::uint32_t ui_texture = 0;
+  /// Which installed binder gave `ui_texture` (a picture kept across runs binds again in each).
+  mutable std::uint32_t ui_texture_binder = 0;
 };
 
 enum class BodyKind { text, image };
