@@ -1,6 +1,8 @@
 // The start-up scene: the localisation manager, the ads object and the
 // release gate, the start-up component, and on screen the game's name over
 // the backdrop, the consent dialog and the timed loading bar.
+#include <functional>
+
 #include "ads/custom_ad_panel.h"
 #include "ads/promo_builders.h"
 #include "ads/read_date.h"
@@ -13,6 +15,25 @@
 namespace rf::scenes {
 
 using ui::Layout;
+
+namespace {
+
+/// Runs `build` in its first frame but one, when the screen already shows something.
+class after_first_frame : public Component {
+ public:
+  void update() override {
+    if (++frames_ < 2 || !build) return;
+    auto f = std::move(build);
+    build = nullptr;
+    f();
+  }
+  std::function<void()> build;
+
+ private:
+  int frames_ = 0;
+};
+
+}  // namespace
 
 void build_startup(Engine& e) {
   // The manager first, so every label below finds its texts when it is enabled.
@@ -43,8 +64,12 @@ void build_startup(Engine& e) {
   timed->buttonToLoad = bar;
   timed->preloadingscene_script = pre;
   // While the bar fills, a poster of one of our other games above it, the
-  // next every 5 seconds.
-  menu::menu_style(e, promo::make_ad_panel_set(e, lp, Layout::rect(198, -272, 464, 261))->object());
+  // next every 5 seconds. Made once the bar has been drawn: decoding the
+  // posters would hold back the first frame by some 50 ms.
+  lp->add<after_first_frame>()->build = [&e, panel = Handle<GameObject>(lp)] {
+    if (GameObject* p = panel.get())
+      menu::menu_style(e, promo::make_ad_panel_set(e, p, Layout::rect(198, -272, 464, 261))->object());
+  };
   lp->set_active(false);
   pre->loading_panel = lp;
 

@@ -118,15 +118,17 @@ TEST_F(Startup, TheBarAlwaysTakesItsSevenSecondsThenTheMenuShows) {
   EXPECT_FALSE(pre()->asyncOperation->allow_activation);
   EXPECT_NEAR(bar()->fill_amount, 0.0f, 0.01f);
   EXPECT_EQ(bar()->type, ui::ImageType::filled);
-  // One poster of our other games above the bar while it fills.
+  // One poster of our other games above the bar while it fills (made once
+  // the bar has been drawn).
   auto posters_shown = [&] {
     int n = 0;
     for (int i = 1; i <= 3; ++i) n += shown(("Panel" + std::to_string(i)).c_str());
     return n;
   };
-  EXPECT_EQ(posters_shown(), 1);
+  EXPECT_EQ(posters_shown(), 0) << "not in the first frame";
 
   seconds(3.5);
+  EXPECT_EQ(posters_shown(), 1);
   EXPECT_NEAR(bar()->fill_amount, 0.5f, 0.02f);
   seconds(3.4);
   EXPECT_EQ(posters_shown(), 1) << "the next one, 5 seconds on";
