@@ -136,6 +136,8 @@ class BackgroundSdlAudioDevice final : public AudioDevice {
     done_ = false;
     opener_ = std::thread([this] {
       card_ok_ = card_->open(*mixer_);
+      // SDL keeps a per-thread error text; a thread it did not start must free it.
+      SDL_TLSCleanup();
       done_ = true;
     });
     return true;
