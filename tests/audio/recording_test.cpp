@@ -218,7 +218,9 @@ TEST(RaceRecording, EverySoundIsThereAtTheMomentTheRaceSentIt) {
     const auto [num, at] = a.counts[i];
     SCOPED_TRACE("count " + std::to_string(num));
     EXPECT_EQ(num, i < 3 ? 3 - static_cast<int>(i) : 4);
-    if (i > 0) EXPECT_NEAR(at - a.counts[i - 1].second, 1.0, 0.05);
+    if (i > 0) {
+      EXPECT_NEAR(at - a.counts[i - 1].second, 1.0, 0.05);
+    }
     audio::ClipRef c = clip_file(voices[num]);
     ASSERT_TRUE(c);
     EXPECT_NEAR(d.clip_gain(*c, at, 0.03), fx, 0.12f);

@@ -1,6 +1,7 @@
 #include "platform/render/gl_depth_of_field.h"
 
 #include "platform/core/log.h"
+#include "platform/render/gl_program.h"
 
 namespace rf::render {
 namespace {
@@ -55,23 +56,6 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const std::string& source) {
-  GLuint s = glCreateShader(type);
-  const char* src = source.c_str();
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char info[2048];
-    glGetShaderInfoLog(s, sizeof(info), nullptr, info);
-    log::error(std::string("render: depth-of-field shader compile failed: ") + info);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 }  // namespace
 
 GlDepthOfField::~GlDepthOfField() {
@@ -84,22 +68,8 @@ void GlDepthOfField::init(const std::string& header) { header_ = header; }
 
 bool GlDepthOfField::make_program() {
   made_ = true;
-  const std::string& header = header_;
-  const GLuint v = compile(GL_VERTEX_SHADER, header + kVertex);
-  const GLuint f = compile(GL_FRAGMENT_SHADER, header + kFragment);
-  if (!v || !f) return false;
-  program_ = glCreateProgram();
-  glAttachShader(program_, v);
-  glAttachShader(program_, f);
-  glLinkProgram(program_);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    log::error("render: depth-of-field program link failed");
-    return false;
-  }
+  program_ = build_program(header_, kVertex, kFragment, "depth-of-field");
+  if (!program_) return false;
   glUseProgram(program_);
   glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
   glUniform1i(glGetUniformLocation(program_, "u_depth"), 1);

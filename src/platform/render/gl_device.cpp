@@ -10,6 +10,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/gl_depth_of_field.h"
+#include "platform/render/gl_program.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/gpu_device.h"
 
@@ -26,23 +27,6 @@ struct MeshVertex {
 static_assert(sizeof(MeshVertex) == 40);
 static_assert(sizeof(InstanceData) == 128);
 static_assert(sizeof(ParticleVertex) == 32);
-
-GLuint compile(GLenum type, const std::string& source) {
-  GLuint s = glCreateShader(type);
-  const char* src = source.c_str();
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char info[2048];
-    glGetShaderInfoLog(s, sizeof(info), nullptr, info);
-    log::error(std::string("render: shader compile failed: ") + info);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
 
 struct Program {
   const char* vertex = nullptr;
@@ -63,29 +47,8 @@ struct Program {
 };
 
 bool link(Program& p, const std::string& header, const char* vs, const char* fs) {
-  const GLuint v = compile(GL_VERTEX_SHADER, header + vs);
-  const GLuint f = compile(GL_FRAGMENT_SHADER, header + fs);
-  if (!v || !f) {
-    if (v) glDeleteShader(v);
-    if (f) glDeleteShader(f);
-    return false;
-  }
-  p.id = glCreateProgram();
-  glAttachShader(p.id, v);
-  glAttachShader(p.id, f);
-  glLinkProgram(p.id);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char info[2048];
-    glGetProgramInfoLog(p.id, sizeof(info), nullptr, info);
-    log::error(std::string("render: program link failed: ") + info);
-    glDeleteProgram(p.id);
-    p.id = 0;
-    return false;
-  }
+  p.id = build_program(header, vs, fs, p.name);
+  if (!p.id) return false;
   glUseProgram(p.id);
   glUniform1i(glGetUniformLocation(p.id, "u_texture"), 0);
   return true;

@@ -1,0 +1,15 @@
+// Compiling and linking the renderer's GLSL programs, shared by the device
+// and the depth-of-field pass.
+#pragma once
+
+#include <string>
+
+#include <epoxy/gl.h>
+
+namespace rf::render {
+
+/// Compiles `header` + each source and links them; the program id, or 0 with
+/// the compiler's or linker's message logged under `what` (nothing left behind).
+GLuint build_program(const std::string& header, const char* vertex, const char* fragment, const char* what);
+
+}  // namespace rf::render
