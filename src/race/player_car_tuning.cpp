@@ -37,21 +37,25 @@ namespace {
 // A car's ramp sensor, looked up once per car: the driving wheels ask for it
 // every physics step, and a search of the car's objects each time cost more
 // than the wheels' own sums. The cached one stands while it and the objects
-// above it live; otherwise the search runs again.
+// above it live; otherwise the search runs again. A car is built whole, so
+// one without a sensor (the computer cars) is remembered as having none.
 checkRamp* sensor_of(GameObject& root) {
-  static std::unordered_map<std::uint64_t, Handle<checkRamp>> known;
+  struct Known {
+    Handle<checkRamp> sensor;
+    bool none = false;
+  };
+  static std::unordered_map<std::uint64_t, Known> known;
   if (auto it = known.find(root.id()); it != known.end()) {
-    checkRamp* s = it->second.get();
+    if (it->second.none) return nullptr;
+    checkRamp* s = it->second.sensor.get();
     bool standing = s != nullptr;
     for (const GameObject* o = s ? &s->object() : nullptr; o && standing; o = o->parent()) standing = !o->destroyed();
     if (standing) return s;
     known.erase(it);
   }
   checkRamp* s = checkRamp::of_car(root);
-  if (s) {
-    if (known.size() > 256) std::erase_if(known, [](const auto& kv) { return !kv.second.get(); });
-    known.emplace(root.id(), s);
-  }
+  if (known.size() > 256) std::erase_if(known, [](const auto& kv) { return !kv.second.sensor.get(); });
+  known.emplace(root.id(), Known{s, s == nullptr});
   return s;
 }
 }  // namespace

@@ -67,13 +67,23 @@ void position_tracker::find_nearest() {
   script = best->get<position_sensor>();
 }
 
+position_sensor* position_tracker::sensor_at(std::size_t i, GameObject& o) const {
+  if (known_.size() != positionobjectarray.size()) known_.assign(positionobjectarray.size(), {});
+  Known& k = known_[i];
+  if (k.object != &o || !k.sensor) {
+    k.object = &o;
+    k.sensor = o.get<position_sensor>();
+  }
+  return k.sensor.get();
+}
+
 GameObject* position_tracker::nearest_numbered(int number, const glm::vec3& car) const {
   GameObject* best = nullptr;
   float best_d = std::numeric_limits<float>::max();
-  for (const Handle<GameObject>& h : positionobjectarray) {
-    GameObject* s = h.get();
+  for (std::size_t i = 0; i < positionobjectarray.size(); ++i) {
+    GameObject* s = positionobjectarray[i].get();
     if (!s) continue;
-    auto* ps = s->get<position_sensor>();
+    position_sensor* ps = sensor_at(i, *s);
     if (!ps || ps->positionnumber != number) continue;
     const float d = squared_distance(s->position(), car);
     if (d < best_d) {

@@ -47,6 +47,14 @@ class position_tracker : public Component {
   void measure_progress();
   /// The sensor numbered `number` nearest to the car, or null.
   GameObject* nearest_numbered(int number, const glm::vec3& car) const;
+  /// The sensor script of `positionobjectarray[i]` (which is `o`), kept
+  /// between frames: every car asks for every sensor's number each frame.
+  position_sensor* sensor_at(std::size_t i, GameObject& o) const;
+  struct Known {
+    const GameObject* object = nullptr;
+    Handle<position_sensor> sensor;
+  };
+  mutable std::vector<Known> known_;
 };
 
 }  // namespace rf

@@ -49,6 +49,7 @@ GameRun::GameRun(const RunConfig& config) {
   }
   if (!renderer) renderer = render::create_null_renderer();
   render_ = std::make_unique<RenderSystem>(engine_, std::move(renderer));
+  render_->set_drawing(window_ != nullptr);
   step("renderer");
   physics_ = std::make_unique<PhysicsSystem>(engine_);
   ui_ = std::make_unique<ui::UiRenderer>(render_->renderer(), assets_root());

@@ -27,7 +27,10 @@ class ClipCache {
   /// Adds a clip made in code under a name that `load` then returns.
   void put(const std::string& name, ClipRef clip);
   /// Forgets every clip; voices still playing keep theirs alive.
-  void clear() { clips_.clear(); }
+  void clear() {
+    clips_.clear();
+    asked_.clear();
+  }
 
   /// Number of names held, failed loads included.
   std::size_t size() const { return clips_.size(); }
@@ -38,6 +41,7 @@ class ClipCache {
 
   std::filesystem::path root_;
   std::unordered_map<std::string, ClipRef> clips_;
+  std::unordered_map<std::string, ClipRef> asked_;  // names as asked for, once resolved
 };
 
 }  // namespace rf::audio

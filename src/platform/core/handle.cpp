@@ -2,11 +2,6 @@
 
 namespace rf {
 
-std::vector<std::uint32_t>& EntitySlots::gens() {
-  static std::vector<std::uint32_t> g;
-  return g;
-}
-
 std::vector<std::uint32_t>& EntitySlots::free_list() {
   static std::vector<std::uint32_t> f;
   return f;

@@ -26,7 +26,11 @@ class EntitySlots {
   }
 
  private:
-  static std::vector<std::uint32_t>& gens();
+  // Here rather than out of line: every handle read asks for it.
+  static std::vector<std::uint32_t>& gens() {
+    static std::vector<std::uint32_t> g;
+    return g;
+  }
   static std::vector<std::uint32_t>& free_list();
 };
 

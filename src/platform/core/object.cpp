@@ -119,7 +119,7 @@ void GameObject::set_parent(GameObject* p, bool keep_world_pose) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = p;
   if (p) p->children_.push_back(this);
-  ++pose_serial_;
+  pose_changed();
   if (keep_world_pose) {
     set_position(wp);
     set_rotation(wr);
@@ -160,25 +160,50 @@ GameObject* GameObject::find_descendant(std::string_view name) const {
   return nullptr;
 }
 
+void GameObject::mark_stale() {
+  if (world_stale_) return;  // and so is everything below
+  world_stale_ = true;
+  for (GameObject* c : children_) c->mark_stale();
+}
+
+void GameObject::refresh_world() const {
+  const glm::mat4 m =
+      glm::translate(glm::mat4(1.0f), lpos_) * glm::mat4_cast(lrot_) * glm::scale(glm::mat4(1.0f), lscale_);
+  if (parent_) {
+    world_ = parent_->world_matrix() * m;
+    world_rot_ = parent_->rotation() * lrot_;
+  } else {
+    world_ = m;
+    world_rot_ = lrot_;
+  }
+  world_stale_ = false;
+}
+
 glm::mat4 GameObject::world_matrix() const {
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), lpos_) * glm::mat4_cast(lrot_) * glm::scale(glm::mat4(1.0f), lscale_);
-  return parent_ ? parent_->world_matrix() * m : m;
+  if (world_stale_) refresh_world();
+  return world_;
 }
 
 glm::vec3 GameObject::to_world(const glm::vec3& p) const { return glm::vec3(world_matrix() * glm::vec4(p, 1.0f)); }
 
-glm::vec3 GameObject::position() const { return parent_ ? parent_->to_world(lpos_) : lpos_; }
+glm::vec3 GameObject::position() const {
+  if (!parent_) return lpos_;
+  return parent_->to_world(lpos_);
+}
 
-glm::quat GameObject::rotation() const { return parent_ ? parent_->rotation() * lrot_ : lrot_; }
+glm::quat GameObject::rotation() const {
+  if (world_stale_) refresh_world();
+  return world_rot_;
+}
 
 void GameObject::set_position(const glm::vec3& p) {
   lpos_ = parent_ ? glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(p, 1.0f)) : p;
-  ++pose_serial_;
+  pose_changed();
 }
 
 void GameObject::set_rotation(const glm::quat& r) {
   lrot_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * r : r);
-  ++pose_serial_;
+  pose_changed();
 }
 
 void GameObject::attach(std::unique_ptr<Component> c, std::uint32_t mask) {

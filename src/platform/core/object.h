@@ -176,15 +176,15 @@ class GameObject : public Entity {
   const glm::vec3& local_scale() const { return lscale_; }
   void set_local_position(const glm::vec3& p) {
     lpos_ = p;
-    ++pose_serial_;
+    pose_changed();
   }
   void set_local_rotation(const glm::quat& r) {
     lrot_ = glm::normalize(r);
-    ++pose_serial_;
+    pose_changed();
   }
   void set_local_scale(const glm::vec3& s) {
     lscale_ = s;
-    ++pose_serial_;
+    pose_changed();
   }
   /// Changes whenever the world pose of this object may have changed (its own
   /// or an ancestor's transform was set, or it was re-parented).
@@ -264,6 +264,18 @@ class GameObject : public Entity {
   glm::quat lrot_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 lscale_{1.0f};
   std::uint64_t pose_serial_ = 0;
+  // The world pose, worked out when first asked for after a change here or
+  // above (a sensor asked for its position by every car each frame walked its
+  // parents every time). A stale object's descendants are all stale too.
+  mutable glm::mat4 world_{1.0f};
+  mutable glm::quat world_rot_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable bool world_stale_ = true;
+  void pose_changed() {
+    ++pose_serial_;
+    mark_stale();
+  }
+  void mark_stale();
+  void refresh_world() const;
   std::vector<std::unique_ptr<Component>> components_;
 };
 
@@ -288,9 +300,15 @@ void GameObject::collect_in_children(std::vector<T*>& out, bool include_inactive
 
 template <class T>
 T* GameObject::get_in_children(bool include_inactive) const {
-  std::vector<T*> v;
-  collect_in_children(v, include_inactive);
-  return v.empty() ? nullptr : v.front();
+  // The first that `collect_in_children` would list: depth first, stopping there.
+  if (!include_inactive && !active_h_) return nullptr;
+  for (auto& c : components_)
+    if (!c->dying_)
+      if (auto p = dynamic_cast<T*>(c.get())) return p;
+  for (auto* ch : children_)
+    if (!ch->dying_)
+      if (T* p = ch->get_in_children<T>(include_inactive)) return p;
+  return nullptr;
 }
 
 template <class T>

@@ -392,6 +392,16 @@ void PhysicsSystem::sync_now() {
 void PhysicsSystem::push_kinematic_poses() {
   for (RigidBody* rb : bodies_) {
     if (!world_.valid(rb->body_) || !rb->is_active_and_enabled()) continue;
+    if (rb->is_kinematic) {
+      // A kinematic body goes exactly where its object is, but only when the
+      // object (or a parent) was moved: refreshing the bounds of every one
+      // every step was most of this loop. They never sleep, so an unmoved one
+      // needs nothing.
+      const std::uint64_t version = rb->object().pose_version();
+      if (rb->body_ == rb->pushed_body_ && version == rb->pushed_version_) continue;
+      rb->pushed_body_ = rb->body_;
+      rb->pushed_version_ = version;
+    }
     glm::vec3 p = rb->object().position();
     glm::quat r = rb->object().rotation();
     if (rb->is_kinematic || !same_pose(physics::Pose{rb->last_pos_, rb->last_rot_}, p, r)) {

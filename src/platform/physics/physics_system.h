@@ -128,6 +128,8 @@ class RigidBody : public Component {
   bool external_ = false;
   glm::vec3 last_pos_{0.0f};
   glm::quat last_rot_{1.0f, 0.0f, 0.0f, 0.0f};
+  physics::BodyId pushed_body_;       // the kinematic body last placed, and
+  std::uint64_t pushed_version_ = 0;  // the object's pose version it was placed at
 };
 
 struct RaycastHit {

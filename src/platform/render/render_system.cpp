@@ -162,6 +162,7 @@ void RenderSystem::collect(Engine& engine) {
     list_.add_camera(rc);
     engine.run_post_render(c->object());
   }
+  if (!drawing_) return;  // nobody sees the meshes: the cameras' hooks were all that mattered
   for (MeshRenderer* m : mesh_renderers_.in_order()) {
     if (!drawn(m)) continue;
     const std::uint64_t version = m->object().pose_version();
@@ -190,6 +191,11 @@ double thread_ms() {
 }  // namespace
 
 void RenderSystem::render(Engine& engine) {
+  if (!drawing_) {
+    collect(engine);
+    engine.run_interface_pass();
+    return;
+  }
   const double t0 = thread_ms();
   // Per-camera fog: cameras whose pre-render hook turns fog off draw without it.
   collect(engine);

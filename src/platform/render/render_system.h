@@ -96,6 +96,12 @@ class RenderSystem : public RenderHook {
 
   void render(Engine& engine) override;
 
+  /// Whether frames become pictures. A run with no screen turns it off: the
+  /// cameras, their hooks and the immediate-mode interface still run each
+  /// frame, but no interface vertices are built and nothing is submitted.
+  void set_drawing(bool on) { drawing_ = on; }
+  bool drawing() const { return drawing_; }
+
   /// CPU milliseconds of the game's thread in each stage of the last `render`
   /// (building and submitting the frame; a software GL driver does its vertex
   /// work inside the submit).
@@ -143,6 +149,7 @@ class RenderSystem : public RenderHook {
   glm::ivec2 size_{1280, 720};
   UiProvider ui_;
   FrameTimes times_;
+  bool drawing_ = true;
   std::unordered_map<std::string, render::MeshHandle> meshes_;
   std::unordered_map<std::string, render::MaterialHandle> materials_;
 };

@@ -273,12 +273,20 @@ Selectable* find_selectable(Engine& engine, std::string_view key) {
   return nullptr;
 }
 
+namespace {
+bool named(const Button& b, std::string_view key) {
+  if (b.object().name() == key) return true;
+  const Text* t = b.label();
+  return t && t->text == key;
+}
+}  // namespace
+
 Button* find_button(Engine& engine, std::string_view key) {
   // Most calls ask for a button that is not on screen (the player bot looks
   // every frame): rule that out among the buttons before walking the canvases.
   bool any = false;
   for (Button* b : Button::created())
-    if (&b->engine() == &engine && b->is_active_and_enabled() && (b->object().name() == key || b->label_text() == key)) {
+    if (&b->engine() == &engine && b->is_active_and_enabled() && named(*b, key)) {
       any = true;
       break;
     }
@@ -287,7 +295,7 @@ Button* find_button(Engine& engine, std::string_view key) {
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     auto list = (*it)->object().get_all_in_children<Button>();
     for (auto b = list.rbegin(); b != list.rend(); ++b)
-      if ((*b)->is_active_and_enabled() && ((*b)->object().name() == key || (*b)->label_text() == key)) return *b;
+      if ((*b)->is_active_and_enabled() && named(**b, key)) return *b;
   }
   return nullptr;
 }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "support/harness.h"
 
@@ -208,6 +212,53 @@ TEST_F(LifecycleTest, TransformHierarchyComposesWorldPose) {
   c->set_parent(nullptr);
   EXPECT_NEAR(c->position().y, 5.0f, 1e-5);
   EXPECT_EQ(p->children().size(), 0u);
+}
+
+// World poses are kept between changes: after each kind of change somewhere
+// up a chain (whose world poses were all read before it), every object still
+// reports the pose its local chain composes to.
+TEST_F(LifecycleTest, KeptWorldPosesFollowEveryChangeAboveThem) {
+  auto* a = h.engine.create("a");
+  auto* b = h.engine.create("b", a);
+  auto* c = h.engine.create("c", b);
+  auto* other = h.engine.create("other");
+  other->set_position({-3, 1, 2});
+  b->set_local_position({0, 0, -2});
+  c->set_local_position({1, 0, 0});
+  auto fresh = [](const GameObject* o) {
+    glm::mat4 m(1.0f);
+    for (const GameObject* x = o; x; x = x->parent())
+      m = glm::translate(glm::mat4(1.0f), x->local_position()) * glm::mat4_cast(x->local_rotation()) *
+          glm::scale(glm::mat4(1.0f), x->local_scale()) * m;
+    return m;
+  };
+  const glm::quat turn = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0));
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"root moved", [&] { a->set_position({5, 0, 1}); }},
+      {"root turned", [&] { a->set_rotation(turn); }},
+      {"middle's local position", [&] { b->set_local_position({0, 2, -3}); }},
+      {"middle's local rotation", [&] { b->set_local_rotation(turn * turn); }},
+      {"root scaled", [&] { a->set_local_scale({2, 2, 2}); }},
+      {"middle moved in world space", [&] { b->set_position({0, 0, 0}); }},
+      {"middle re-parented", [&] { b->set_parent(other, false); }},
+      {"new parent moved", [&] { other->set_position({7, 7, 7}); }},
+      {"leaf freed keeping its pose", [&] { c->set_parent(nullptr); }},
+  };
+  for (const auto& [what, change] : changes) {
+    for (GameObject* o : {a, b, c, other}) (void)o->position(), (void)o->rotation();  // all kept now
+    change();
+    for (GameObject* o : {a, b, c, other}) {
+      const glm::mat4 want = fresh(o);
+      const glm::mat4 got = o->world_matrix();
+      for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) ASSERT_NEAR(got[col][row], want[col][row], 1e-4f) << what << ": " << o->name();
+      ASSERT_NEAR(glm::distance(o->position(), glm::vec3(want[3])), 0.0f, 1e-4f) << what << ": " << o->name();
+      glm::quat r(1, 0, 0, 0);
+      for (const GameObject* x = o; x; x = x->parent()) r = x->local_rotation() * r;
+      ASSERT_GT(std::abs(glm::dot(o->rotation(), r)), 1.0f - 1e-5f) << what << ": " << o->name();
+    }
+  }
+  EXPECT_NEAR(glm::distance(c->position(), glm::vec3(fresh(c)[3])), 0.0f, 1e-4f);
 }
 
 TEST_F(LifecycleTest, LookupsSeeActiveObjectsInCreationOrder) {
