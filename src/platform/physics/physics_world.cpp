@@ -541,7 +541,29 @@ glm::bvec3 PhysicsWorld::frozen_rotation(BodyId id) const {
 }
 
 void PhysicsWorld::wake(BodyId id) {
-  if (Body* b = impl_->get(id)) b->rb->activate(true);
+  Body* b = impl_->get(id);
+  if (b == nullptr) return;
+  if (b->type == BodyType::dynamic && !b->can_sleep) {
+    b->rb->forceActivationState(DISABLE_DEACTIVATION);
+    b->rb->setDeactivationTime(0.0f);
+  } else {
+    b->rb->activate(true);
+  }
+}
+
+void PhysicsWorld::sleep(BodyId id) {
+  Body* b = impl_->get(id);
+  if (b == nullptr || b->type != BodyType::dynamic || !b->enabled) return;
+  b->rb->setLinearVelocity(btVector3(0, 0, 0));
+  b->rb->setAngularVelocity(btVector3(0, 0, 0));
+  b->rb->clearForces();
+  // Forced: a body that may not sleep on its own refuses a plain state change.
+  b->rb->forceActivationState(ISLAND_SLEEPING);
+}
+
+bool PhysicsWorld::asleep(BodyId id) const {
+  const Body* b = impl_->get(id);
+  return b != nullptr && b->rb->getActivationState() == ISLAND_SLEEPING;
 }
 
 // --- world settings ---------------------------------------------------------

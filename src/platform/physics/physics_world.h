@@ -109,8 +109,14 @@ class PhysicsWorld {
   glm::bvec3 frozen_position(BodyId id) const;
   glm::bvec3 frozen_rotation(BodyId id) const;
 
-  /// Wakes a sleeping body.
+  /// Wakes a sleeping body (one that may not sleep goes back to never sleeping).
   void wake(BodyId id);
+  /// Puts a dynamic body to sleep where it is, still: it no longer moves nor
+  /// meets the static world until a contact with a moving body, a push, a new
+  /// velocity or a new pose wakes it (the world wakes it; see `asleep`).
+  void sleep(BodyId id);
+  /// True while the body sleeps.
+  bool asleep(BodyId id) const;
 
   // --- world settings ---------------------------------------------------------
 

@@ -184,6 +184,20 @@ bool Car::play_beam_in() {
 void Car::step(float dt, const BoostOverride& boost_override) {
   if (!world_.valid(body_) || !(dt > 0.0f)) return;
   const CarInput in = controller_enabled_ ? input_ : CarInput{};
+  if (rest_.on) {
+    const bool held = world_.type(body_) == physics::BodyType::kinematic;
+    const bool still_there = rest_.held ? held && same_place(pose(), rest_.pose) : !held && world_.asleep(body_);
+    if (still_there && same_wish(in)) {
+      pending_.clear();
+      throttle_ = 0.0f;
+      return;
+    }
+    // Something wants it moving, or it was moved: the world woke it (a hit, a
+    // push, a new pose), or code placed or released a car it holds.
+    const bool slept = !rest_.held;
+    rest_ = {};
+    if (slept && !held) world_.wake(body_);
+  }
   const bool handbrake = handbrake_hold_ || in.handbrake > 0.5f;
   const physics::Pose p = pose();
   const glm::vec3 forward = p.rotation * glm::vec3(0.0f, 0.0f, -1.0f);
@@ -236,6 +250,53 @@ void Car::step(float dt, const BoostOverride& boost_override) {
   for (const Impulse& i : pending_) world_.add_impulse_at(body_, i.impulse, i.at);
   apply_air_and_stability(dt);
   update_flip_timer(dt);
+  track_rest(in);
+}
+
+bool Car::same_wish(const CarInput& in) const {
+  return in.steer == rest_.in.steer && in.gas == rest_.in.gas && in.brake == rest_.in.brake &&
+         in.handbrake == rest_.in.handbrake && in.nitro == rest_.in.nitro && handbrake_hold_ == rest_.hold &&
+         engine_running_ == rest_.engine;
+}
+
+bool Car::same_place(const physics::Pose& a, const physics::Pose& b) {
+  return a.position == b.position && a.rotation == b.rotation;
+}
+
+void Car::track_rest(const CarInput& in) {
+  // Still means on all four wheels, no drive, no nitro, the wheels where the
+  // driver wants them, and the body all but motionless, or not moved at all
+  // while the game holds it in place (a parked car is kinematic: forces do
+  // nothing to it). A second of that (the suspension has settled) and the
+  // car rests until something changes: a sleeping body, or a held one whose
+  // wheels have nothing new to find.
+  constexpr int kStillSteps = 50;
+  constexpr float kStillSpeed = 0.05f;  // m/s, and rad/s for the turning
+  const bool held = world_.type(body_) == physics::BodyType::kinematic;
+  const physics::Pose here = pose();
+  bool still = grounded_wheels() == 4 && throttle_ == 0.0f && !nitro_burning_ && !is_resetting_ &&
+               std::abs(in.steer * steer_limit() - steer_angle_) < 1e-4f;
+  if (held)
+    still = still && (rest_.still_steps == 0 || (rest_.held && same_place(here, rest_.pose)));
+  else
+    still = still && glm::length(frame_.velocity) < kStillSpeed &&  // as the step found it, before
+            glm::length(frame_.angular_velocity) < kStillSpeed;    // this step's pushes
+  const bool same = rest_.still_steps == 0 || (same_wish(in) && rest_.held == held);
+  if (!still || !same) {
+    rest_.still_steps = 0;
+    if (!still) return;
+  }
+  if (rest_.still_steps == 0) {
+    rest_.in = in;
+    rest_.hold = handbrake_hold_;
+    rest_.engine = engine_running_;
+    rest_.held = held;
+    rest_.pose = here;
+  }
+  if (++rest_.still_steps < kStillSteps) return;
+  rest_.on = true;
+  for (WheelState& w : wheels_) w.spin_speed = 0.0f;
+  if (!held) world_.sleep(body_);
 }
 
 void Car::update_wheels(float dt) {

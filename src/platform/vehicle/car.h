@@ -147,6 +147,10 @@ class Car {
 
   /// One physics step's work, before the world steps (called by the server).
   void step(float dt, const BoostOverride& boost_override);
+  /// True while the car stands asleep: it stood still on all four wheels
+  /// with nothing asking it to move for a second (a parked opponent, a car
+  /// held at the start), so it casts no rays and its body sleeps.
+  bool resting() const { return rest_.on; }
 
  private:
   void update_wheels(float dt);
@@ -157,6 +161,10 @@ class Car {
   void apply_air_and_stability(float dt);
   void update_nitro(float dt, float throttle);
   void update_flip_timer(float dt);
+  /// Whether the car may go on resting, or start to, given this step's wish.
+  bool same_wish(const CarInput& in) const;
+  static bool same_place(const physics::Pose& a, const physics::Pose& b);
+  void track_rest(const CarInput& in);
 
   physics::PhysicsWorld& world_;
   CarId id_;
@@ -194,6 +202,16 @@ class Car {
   float landing_speed_ = 0.0f;
   std::uint32_t landings_ = 0;
   float falling_speed_ = 0.0f;
+
+  // Standing still: steps in a row, and the wish it fell asleep with.
+  struct Rest {
+    bool on = false;
+    int still_steps = 0;
+    CarInput in;
+    bool hold = false, engine = false;
+    bool held = false;  // kinematic: the game holds it where it is
+    physics::Pose pose;
+  } rest_;
 
   bool is_resetting_ = false;
   float reset_timer_ = 0.0f;

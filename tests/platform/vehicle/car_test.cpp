@@ -526,3 +526,69 @@ TEST(VehicleSystemHandles, DestroyedCarsStopResolvingAndRemoveTheirBody) {
 
 }  // namespace
 }  // namespace rf::vehicle
+
+namespace rf::vehicle {
+namespace {
+
+// A car left standing rests (its body sleeps, it casts no rays) and is back
+// to driving the moment anything could move it.
+TEST_F(CarOnFlat, StandingStillItRestsAndWakesForInputAPushOrANewPlace) {
+  Car& c = make();
+  settle(c, 0.5f);
+  EXPECT_FALSE(c.resting()) << "the suspension is still settling";
+  settle(c, 1.5f);
+  ASSERT_TRUE(c.resting());
+  EXPECT_TRUE(world.asleep(c.body()));
+  const glm::vec3 standing = c.pose().position;
+  settle(c, 3.0f);
+  EXPECT_EQ(c.pose().position, standing) << "asleep, it does not creep";
+
+  CarInput gas;
+  gas.gas = 1.0f;
+  drive(c, gas, 1.0f, [] { return false; });
+  EXPECT_FALSE(c.resting());
+  EXPECT_GT(c.speed_kmh(), 20.0f) << "gas wakes it and it drives off as usual";
+
+  CarInput parked;
+  parked.handbrake = 1.0f;
+  ASSERT_GT(drive(c, parked, 10.0f, [&] { return c.resting(); }), 0.0f) << "stopped again, it rests again";
+  world.add_impulse(c.body(), glm::vec3(0.0f, 0.0f, -4000.0f));
+  drive(c, parked, 0.1f, [] { return false; });
+  EXPECT_FALSE(c.resting());
+  EXPECT_GT(c.speed_kmh(), 5.0f) << "a push wakes it";
+
+  ASSERT_GT(drive(c, parked, 10.0f, [&] { return c.resting(); }), 0.0f) << "stopped again, it rests again";
+  c.place({{20.0f, 2.0f, 0.0f}});
+  settle(c, 1.0f);
+  EXPECT_FALSE(world.asleep(c.body()));
+  EXPECT_NEAR(c.pose().position.y, standing.y, 0.05f) << "placed in the air it falls back onto its wheels";
+}
+
+TEST_F(CarOnFlat, AHeldCarRestsUntilItIsMovedOrLetGo) {
+  Car& c = make();
+  settle(c, 1.0f);
+  world.set_type(c.body(), physics::BodyType::kinematic);
+  settle(c, 1.5f);
+  ASSERT_TRUE(c.resting());
+  const float compression = c.wheels()[0].compression;
+  EXPECT_GT(compression, 0.0f);
+
+  // Lifted by code: the wheels find nothing and hang.
+  world.set_pose(c.body(), {c.pose().position + glm::vec3(0.0f, 5.0f, 0.0f), c.pose().rotation});
+  settle(c, 0.1f);
+  EXPECT_FALSE(c.resting());
+  EXPECT_EQ(c.grounded_wheels(), 0);
+
+  world.set_pose(c.body(), {c.pose().position - glm::vec3(0.0f, 5.0f, 0.0f), c.pose().rotation});
+  settle(c, 1.5f);
+  ASSERT_TRUE(c.resting());
+  world.set_type(c.body(), physics::BodyType::dynamic);
+  CarInput gas;
+  gas.gas = 1.0f;
+  drive(c, gas, 1.0f, [] { return false; });
+  EXPECT_FALSE(c.resting());
+  EXPECT_GT(c.speed_kmh(), 20.0f) << "let go, it drives";
+}
+
+}  // namespace
+}  // namespace rf::vehicle
