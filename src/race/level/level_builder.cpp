@@ -53,9 +53,17 @@ class Builder {
         catch_top_(path_.height_range().first - lt.fail_below),
         surface_(path_, profile_, catch_top_ - 0.3f, lt.track.sample_step),
         spans_(road_spans(path_, lt.gaps)),
-        render_(RenderSystem::current()) {}
+        render_(drawing_system()) {}
 
   bool valid() const { return !path_.empty(); }
+
+  // Only a render system that makes pictures gets the level's meshes: a run
+  // with no screen would build and keep them for nobody (a third of a big
+  // level's build), and nothing in the race reads them.
+  static RenderSystem* drawing_system() {
+    RenderSystem* rs = RenderSystem::current();
+    return rs && rs->drawing() ? rs : nullptr;
+  }
 
   GameObject* build() {
     Engine::BuildScope scope(engine_);
@@ -169,7 +177,8 @@ class Builder {
     GameObject* ground = child("Terrain");
     ground->set_tag("Ground");
     ground->set_layer(layers::Ground);
-    GroundBuild g = level::build_ground(surface_, spans_, step, env_look(lt_.env).ground, lt_.scenery.seed);
+    GroundBuild g =
+        level::build_ground(surface_, spans_, step, env_look(lt_.env).ground, lt_.scenery.seed, render_ != nullptr);
     auto* mc = ground->add<MeshCollider>();
     mc->mesh = std::make_shared<physics::TriangleMesh>(std::move(g.collision));
     mc->friction = 0.7f;
@@ -186,6 +195,7 @@ class Builder {
       place(o, b.centre, b.rotation);
       o->add<BoxCollider>()->size = b.size;
     }
+    if (!render_) return;
     const EnvLook& look = env_look(lt_.env);
     for (render::MeshData& m :
          barrier_meshes(path_, spans_, profile_, step, look.barrier_body, look.barrier_a, look.barrier_b))
@@ -201,7 +211,7 @@ class Builder {
       o->set_layer(layers::Ground);
       auto* mc = o->add<MeshCollider>();
       mc->mesh = std::make_shared<physics::TriangleMesh>(wedge_collision(width, r.length, r.height));
-      draw(o, render::shapes::ramp(width, r.length, r.height));
+      if (render_) draw(o, render::shapes::ramp(width, r.length, r.height));
       // The boost zone: the wedge and a car's height above its top.
       GameObject* z = child("RampZone", o);
       z->set_tag("ramp");
@@ -267,6 +277,7 @@ class Builder {
       GameObject* glow = child("Glow", o);
       glow->set_layer(layers::Markers);
       glow->set_local_position(glm::vec3(0.0f, 0.8f, 0.0f));
+      if (!render_) continue;
       render::MeshData m = render::shapes::marker(1.2f, render::rgb255(110, 255, 150));
       m.emission.assign(m.positions.size(), 1.0f);
       draw(glow, std::move(m));
@@ -309,7 +320,7 @@ class Builder {
       // Chevrons point the way the road turns next.
       const TrackFrame ahead = path_.frame(a.at + 120.0f);
       const float turn = f.tangent.x * ahead.tangent.z - f.tangent.z * ahead.tangent.x;
-      draw(o, arrow_sign(turn >= 0.0f ? 1.0f : -1.0f));
+      if (render_) draw(o, arrow_sign(turn >= 0.0f ? 1.0f : -1.0f));
       ea->Arrows.push_back(o);
     }
   }
@@ -408,7 +419,7 @@ class Builder {
   }
 
   void build_scenery() {
-    SceneryBuild s = level::build_scenery(lt_, surface_, spans_);
+    SceneryBuild s = level::build_scenery(lt_, surface_, spans_, render_ != nullptr);
     GameObject* holder = child("Scenery");
     for (render::MeshData& m : s.chunks) draw(holder, std::move(m));
     if (!s.solids.vertices.empty()) {
@@ -418,9 +429,10 @@ class Builder {
   }
 
   void build_floor() {
+    GameObject* o = child("EnvGround");
+    if (!render_) return;
     glm::vec2 centre(0.0f);
     render::MeshData m = floor_mesh(path_, lt_.env, lt_.scenery.seed, centre);
-    GameObject* o = child("EnvGround");
     o->set_position(glm::vec3(centre.x, surface_.floor_y(), centre.y));
     draw(o, std::move(m));
   }

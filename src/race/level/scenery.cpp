@@ -205,7 +205,8 @@ std::pair<float, float> TrackProximity::nearest(glm::vec3 p, float radius) const
 
 // Props ---------------------------------------------------------------------
 
-SceneryBuild build_scenery(const LevelTemplate& level, const TrackSurface& surface, const std::vector<Span>& spans) {
+SceneryBuild build_scenery(const LevelTemplate& level, const TrackSurface& surface, const std::vector<Span>& spans,
+                           bool meshes) {
   SceneryBuild out;
   const float density = level.scenery.density;
   const TrackPath& path = surface.path();
@@ -219,7 +220,7 @@ SceneryBuild build_scenery(const LevelTemplate& level, const TrackSurface& surfa
 
   // Shape variants, made once.
   std::vector<std::array<render::MeshData, kVariants>> variants(kinds.size());
-  for (std::size_t k = 0; k < kinds.size(); ++k)
+  for (std::size_t k = 0; k < kinds.size() && meshes; ++k)
     for (int v = 0; v < kVariants; ++v)
       variants[k][static_cast<std::size_t>(v)] = kinds[k].make(level.scenery.seed * 31u + static_cast<std::uint32_t>(k * 97 + v));
   std::map<int, render::MeshBuilder> chunks;
@@ -246,10 +247,15 @@ SceneryBuild build_scenery(const LevelTemplate& level, const TrackSurface& surfa
   auto place = [&](std::size_t k, float s, glm::vec3 at, glm::vec3 x_axis, float size, bool on_floor) {
     const Kind& kind = kinds[k];
     const glm::mat4 m = pose(at, x_axis, size);
-    render::MeshBuilder& b = chunk(s);
-    b.set_transform(m);
-    b.append(variants[k][static_cast<std::size_t>(dice.pick(kVariants))]);
-    b.set_transform(glm::mat4(1.0f));
+    // The variant is drawn from the dice even without meshes, so that every
+    // later prop lands where it does in a drawn build.
+    const std::size_t variant = static_cast<std::size_t>(dice.pick(kVariants));
+    if (meshes) {
+      render::MeshBuilder& b = chunk(s);
+      b.set_transform(m);
+      b.append(variants[k][variant]);
+      b.set_transform(glm::mat4(1.0f));
+    }
     if (kind.solid && !on_floor)
       add_box(out.solids, m * glm::scale(glm::mat4(1.0f), kind.solid_box));
     out.props.push_back({at, kind.radius * size, on_floor});
@@ -314,16 +320,19 @@ SceneryBuild build_scenery(const LevelTemplate& level, const TrackSurface& surfa
       for (float s = from + dice.range(0.0f, gap_each); s < to - 20.0f; s += gap_each * (env == 3 ? 1.0f : dice.range(0.7f, 1.5f))) {
         const TrackFrame f = path.frame(s);
         const glm::vec3 along(f.tangent.x, 0.0f, f.tangent.z);
-        render::MeshBuilder& b = chunk(s);
+        render::MeshBuilder scratch;
+        render::MeshBuilder& b = meshes ? chunk(s) : scratch;
         if (env == 3) {
           const float off = sd * (edge + 1.1f);
           glm::vec3 at = f.position + f.flat_right * off;
           at.y = surface.height_at(s, off) - 0.05f;
           if (near.nearest(at, edge + 4.0f).first < edge + 0.6f) continue;
           const glm::mat4 m = pose(at, -sd * f.flat_right, 1.0f);
-          b.set_transform(m);
-          b.append(render::shapes::street_lamp(8.0f));
-          b.set_transform(glm::mat4(1.0f));
+          if (meshes) {
+            b.set_transform(m);
+            b.append(render::shapes::street_lamp(8.0f));
+            b.set_transform(glm::mat4(1.0f));
+          }
           add_box(out.solids, m * glm::scale(glm::mat4(1.0f), glm::vec3(0.35f, 8.0f, 0.35f)));
           out.props.push_back({at, 0.3f, false});
           continue;
@@ -342,14 +351,15 @@ SceneryBuild build_scenery(const LevelTemplate& level, const TrackSurface& surfa
         const glm::mat4 m = pose(at, along, 1.0f);
         b.set_transform(m);
         if (env == 1) {
-          b.append(render::shapes::fence(len));
+          if (meshes) b.append(render::shapes::fence(len));
         } else if (env == 2) {
           b.set_transform(m * glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, 0.3f)));
           const float h = dice.range(7.0f, 14.0f);
-          b.append(render::shapes::mesa(glm::vec3(len, h, 9.0f), level.scenery.seed + static_cast<std::uint32_t>(s)));
+          if (meshes)
+            b.append(render::shapes::mesa(glm::vec3(len, h, 9.0f), level.scenery.seed + static_cast<std::uint32_t>(s)));
           add_box(out.solids, m * glm::scale(glm::mat4(1.0f), glm::vec3(len * 0.9f, h, 2.4f)));
         } else {
-          b.append(render::shapes::snow_bank(len, level.scenery.seed + static_cast<std::uint32_t>(s)));
+          if (meshes) b.append(render::shapes::snow_bank(len, level.scenery.seed + static_cast<std::uint32_t>(s)));
         }
         b.set_transform(glm::mat4(1.0f));
         out.props.push_back({at, env == 2 ? 2.0f : 1.2f, false});

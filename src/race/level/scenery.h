@@ -41,8 +41,10 @@ struct SceneryBuild {
   physics::TriangleMesh solids;
   std::vector<PlacedProp> props;
 };
-/// The props of a level along its road spans.
-SceneryBuild build_scenery(const LevelTemplate& level, const TrackSurface& surface, const std::vector<Span>& spans);
+/// The props of a level along its road spans. Without `meshes` the chunks stay
+/// empty; the props and their solids are the same either way.
+SceneryBuild build_scenery(const LevelTemplate& level, const TrackSurface& surface, const std::vector<Span>& spans,
+                           bool meshes = true);
 
 /// The far ground under the whole level, centred on the track, at y = 0 (the
 /// caller lifts it to the floor height); `centre` receives the xz centre.

@@ -521,7 +521,7 @@ std::vector<render::MeshData> barrier_meshes(const TrackPath& path, const std::v
 // Ground ------------------------------------------------------------------
 
 GroundBuild build_ground(const TrackSurface& surface, const std::vector<Span>& spans, float step,
-                         const GroundColours& colours, std::uint32_t seed) {
+                         const GroundColours& colours, std::uint32_t seed, bool meshes) {
   GroundBuild out;
   render::MeshBuilder b;
   const int chunk_steps = 64;
@@ -539,13 +539,14 @@ GroundBuild build_ground(const TrackSurface& surface, const std::vector<Span>& s
         for (std::size_t band : bands) {
           const glm::vec3 a = prev[band], bb = prev[band + 1], c = cur[band + 1], d = cur[band];
           add_quad(out.collision, a, bb, c, d);
+          if (!meshes) continue;
           const bool bank = band == 0 || band == 6;
           const float h = unit_hash(cell_index + seed, static_cast<std::uint32_t>(band));
           const render::Colour col =
               bank ? render::mix(colours.bank, colours.bank * 0.85f, h) : render::mix(colours.a, colours.b, h);
           b.quad(a, bb, c, d, glm::vec4(glm::vec3(col), 1.0f));
         }
-        if (++steps % chunk_steps == 0) out.chunks.push_back(b.finish());
+        if (++steps % chunk_steps == 0 && meshes) out.chunks.push_back(b.finish());
       }
       prev = std::move(cur);
     }

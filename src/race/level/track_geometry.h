@@ -151,13 +151,13 @@ struct GroundColours {
   render::Colour bank;  ///< the slope down to the floor
 };
 /// The ground beside the road and its bank down to the floor: a collision mesh
-/// and drawing chunks.
+/// and drawing chunks (none when `meshes` is false: the collision is the same).
 struct GroundBuild {
   physics::TriangleMesh collision;
   std::vector<render::MeshData> chunks;
 };
 GroundBuild build_ground(const TrackSurface& surface, const std::vector<Span>& spans, float step,
-                         const GroundColours& colours, std::uint32_t seed);
+                         const GroundColours& colours, std::uint32_t seed, bool meshes = true);
 
 /// A solid ramp wedge in its own space: low edge at z = +length/2, top edge
 /// (height) at z = -length/2, standing on y = 0. Same shape as the drawn ramp.

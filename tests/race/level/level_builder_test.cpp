@@ -4,6 +4,7 @@
 // and meshes that go away with the level.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "platform/physics/physics_system.h"
@@ -339,6 +340,67 @@ TEST(LevelBuilder, BuildsColliderOnlyWithoutARenderer) {
   const auto hit = scene.down(path.frame(300.0f).point(0.0f, 2.0f), 5.0f);
   ASSERT_TRUE(hit.has_value());
   EXPECT_EQ(hit->object->name(), "Road");
+}
+
+// A run with no screen skips the level's meshes; what the cars touch must not
+// change with it (one level of each environment: each has its own props).
+TEST(LevelBuilder, ARendererThatMakesNoPicturesGetsNoMeshesAndTheSameColliders) {
+  struct Piece {
+    std::string name;
+    glm::vec3 position, centre, size;
+    glm::quat rotation;
+    bool trigger;
+    std::shared_ptr<const physics::TriangleMesh> mesh;
+  };
+  // One scene (and so one current render system) at a time.
+  auto build = [](const LevelTemplate& lt, bool drawing, std::size_t& drawn_meshes) {
+    Scene scene;
+    scene.render->set_drawing(drawing);
+    const int before = scene.render->renderer().mesh_count();
+    GameObject* root = scene.build(lt);
+    std::vector<Piece> out;
+    if (!root) return out;
+    drawn_meshes = root->get_all_in_children<MeshRenderer>().size();
+    EXPECT_EQ(scene.render->renderer().mesh_count() - before, drawing ? static_cast<int>(drawn_meshes) : 0);
+    EXPECT_NE(root->find_child("Scenery") ? root->find_child("Scenery")->find_child("SceneryObstacles") : nullptr,
+              nullptr);
+    for (Collider* c : root->get_all_in_children<Collider>()) {
+      Piece p{c->object().name(), c->object().position(), c->center, glm::vec3(0.0f), c->object().rotation(),
+              c->is_trigger, nullptr};
+      if (auto* box = dynamic_cast<BoxCollider*>(c)) p.size = box->size;
+      if (auto* mesh = dynamic_cast<MeshCollider*>(c)) p.mesh = mesh->mesh;
+      out.push_back(std::move(p));
+    }
+    return out;
+  };
+  std::map<int, const LevelTemplate*> by_env;
+  for (const auto& [n, lt] : shipped()) by_env.emplace(lt.env, &lt);
+  ASSERT_EQ(by_env.size(), 4u);
+  for (const auto& [env, lt] : by_env) {
+    SCOPED_TRACE(lt->file);
+    std::size_t drawn_meshes = 0, blind_meshes = 0;
+    const std::vector<Piece> a = build(*lt, true, drawn_meshes);
+    const std::vector<Piece> b = build(*lt, false, blind_meshes);
+    EXPECT_GT(drawn_meshes, 20u);
+    EXPECT_EQ(blind_meshes, 0u);
+    ASSERT_EQ(a.size(), b.size());
+    std::size_t mesh_triangles = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      SCOPED_TRACE(a[i].name);
+      ASSERT_EQ(a[i].name, b[i].name);
+      EXPECT_EQ(a[i].position, b[i].position);
+      EXPECT_EQ(a[i].rotation, b[i].rotation);
+      EXPECT_EQ(a[i].centre, b[i].centre);
+      EXPECT_EQ(a[i].size, b[i].size);
+      EXPECT_EQ(a[i].trigger, b[i].trigger);
+      ASSERT_EQ(a[i].mesh == nullptr, b[i].mesh == nullptr);
+      if (!a[i].mesh) continue;
+      EXPECT_TRUE(a[i].mesh->vertices == b[i].mesh->vertices);
+      EXPECT_TRUE(a[i].mesh->indices == b[i].mesh->indices);
+      mesh_triangles += a[i].mesh->triangle_count();
+    }
+    EXPECT_GT(mesh_triangles, 1000u);
+  }
 }
 
 TEST(LevelBuilder, ATrackWithoutLengthBuildsNothingAndSaysSo) {
