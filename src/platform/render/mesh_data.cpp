@@ -1,6 +1,7 @@
 // Mesh data checks and the flat-shading mesh builder.
 #include "platform/render/mesh_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -62,7 +63,9 @@ void MeshBuilder::triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, Colour colour)
   const std::uint32_t i0 = push_vertex(a, n, colour, {0, 0});
   const std::uint32_t i1 = push_vertex(b, n, colour, {1, 0});
   const std::uint32_t i2 = push_vertex(c, n, colour, {1, 1});
-  data_.indices.insert(data_.indices.end(), {i0, i1, i2});
+  data_.indices.push_back(i0);
+  data_.indices.push_back(i1);
+  data_.indices.push_back(i2);
 }
 
 void MeshBuilder::quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, Colour colour) {
@@ -92,8 +95,16 @@ void MeshBuilder::quad_uv(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, gl
   auto good = [](glm::vec3 p, glm::vec3 q, glm::vec3 r, glm::vec3 nn) {
     return glm::dot(glm::cross(q - p, r - p), nn) > 1e-12f;
   };
-  if (good(a, b, c, n)) data_.indices.insert(data_.indices.end(), {i0, i1, i2});
-  if (good(a, c, d, n)) data_.indices.insert(data_.indices.end(), {i0, i2, i3});
+  if (good(a, b, c, n)) {
+    data_.indices.push_back(i0);
+    data_.indices.push_back(i1);
+    data_.indices.push_back(i2);
+  }
+  if (good(a, c, d, n)) {
+    data_.indices.push_back(i0);
+    data_.indices.push_back(i2);
+    data_.indices.push_back(i3);
+  }
 }
 
 void MeshBuilder::polygon(const std::vector<glm::vec3>& points, Colour colour) {
@@ -222,24 +233,46 @@ void MeshBuilder::ball(glm::vec3 centre, glm::vec3 radii, int subdivisions, floa
   for (const Tri& t : tris) triangle(place(t.a), place(t.b), place(t.c), colour);
 }
 
+namespace {
+
+// Room for `extra` more elements, growing at least geometrically: scenery
+// chunks are made of thousands of appends, and each stream reallocating on
+// its own showed in the level build.
+template <class T>
+void make_room(std::vector<T>& v, std::size_t extra) {
+  const std::size_t need = v.size() + extra;
+  if (need > v.capacity()) v.reserve(std::max(need, 2 * v.capacity()));
+}
+
+}  // namespace
+
 void MeshBuilder::append(const MeshData& other) {
-  const auto base = static_cast<std::uint32_t>(data_.positions.size());
+  const std::size_t base = data_.positions.size();
+  const std::size_t n = other.positions.size();
   const bool flip = glm::determinant(glm::mat3(transform_)) < 0.0f;
-  for (std::size_t i = 0; i < other.positions.size(); ++i) {
-    const glm::vec3 p = glm::vec3(transform_ * glm::vec4(other.positions[i], 1.0f));
-    glm::vec3 n = i < other.normals.size() ? other.normals[i] : glm::vec3(0, 1, 0);
-    n = glm::normalize(normal_matrix_ * n);
-    const Colour c = i < other.colours.size() ? other.colours[i] : Colour(1.0f);
-    const glm::vec2 uv = i < other.uvs.size() ? other.uvs[i] : glm::vec2(0.0f);
-    const std::uint32_t v = push_vertex(p, n, c, uv);
-    if (i < other.emission.size()) data_.emission[v] = other.emission[i];
+  make_room(data_.positions, n);
+  make_room(data_.normals, n);
+  make_room(data_.colours, n);
+  make_room(data_.uvs, n);
+  make_room(data_.emission, n);
+  for (std::size_t i = 0; i < n; ++i) {
+    data_.positions.push_back(glm::vec3(transform_ * glm::vec4(other.positions[i], 1.0f)));
+    const glm::vec3 normal = i < other.normals.size() ? other.normals[i] : glm::vec3(0, 1, 0);
+    data_.normals.push_back(glm::normalize(normal_matrix_ * normal));
+    data_.colours.push_back(i < other.colours.size() ? other.colours[i] : Colour(1.0f));
+    data_.uvs.push_back(i < other.uvs.size() ? other.uvs[i] : glm::vec2(0.0f));
+    data_.emission.push_back(i < other.emission.size() ? other.emission[i] : emission_);
   }
+  const auto b0 = static_cast<std::uint32_t>(base);
+  make_room(data_.indices, other.indices.size() - other.indices.size() % 3);
   for (std::size_t i = 0; i + 2 < other.indices.size(); i += 3) {
-    const std::uint32_t a = base + other.indices[i];
-    std::uint32_t b = base + other.indices[i + 1];
-    std::uint32_t c = base + other.indices[i + 2];
+    const std::uint32_t a = b0 + other.indices[i];
+    std::uint32_t b = b0 + other.indices[i + 1];
+    std::uint32_t c = b0 + other.indices[i + 2];
     if (flip) std::swap(b, c);
-    data_.indices.insert(data_.indices.end(), {a, b, c});
+    data_.indices.push_back(a);
+    data_.indices.push_back(b);
+    data_.indices.push_back(c);
   }
 }
 

@@ -132,6 +132,14 @@ std::vector<MeshData> split_into_cells(const MeshData& d, const Bounds& b) {
     if (tris.empty()) continue;
     ++round;
     MeshData part;
+    // At most three vertices a triangle (flat-shaded meshes are close to it).
+    const std::size_t most = 3 * tris.size();
+    part.indices.reserve(most);
+    part.positions.reserve(most);
+    if (!d.normals.empty()) part.normals.reserve(most);
+    if (!d.colours.empty()) part.colours.reserve(most);
+    if (!d.uvs.empty()) part.uvs.reserve(most);
+    if (!d.emission.empty()) part.emission.reserve(most);
     for (std::uint32_t t : tris) {
       for (std::uint32_t k = 0; k < 3; ++k) {
         const std::uint32_t v = d.indices[t + k];
