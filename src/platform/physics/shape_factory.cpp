@@ -46,9 +46,26 @@ btCollisionShape* make_mesh(BuiltShape& out, const ShapeDesc& desc, bool moving,
   const TriangleMesh* mesh = desc.mesh.get();
   const bool empty = mesh == nullptr || mesh->indices.size() < 3 || mesh->vertices.empty();
   bool bad_index = false;
+  // The box around the triangles' corners, found on the way: Bullet would
+  // otherwise walk every triangle six times for it (once per face of the box).
+  // Its own pass finds the same extreme corners, so the tree is the same.
+  glm::vec3 lo(BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT);
   if (!empty) {
     const auto n = static_cast<std::uint32_t>(mesh->vertices.size());
-    bad_index = std::any_of(mesh->indices.begin(), mesh->indices.end(), [n](std::uint32_t i) { return i >= n; });
+    const std::size_t used = mesh->indices.size() - mesh->indices.size() % 3;
+    for (std::size_t k = 0; k < used && !bad_index; ++k) {
+      const std::uint32_t i = mesh->indices[k];
+      if (i >= n) {
+        bad_index = true;
+        break;
+      }
+      const glm::vec3& v = mesh->vertices[i];
+      for (int a = 0; a < 3; ++a) {
+        if (v[a] > hi[a]) hi[a] = v[a];
+        if (v[a] < lo[a]) lo[a] = v[a];
+      }
+    }
+    for (std::size_t k = used; k < mesh->indices.size(); ++k) bad_index = bad_index || mesh->indices[k] >= n;
   }
   if (empty || bad_index || moving) {
     log::problem(empty       ? "physics: triangle mesh is empty, using a small box"
@@ -64,6 +81,7 @@ btCollisionShape* make_mesh(BuiltShape& out, const ShapeDesc& desc, bool moving,
       triangles, reinterpret_cast<int*>(const_cast<std::uint32_t*>(mesh->indices.data())),
       static_cast<int>(3 * sizeof(std::uint32_t)), static_cast<int>(mesh->vertices.size()),
       const_cast<btScalar*>(&mesh->vertices[0].x), static_cast<int>(sizeof(glm::vec3)));
+  out.mesh_interface->setPremadeAabb(to_bt(lo), to_bt(hi));
   auto shape = std::make_unique<btBvhTriangleMeshShape>(out.mesh_interface.get(), true, true);
   // Without this a box sliding over the mesh catches on the edges between
   // triangles and is thrown sideways (a car's floor on a ramp). Filled per

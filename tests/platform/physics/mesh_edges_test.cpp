@@ -178,5 +178,55 @@ TEST(MeshEdges, MeshShapesStartWithNothingFilled) {
   EXPECT_EQ(static_cast<btBvhTriangleMeshShape*>(s.root)->getTriangleInfoMap(), lazy);
 }
 
+// The server hands Bullet the box around a mesh instead of letting it walk the
+// triangles for it; the box, and so the quantized tree, must be the ones
+// Bullet finds itself (a corner no triangle uses stays out of both).
+TEST(MeshShapes, TheGivenBoxAndTreeAreTheOnesBulletFindsItself) {
+  Mesh unused_corner = bumpy_grid(6, 2.0f, 0.4f, 5);
+  unused_corner.add({500.0f, -300.0f, 800.0f});
+  struct Case {
+    const char* name;
+    Mesh mesh;
+  };
+  const std::vector<Case> cases = {
+      {"rough grid", bumpy_grid(30, 0.5f, 0.6f, 2)},
+      {"ramp on a road", wedge_on_road()},
+      {"shared edges and slivers", awkward()},
+      {"a corner no triangle uses", unused_corner},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Built own = build(c.mesh);
+    ShapeDesc d;
+    d.type = ShapeType::triangle_mesh;
+    auto tm = std::make_shared<TriangleMesh>();
+    tm->vertices = c.mesh.v;
+    tm->indices = c.mesh.i;
+    d.mesh = tm;
+    detail::BuiltShape s = detail::build_shape(d, glm::vec3(0.0f), false);
+    ASSERT_TRUE(s.is_mesh);
+    auto* given = static_cast<btBvhTriangleMeshShape*>(s.root);
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_EQ(given->getLocalAabbMin()[a], own.shape->getLocalAabbMin()[a]) << "axis " << a;
+      EXPECT_EQ(given->getLocalAabbMax()[a], own.shape->getLocalAabbMax()[a]) << "axis " << a;
+    }
+    EXPECT_LT(given->getLocalAabbMax().x(), 400.0f);
+    btOptimizedBvh* tree_given = given->getOptimizedBvh();
+    btOptimizedBvh* tree_own = own.shape->getOptimizedBvh();
+    ASSERT_TRUE(tree_given && tree_own);
+    ASSERT_TRUE(tree_given->isQuantized());
+    const auto& na = tree_given->getQuantizedNodeArray();
+    const auto& nb = tree_own->getQuantizedNodeArray();
+    ASSERT_EQ(na.size(), nb.size());
+    for (int i = 0; i < na.size(); ++i) {
+      for (int a = 0; a < 3; ++a) {
+        EXPECT_EQ(na[i].m_quantizedAabbMin[a], nb[i].m_quantizedAabbMin[a]) << "node " << i;
+        EXPECT_EQ(na[i].m_quantizedAabbMax[a], nb[i].m_quantizedAabbMax[a]) << "node " << i;
+      }
+      EXPECT_EQ(na[i].m_escapeIndexOrTriangleIndex, nb[i].m_escapeIndexOrTriangleIndex) << "node " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rf::physics
