@@ -45,11 +45,19 @@ enum class ShapeType : std::uint8_t { box, sphere, capsule, compound, triangle_m
 
 /// Indexed triangles in the body's local space. Shared so that several static
 /// bodies (or a rebuilt one) reuse the same vertex data.
+namespace detail {
+struct RayGrid;
+}
+
 struct TriangleMesh {
   std::vector<glm::vec3> vertices;
   std::vector<std::uint32_t> indices;  // three per triangle
 
   std::size_t triangle_count() const { return indices.size() / 3; }
+
+  /// Made by the ray queries on first use: the triangles filed by where they
+  /// lie across (x, z), so a short, steep ray (a wheel's) tests a handful.
+  mutable std::shared_ptr<const detail::RayGrid> ray_grid;
 };
 
 struct ChildShape;

@@ -152,6 +152,10 @@ struct PhysicsWorld::Impl {
     // Only moving bodies get their bounds refreshed each step; teleported
     // static bodies refresh theirs in set_pose.
     world.setForceUpdateAllAabbs(false);
+    // A moving body's broadphase box reaches ahead of it by half its size:
+    // without that the zones that ride along with the player (hundreds of
+    // metres long) and the cars were re-filed, and paired anew, every step.
+    broadphase.setVelocityPrediction(1.0f);
     gContactAddedCallback = smooth_mesh_contact;
   }
 

@@ -83,6 +83,7 @@ btCollisionShape* make_mesh(BuiltShape& out, const ShapeDesc& desc, bool moving,
       const_cast<btScalar*>(&mesh->vertices[0].x), static_cast<int>(sizeof(glm::vec3)));
   out.mesh_interface->setPremadeAabb(to_bt(lo), to_bt(hi));
   auto shape = std::make_unique<btBvhTriangleMeshShape>(out.mesh_interface.get(), true, true);
+  shape->setUserPointer(const_cast<TriangleMesh*>(mesh));  // the ray queries read it in place
   // Without this a box sliding over the mesh catches on the edges between
   // triangles and is thrown sideways (a car's floor on a ramp). Filled per
   // triangle on first contact: most of a track's triangles are never touched.

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+#include <optional>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -436,6 +440,94 @@ TEST(PhysicsRays, HitsStaticTriangleMesh) {
   const BodyId ball = world.create_body(ball_desc({0, 3, 0}, 4));
   for (int i = 0; i < 150; ++i) world.step(kDt);
   EXPECT_NEAR(world.pose(ball).position.y, 1.5f, 0.05f);
+}
+
+// Short steep rays (a wheel's) look only at the triangles filed under the
+// cells they cross; long or flat ones walk the mesh's tree. Both must find
+// what testing every triangle finds: a bumpy, turned and moved ground of
+// uneven triangles, with a wall and an overhang on it.
+TEST(PhysicsRays, ShortAndLongRaysOnAMeshFindWhatEveryTriangleWouldGive) {
+  auto mesh = std::make_shared<TriangleMesh>();
+  const int n = 40;
+  for (int z = 0; z <= n; ++z)
+    for (int x = 0; x <= n; ++x) {
+      const float fx = static_cast<float>(x), fz = static_cast<float>(z);
+      mesh->vertices.push_back({fx * 3.0f + 0.7f * std::sin(fz), std::sin(fx * 0.5f) * std::cos(fz * 0.3f) * 2.0f,
+                                fz * 2.5f + 0.5f * std::cos(fx)});
+    }
+  for (int z = 0; z < n; ++z)
+    for (int x = 0; x < n; ++x) {
+      const std::uint32_t a = static_cast<std::uint32_t>(z * (n + 1) + x), b = a + 1, c = a + n + 1, d = c + 1;
+      mesh->indices.insert(mesh->indices.end(), {a, c, b, b, c, d});
+    }
+  auto quad = [&](glm::vec3 p, glm::vec3 q, glm::vec3 r, glm::vec3 t) {
+    const auto i = static_cast<std::uint32_t>(mesh->vertices.size());
+    mesh->vertices.insert(mesh->vertices.end(), {p, q, r, t});
+    mesh->indices.insert(mesh->indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
+  };
+  quad({30, -3, 20}, {30, 6, 20}, {30, 6, 60}, {30, -3, 60});   // a wall across x = 30
+  quad({50, 3, 30}, {70, 3, 30}, {70, 3, 50}, {50, 3, 50});     // a roof over part of it
+
+  PhysicsWorld world;
+  BodyDesc d;
+  d.type = BodyType::static_body;
+  d.shape = ShapeDesc::triangle_mesh(mesh);
+  d.pose.position = {-40, 1, 7};
+  d.pose.rotation = glm::angleAxis(0.4f, glm::normalize(glm::vec3(0.1f, 1.0f, 0.05f)));
+  world.create_body(d);
+
+  const btTransform to_local = btTransform(btQuaternion(d.pose.rotation.x, d.pose.rotation.y, d.pose.rotation.z,
+                                                        d.pose.rotation.w),
+                                           btVector3(d.pose.position.x, d.pose.position.y, d.pose.position.z))
+                                   .inverse();
+  auto every_triangle = [&](glm::vec3 from, glm::vec3 dir, float len) -> std::optional<float> {
+    const glm::vec3 to = from + glm::normalize(dir) * len;
+    struct Best final : btTriangleRaycastCallback {
+      using btTriangleRaycastCallback::btTriangleRaycastCallback;
+      float best = 2.0f;
+      btScalar reportHit(const btVector3&, btScalar f, int, int) override {
+        best = std::min(best, static_cast<float>(f));
+        return f;
+      }
+    } cb(to_local * btVector3(from.x, from.y, from.z), to_local * btVector3(to.x, to.y, to.z));
+    for (std::size_t t = 0; t < mesh->triangle_count(); ++t) {
+      btVector3 tri[3];
+      for (int i = 0; i < 3; ++i) {
+        const glm::vec3& v = mesh->vertices[mesh->indices[3 * t + i]];
+        tri[i] = btVector3(v.x, v.y, v.z);
+      }
+      cb.processTriangle(tri, 0, static_cast<int>(t));
+    }
+    if (cb.best > 1.0f) return std::nullopt;
+    return cb.best * len;
+  };
+
+  std::uint32_t seed = 12345;
+  auto rnd = [&seed](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  int hits = 0, misses = 0, steep_hits = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const bool steep = i % 3 != 0;
+    const glm::vec3 from{rnd(-60.0f, 120.0f), rnd(-2.0f, 12.0f), rnd(-30.0f, 130.0f)};
+    const glm::vec3 dir = steep ? glm::vec3(rnd(-0.3f, 0.3f), -1.0f, rnd(-0.3f, 0.3f))
+                                : glm::vec3(rnd(-1.0f, 1.0f), rnd(-0.5f, 0.2f), rnd(-1.0f, 1.0f));
+    const float len = steep ? rnd(0.5f, 6.0f) : rnd(20.0f, 200.0f);
+    const auto want = every_triangle(from, dir, len);
+    const auto got = world.raycast(from, dir, len);
+    ASSERT_EQ(got.has_value(), want.has_value()) << "ray " << i << (steep ? " (steep)" : " (long)");
+    if (!want) {
+      ++misses;
+      continue;
+    }
+    ++hits;
+    steep_hits += steep;
+    EXPECT_NEAR(got->distance, *want, 1e-3f * std::max(1.0f, len)) << "ray " << i;
+  }
+  EXPECT_GT(steep_hits, 100);
+  EXPECT_GT(hits - steep_hits, 100);
+  EXPECT_GT(misses, 300);
 }
 
 TEST(PhysicsRays, CameraRayThroughScreenPoints) {
