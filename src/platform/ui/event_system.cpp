@@ -136,12 +136,14 @@ void EventSystem::process(Engine& engine, std::span<const PointerEvent> events) 
   for (const PointerEvent& e : queued) handle(engine, e);
 }
 
-void EventSystem::handle(Engine& engine, const PointerEvent& e) {
+void EventSystem::handle(Engine& engine, const PointerEvent& e, bool laid_out) {
   // Handlers change what is shown; presses and releases must see the current layout.
-  if (e.phase != PointerPhase::move)
-    layout_all(engine);
-  else
-    layout_stale(engine);
+  if (!laid_out) {
+    if (e.phase != PointerPhase::move)
+      layout_all(engine);
+    else
+      layout_stale(engine);
+  }
   Pointer& p = pointers_[e.id];
   switch (e.phase) {
     case PointerPhase::down:
@@ -311,7 +313,7 @@ bool press_widget(Engine& engine, const Selectable& w, int pointer) {
   layout_all(engine);
   EventSystem& es = EventSystem::current();
   glm::vec2 at = window_center(w.object());
-  es.handle(engine, {pointer, PointerPhase::down, at});
+  es.handle(engine, {pointer, PointerPhase::down, at}, true);
   return es.press_target(pointer) == &w.object();
 }
 
@@ -328,7 +330,7 @@ bool click_widget(Engine& engine, const Selectable& w, int pointer) {
   EventSystem& es = EventSystem::current();
   glm::vec2 at = window_center(w.object());
   const std::uint64_t before = es.click_count();
-  es.handle(engine, {pointer, PointerPhase::down, at});
+  es.handle(engine, {pointer, PointerPhase::down, at}, true);
   es.handle(engine, {pointer, PointerPhase::up, at});
   return es.click_count() != before && es.last_click_id() == id;
 }

@@ -39,8 +39,9 @@ class EventSystem {
   void inject(const PointerEvent& e) { queue_.push_back(e); }
   /// Lays the canvases out, then delivers `events` and the queued ones, in that order.
   void process(Engine& engine, std::span<const PointerEvent> events = {});
-  /// Delivers one event at once.
-  void handle(Engine& engine, const PointerEvent& e);
+  /// Delivers one event at once. `laid_out`: the caller has just laid the
+  /// canvases out and nothing has changed since.
+  void handle(Engine& engine, const PointerEvent& e, bool laid_out = false);
   /// Forgets every pointer (without sending anything).
   void reset();
 
