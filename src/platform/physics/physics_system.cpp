@@ -365,6 +365,15 @@ void PhysicsSystem::sync_now() {
   for (RigidBody* rb : list) rebuild(rb);
   std::vector<Collider*> todo;
   todo.swap(pending_colliders_);
+  // A level's first sync makes its road, ground and prop meshes at once: their
+  // trees are built side by side before the bodies are made one by one.
+  std::vector<std::shared_ptr<const physics::TriangleMesh>> meshes;
+  for (Collider* c : todo) {
+    auto* mc = dynamic_cast<MeshCollider*>(c);
+    if (mc && mc->mesh && c->own_.is_null() && c->registered_ && c->is_active_and_enabled() && !in_compound(c))
+      meshes.push_back(mc->mesh);
+  }
+  if (meshes.size() > 1) world_.prepare_meshes(meshes);
   for (Collider* c : todo) {
     c->pending_ = false;
     if (!c->registered_ || !c->is_active_and_enabled()) continue;
@@ -387,6 +396,7 @@ void PhysicsSystem::sync_now() {
     }
     build_own(c);
   }
+  world_.clear_prepared_meshes();
 }
 
 void PhysicsSystem::push_kinematic_poses() {

@@ -179,6 +179,8 @@ struct PhysicsWorld::Impl {
 
   void add_to_world(Body& b) { world.addRigidBody(b.rb.get(), 1, -1); }
 
+  detail::PreparedMeshes prepared;
+
   // Rebuilds the body's broadphase entry so that its pairs are filtered anew.
   void refresh_pairs(Body& b) {
     if (b.rb->getBroadphaseHandle() != nullptr) world.refreshBroadphaseProxy(b.rb.get());
@@ -245,6 +247,12 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 // --- making and removing bodies ------------------------------------------
 
+void PhysicsWorld::prepare_meshes(const std::vector<std::shared_ptr<const TriangleMesh>>& meshes) {
+  impl_->prepared.prepare(meshes);
+}
+void PhysicsWorld::clear_prepared_meshes() { impl_->prepared.clear(); }
+std::size_t PhysicsWorld::prepared_mesh_count() const { return impl_->prepared.size(); }
+
 BodyId PhysicsWorld::create_body(const BodyDesc& desc) {
   auto body = std::make_unique<Body>();
   Body& b = *body;
@@ -272,7 +280,10 @@ BodyId PhysicsWorld::create_body(const BodyDesc& desc) {
     }
     b.com = desc.center_of_mass;
   }
-  b.shape = detail::build_shape(desc.shape, b.com, b.type != BodyType::static_body);
+  std::optional<detail::BuiltShape> ready;
+  if (desc.shape.type == ShapeType::triangle_mesh && b.type == BodyType::static_body)
+    ready = impl_->prepared.take(desc.shape.mesh.get());
+  b.shape = ready ? std::move(*ready) : detail::build_shape(desc.shape, b.com, b.type != BodyType::static_body);
 
   btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, b.shape.root);
   info.m_friction = desc.friction;

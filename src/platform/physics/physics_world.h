@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/physics/layer_table.h"
 #include "platform/physics/physics_types.h"
@@ -40,6 +41,14 @@ class PhysicsWorld {
   /// (a triangle mesh on a moving body, an empty mesh, a bad size) is logged
   /// and falls back to the nearest thing that works.
   BodyId create_body(const BodyDesc& desc);
+  /// Builds the collision trees of big static meshes side by side on worker
+  /// threads, for bodies about to be made of them: create_body takes the
+  /// prepared tree (the one it would build) instead of building it. Trees
+  /// not taken are dropped by clear_prepared_meshes().
+  void prepare_meshes(const std::vector<std::shared_ptr<const TriangleMesh>>& meshes);
+  void clear_prepared_meshes();
+  /// Trees prepared and not yet taken.
+  std::size_t prepared_mesh_count() const;
   /// Removes the body; its contact partners get their exit on the next step.
   void destroy_body(BodyId id);
   /// True while the handle names a live body.

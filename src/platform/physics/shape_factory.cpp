@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/core/log.h"
 #include "platform/physics/bullet_convert.h"
@@ -156,6 +158,60 @@ BuiltShape build_shape(const ShapeDesc& desc, glm::vec3 center_of_mass, bool mov
   out.root = shape;
   if (out.inner_radius > 1e8f) out.inner_radius = 0.0f;
   return out;
+}
+
+namespace {
+
+// Below this a tree builds in well under a millisecond: not worth a thread.
+constexpr std::size_t kPrepareTriangles = 2048;
+constexpr std::size_t kMaxPrepareThreads = 4;
+
+// The checks make_mesh logs about, without logging (they run off the main thread).
+bool well_formed(const TriangleMesh& m) {
+  if (m.indices.size() < 3 || m.vertices.empty()) return false;
+  const auto n = static_cast<std::uint32_t>(m.vertices.size());
+  return std::none_of(m.indices.begin(), m.indices.end(), [n](std::uint32_t i) { return i >= n; });
+}
+
+}  // namespace
+
+void PreparedMeshes::prepare(const std::vector<std::shared_ptr<const TriangleMesh>>& meshes) {
+  std::vector<std::shared_ptr<const TriangleMesh>> big;
+  for (const auto& m : meshes)
+    if (m && m->triangle_count() >= kPrepareTriangles && well_formed(*m) &&
+        std::none_of(big.begin(), big.end(), [&m](const auto& b) { return b.get() == m.get(); }))
+      big.push_back(m);
+  if (big.size() < 2) return;
+  std::vector<BuiltShape> built(big.size());
+  auto build = [&big, &built](std::size_t from, std::size_t step) {
+    for (std::size_t i = from; i < big.size(); i += step)
+      built[i] = build_shape(ShapeDesc::triangle_mesh(big[i]), glm::vec3(0.0f), false);
+  };
+  const std::size_t threads = std::min(big.size(), kMaxPrepareThreads);
+  std::vector<std::thread> workers;
+  std::size_t started = 1;
+  for (; started < threads; ++started) {
+    try {
+      workers.emplace_back(build, started, threads);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the rest is built here
+    }
+  }
+  build(0, threads);
+  for (std::thread& w : workers) w.join();
+  // Shares the workers could not take for want of a thread.
+  for (std::size_t s = started; s < threads; ++s) build(s, threads);
+  for (std::size_t i = 0; i < big.size(); ++i) ready_.emplace_back(big[i].get(), std::move(built[i]));
+}
+
+std::optional<BuiltShape> PreparedMeshes::take(const TriangleMesh* mesh) {
+  for (auto it = ready_.begin(); it != ready_.end(); ++it) {
+    if (it->first != mesh) continue;
+    std::optional<BuiltShape> out(std::move(it->second));
+    ready_.erase(it);
+    return out;
+  }
+  return std::nullopt;
 }
 
 }  // namespace rf::physics::detail

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
@@ -28,5 +30,26 @@ struct BuiltShape {
 /// mesh on a moving body becomes a small box (logged) and `is_mesh` tells the
 /// caller which one it got.
 BuiltShape build_shape(const ShapeDesc& desc, glm::vec3 center_of_mass, bool moving);
+
+/// Mesh shapes built ahead for bodies about to be made. The tree of a big
+/// mesh is most of the cost of its body, and the trees of a level's road,
+/// ground and props do not depend on each other, so they are built side by
+/// side on worker threads.
+class PreparedMeshes {
+ public:
+  /// Builds the shapes of the big, well-formed meshes among these (at least
+  /// two, or nothing is gained); the others are left to build_shape, which
+  /// says what is wrong with them. Returns when all are built.
+  void prepare(const std::vector<std::shared_ptr<const TriangleMesh>>& meshes);
+  /// The shape prepared for `mesh` (what build_shape gives for it on a static
+  /// body), taken once; nothing when none was prepared.
+  std::optional<BuiltShape> take(const TriangleMesh* mesh);
+  /// Drops the shapes nobody took.
+  void clear() { ready_.clear(); }
+  [[nodiscard]] std::size_t size() const { return ready_.size(); }
+
+ private:
+  std::vector<std::pair<const TriangleMesh*, BuiltShape>> ready_;
+};
 
 }  // namespace rf::physics::detail

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -528,6 +529,76 @@ TEST(PhysicsRays, ShortAndLongRaysOnAMeshFindWhatEveryTriangleWouldGive) {
   EXPECT_GT(steep_hits, 100);
   EXPECT_GT(hits - steep_hits, 100);
   EXPECT_GT(misses, 300);
+}
+
+// A bumpy grid of (n x n) cells, two triangles each, at `origin`.
+std::shared_ptr<TriangleMesh> bumpy_mesh(int n, glm::vec3 origin, float phase) {
+  auto m = std::make_shared<TriangleMesh>();
+  for (int z = 0; z <= n; ++z)
+    for (int x = 0; x <= n; ++x)
+      m->vertices.push_back(origin + glm::vec3(x, 0.4f * std::sin(0.7f * x + phase) * std::cos(0.5f * z), z));
+  auto at = [n](int x, int z) { return static_cast<std::uint32_t>(z * (n + 1) + x); };
+  for (int z = 0; z < n; ++z)
+    for (int x = 0; x < n; ++x)
+      m->indices.insert(m->indices.end(), {at(x, z), at(x, z + 1), at(x + 1, z), at(x + 1, z), at(x, z + 1),
+                                           at(x + 1, z + 1)});
+  return m;
+}
+
+// Trees built ahead on worker threads are taken by the bodies made of their
+// meshes, once each, and collide exactly as the trees a body builds itself.
+TEST(PhysicsMeshes, PreparedTreesAreTakenOnceAndCollideAsBuiltOnes) {
+  const auto a = bumpy_mesh(40, {-100, 0, -20}, 0.0f), b = bumpy_mesh(40, {-20, 0, -20}, 1.0f),
+             c = bumpy_mesh(40, {60, 0, -20}, 2.0f), small = bumpy_mesh(4, {0, 5, 40}, 0.0f);
+  auto broken = bumpy_mesh(40, {0, 0, 100}, 0.0f);
+  broken->indices.back() = 1u << 30;
+  auto make = [&](bool prepare) {
+    auto w = std::make_unique<PhysicsWorld>();
+    if (prepare) {
+      w->prepare_meshes({a, b, c, a, small, broken, nullptr});
+      EXPECT_EQ(w->prepared_mesh_count(), 3u) << "the three big well-formed meshes, the repeated one once";
+    }
+    std::uint64_t user = 10;
+    for (const auto& m : {a, a, b, c, small}) {
+      BodyDesc d;
+      d.type = BodyType::static_body;
+      d.shape = ShapeDesc::triangle_mesh(m);
+      d.user_id = ++user;
+      w->create_body(d);
+    }
+    if (prepare) EXPECT_EQ(w->prepared_mesh_count(), 0u) << "every prepared tree was taken";
+    return w;
+  };
+  const auto built = make(false), prepared = make(true);
+  int hits = 0;
+  for (float x = -105.0f; x <= 105.0f; x += 3.7f)
+    for (float z = -25.0f; z <= 50.0f; z += 2.9f) {
+      const auto h1 = built->raycast({x, 20, z}, {0.1f, -1, 0.05f}, 50.0f);
+      const auto h2 = prepared->raycast({x, 20, z}, {0.1f, -1, 0.05f}, 50.0f);
+      ASSERT_EQ(h1.has_value(), h2.has_value()) << x << "," << z;
+      if (!h1) continue;
+      ++hits;
+      EXPECT_EQ(h1->user_id, h2->user_id);
+      EXPECT_EQ(h1->point, h2->point);
+      EXPECT_EQ(h1->normal, h2->normal);
+    }
+  EXPECT_GT(hits, 300);
+  // A ball rolling down the bumps takes the same path on both.
+  BodyId balls[2];
+  PhysicsWorld* worlds[2] = {built.get(), prepared.get()};
+  for (int i = 0; i < 2; ++i) balls[i] = worlds[i]->create_body(ball_desc({-5.3f, 3, 1.7f}, 99));
+  for (int s = 0; s < 200; ++s)
+    for (PhysicsWorld* w : worlds) w->step(kDt);
+  EXPECT_EQ(built->pose(balls[0]).position, prepared->pose(balls[1]).position);
+  EXPECT_LT(built->pose(balls[0]).position.y, 1.0f) << "the ball lies on the mesh";
+
+  PhysicsWorld dropped;
+  dropped.prepare_meshes({a, b});
+  EXPECT_EQ(dropped.prepared_mesh_count(), 2u);
+  dropped.clear_prepared_meshes();
+  EXPECT_EQ(dropped.prepared_mesh_count(), 0u);
+  dropped.prepare_meshes({a, small});
+  EXPECT_EQ(dropped.prepared_mesh_count(), 0u) << "one big mesh alone gains nothing from a thread";
 }
 
 TEST(PhysicsRays, CameraRayThroughScreenPoints) {
