@@ -31,11 +31,22 @@ float unit_hash(std::uint32_t a, std::uint32_t b) {
   return static_cast<float>(mix_bits(a * 0x9E3779B1u ^ mix_bits(b + 0x632BE5ABu)) % 10000u) / 10000.0f;
 }
 
-glm::vec3 centripetal(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3, float u) {
+// The knots of one segment (t0 is 0): the same for every sample along it.
+struct Knots {
+  float t1, t2, t3;
+};
+
+Knots knots(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3) {
   auto knot = [](const glm::vec3& a, const glm::vec3& b) {
     return std::max(1e-3f, std::sqrt(glm::length(b - a)));
   };
-  const float t0 = 0.0f, t1 = knot(p0, p1), t2 = t1 + knot(p1, p2), t3 = t2 + knot(p2, p3);
+  const float t1 = knot(p0, p1), t2 = t1 + knot(p1, p2), t3 = t2 + knot(p2, p3);
+  return {t1, t2, t3};
+}
+
+glm::vec3 centripetal(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3,
+                      const Knots& k, float u) {
+  const float t0 = 0.0f, t1 = k.t1, t2 = k.t2, t3 = k.t3;
   const float t = t1 + (t2 - t1) * u;
   const glm::vec3 a1 = ((t1 - t) * p0 + (t - t0) * p1) / (t1 - t0);
   const glm::vec3 a2 = ((t2 - t) * p1 + (t - t1) * p2) / (t2 - t1);
@@ -99,15 +110,23 @@ TrackPath::TrackPath(const std::vector<glm::vec3>& pts, const std::vector<float>
     return bank[static_cast<std::size_t>(((i % count) + count) % count)];
   };
   const long segs = closed_ ? count : count - 1;
+  std::size_t table = 1;
+  for (long i = 0; i < segs; ++i) {
+    const float chord = glm::length(at(i + 1) - at(i));
+    if (chord >= 1e-4f) table += static_cast<std::size_t>(std::max(4, static_cast<int>(std::ceil(chord / kTableSpacing))));
+  }
+  p_.reserve(table);
+  bank_.reserve(table);
   for (long i = 0; i < segs; ++i) {
     const glm::vec3 p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
     const float chord = glm::length(p2 - p1);
     if (chord < 1e-4f) continue;
     const int k = std::max(4, static_cast<int>(std::ceil(chord / kTableSpacing)));
     const float b1 = bank_at(i), b2 = bank_at(i + 1);
+    const Knots kn = knots(p0, p1, p2, p3);
     for (int j = 0; j < k; ++j) {
       const float u = static_cast<float>(j) / static_cast<float>(k);
-      p_.push_back(centripetal(p0, p1, p2, p3, u));
+      p_.push_back(centripetal(p0, p1, p2, p3, kn, u));
       const float e = u * u * (3.0f - 2.0f * u);
       bank_.push_back(b1 + (b2 - b1) * e);
     }
