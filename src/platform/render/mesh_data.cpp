@@ -14,9 +14,13 @@ Bounds MeshData::bounds() const {
   Bounds b;
   if (positions.empty()) return b;
   b.min = b.max = positions.front();
+  // Component by component, as glm::min and glm::max pick (the smaller
+  // unless the new one is not below), without their per-call overhead.
   for (const auto& p : positions) {
-    b.min = glm::min(b.min, p);
-    b.max = glm::max(b.max, p);
+    for (int a = 0; a < 3; ++a) {
+      if (p[a] < b.min[a]) b.min[a] = p[a];
+      if (b.max[a] < p[a]) b.max[a] = p[a];
+    }
   }
   return b;
 }
