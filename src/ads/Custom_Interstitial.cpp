@@ -6,7 +6,15 @@
 
 namespace rf {
 
+std::vector<Handle<Custom_Interstitial>>& Custom_Interstitial::enabled_ones() {
+  static std::vector<Handle<Custom_Interstitial>> list;
+  return list;
+}
+
 void Custom_Interstitial::on_enabled() {
+  auto& list = enabled_ones();
+  std::erase_if(list, [this](const Handle<Custom_Interstitial>& h) { return !h || h.get() == this; });
+  list.emplace_back(this);
   find_fetcher();
   if (ads::AdManager* m = promo::ad_manager())
     subscription_ = m->show_custom_interstitial_notice.subscribe([h = Handle<Custom_Interstitial>(this)] {
@@ -22,6 +30,7 @@ void Custom_Interstitial::on_started() {
 }
 
 void Custom_Interstitial::on_disabled() {
+  std::erase_if(enabled_ones(), [this](const Handle<Custom_Interstitial>& h) { return !h || h.get() == this; });
   if (ads::AdManager* m = promo::ad_manager()) m->show_custom_interstitial_notice.unsubscribe(subscription_);
   subscription_ = 0;
 }

@@ -29,6 +29,9 @@ class Custom_Interstitial : public Component {
   void open_privacy();
   void close_btn();
 
+  /// Every enabled one (of every engine): the player bot looks for one shown.
+  static std::vector<Handle<Custom_Interstitial>>& enabled_ones();
+
   Handle<ui::RawImage> inst_bg;               ///< its object is shown and hidden as a whole
   std::vector<promo::Picture> inst_images;    ///< slot 0: built-in
   std::vector<std::string> links;             ///< slot 0: built-in

@@ -50,13 +50,17 @@ void position_tracker::update_lap() {
 }
 
 void position_tracker::find_nearest() {
+  // One walk over the sensors: the nearest, and each live one's number and
+  // distance for the progress measured right after (the same frame).
   const glm::vec3 car = object().position();
   GameObject* best = nullptr;
   float best_d = std::numeric_limits<float>::max();
-  for (const Handle<GameObject>& h : positionobjectarray) {
-    GameObject* s = h.get();
+  seen_.clear();
+  for (std::size_t i = 0; i < positionobjectarray.size(); ++i) {
+    GameObject* s = positionobjectarray[i].get();
     if (!s) continue;
     const float d = squared_distance(s->position(), car);
+    if (position_sensor* ps = sensor_at(i, *s)) seen_.push_back({s, ps->positionnumber, d});
     if (d < best_d) {  // strictly nearer: the earlier one wins a tie
       best_d = d;
       best = s;
@@ -77,18 +81,14 @@ position_sensor* position_tracker::sensor_at(std::size_t i, GameObject& o) const
   return k.sensor.get();
 }
 
-GameObject* position_tracker::nearest_numbered(int number, const glm::vec3& car) const {
+GameObject* position_tracker::nearest_numbered(int number) const {
   GameObject* best = nullptr;
   float best_d = std::numeric_limits<float>::max();
-  for (std::size_t i = 0; i < positionobjectarray.size(); ++i) {
-    GameObject* s = positionobjectarray[i].get();
-    if (!s) continue;
-    position_sensor* ps = sensor_at(i, *s);
-    if (!ps || ps->positionnumber != number) continue;
-    const float d = squared_distance(s->position(), car);
-    if (d < best_d) {
-      best_d = d;
-      best = s;
+  for (const Seen& s : seen_) {
+    if (s.number != number) continue;
+    if (s.distance2 < best_d) {
+      best_d = s.distance2;
+      best = s.object;
     }
   }
   return best;
@@ -106,8 +106,8 @@ void position_tracker::measure_progress() {
     previous = n;
   }
   const glm::vec3 car = object().position();
-  GameObject* ahead = nearest_numbered(next, car);
-  GameObject* behind = nearest_numbered(previous, car);
+  GameObject* ahead = nearest_numbered(next);
+  GameObject* behind = nearest_numbered(previous);
   if (!ahead || !behind) return;
   const float span = glm::distance(ahead->position(), behind->position());
   if (span <= 0.0f) return;  // two sensors in one place measure nothing

@@ -45,8 +45,15 @@ class position_tracker : public Component {
   void update_lap();
   void find_nearest();
   void measure_progress();
-  /// The sensor numbered `number` nearest to the car, or null.
-  GameObject* nearest_numbered(int number, const glm::vec3& car) const;
+  /// The sensor numbered `number` nearest to the car, or null, among those
+  /// `find_nearest` saw this frame.
+  GameObject* nearest_numbered(int number) const;
+  struct Seen {
+    GameObject* object;
+    int number;
+    float distance2;  // squared, from the car
+  };
+  std::vector<Seen> seen_;
   /// The sensor script of `positionobjectarray[i]` (which is `o`), kept
   /// between frames: every car asks for every sensor's number each frame.
   position_sensor* sensor_at(std::size_t i, GameObject& o) const;

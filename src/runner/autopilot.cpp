@@ -67,20 +67,17 @@ bool Autopilot::close_ads() {
     if (auto* v = dynamic_cast<ads::CanvasAdView*>(&m->view())) close_in(v->interstitial(), "close the interstitial");
     return true;
   }
-  // Looking for the game's own interstitial among every object each frame cost
-  // a tenth of a headless frame: the one found is kept, and while there is
-  // none the bot looks again at most four times a second (it presses at a
-  // human pace anyway).
-  if (!own_ad_ && real_ - own_ad_looked_ >= 0.25) {
-    own_ad_looked_ = real_;
-    own_ad_ = engine_.find_object_of_type<Custom_Interstitial>();
+  // A copy: closing one takes it off the list.
+  const std::vector<Handle<Custom_Interstitial>> own_ads = Custom_Interstitial::enabled_ones();
+  for (const Handle<Custom_Interstitial>& h : own_ads) {
+    Custom_Interstitial* own = h.get();
+    if (!own || &own->engine() != &engine_) continue;
+    ui::RawImage* pic = own->inst_bg.get();
+    if (!pic || !visible(&pic->object())) continue;
+    release_controls();
+    close_in(&pic->object(), "close the game's own interstitial");
+    return true;
   }
-  if (Custom_Interstitial* own = own_ad_.get(); own && own->object().active_in_hierarchy())
-    if (ui::RawImage* pic = own->inst_bg.get(); pic && visible(&pic->object())) {
-      release_controls();
-      close_in(&pic->object(), "close the game's own interstitial");
-      return true;
-    }
   return false;
 }
 

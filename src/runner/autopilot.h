@@ -22,7 +22,6 @@
 
 namespace rf {
 
-class Custom_Interstitial;
 class InGameGUI;
 namespace vehicle {
 class AiDriver;
@@ -74,8 +73,6 @@ class Autopilot {
   bool race_scene_only_ = false;
   bool saw_menu_ = false;
   std::size_t scenes_seen_ = 0;  // scene activations so far (a reload keeps the name)
-  Handle<Custom_Interstitial> own_ad_;
-  double own_ad_looked_ = -1.0;
 };
 
 }  // namespace rf
