@@ -24,6 +24,7 @@ namespace rf {
 namespace {
 
 constexpr double kPressInterval = 0.4;  // seconds of real time between two presses
+constexpr double kLookAgain = 0.1;       // seconds before a button not found is looked for again
 constexpr float kRampKmh = 95.0f;      // speed the bot takes a ramp at
 constexpr int kGasPointer = 1101, kBrakePointer = 1102, kSteerPointer = 1103, kNitroPointer = 1104;
 
@@ -44,8 +45,22 @@ Autopilot::~Autopilot() = default;
 
 bool Autopilot::press(std::string_view key) {
   if (real_ - last_press_ < kPressInterval) return false;
+  // A button looked for and not on screen is looked for again a tenth of a
+  // second later, not every frame (a person takes longer to see it appear):
+  // searching the screen for the consent button every frame of a race was a
+  // noticeable part of the frame.
+  auto missed = std::find_if(missed_.begin(), missed_.end(), [&](const auto& m) { return m.first == key; });
+  if (missed != missed_.end() && real_ - missed->second < kLookAgain) return false;
   ui::Button* b = ui::find_button(engine_, key);
-  return b && press(*b, key);
+  if (!b) {
+    if (missed != missed_.end())
+      missed->second = real_;
+    else
+      missed_.emplace_back(std::string(key), real_);
+    return false;
+  }
+  if (missed != missed_.end()) missed_.erase(missed);
+  return press(*b, key);
 }
 
 bool Autopilot::press(ui::Button& b, std::string_view what) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -73,6 +74,7 @@ class Autopilot {
   bool race_scene_only_ = false;
   bool saw_menu_ = false;
   std::size_t scenes_seen_ = 0;  // scene activations so far (a reload keeps the name)
+  std::vector<std::pair<std::string, double>> missed_;  // buttons not found, and when they were looked for
 };
 
 }  // namespace rf
