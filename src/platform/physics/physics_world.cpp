@@ -692,6 +692,76 @@ void PhysicsWorld::remove_step_hook(StepHook* hook) {
 
 // --- rays ---------------------------------------------------------------
 
+namespace {
+
+// Whether the segment passes through the box (grown by a millimetre, so a
+// shape touched at the edge of its bounds is still looked at).
+bool segment_meets_box(const btVector3& from, const btVector3& to, const btVector3& box_lo, const btVector3& box_hi) {
+  const btVector3 grow(1e-3f, 1e-3f, 1e-3f);
+  const btVector3 lo = box_lo - grow, hi = box_hi + grow;
+  float t0 = 0.0f, t1 = 1.0f;
+  for (int i = 0; i < 3; ++i) {
+    const float d = to[i] - from[i];
+    if (std::abs(d) < 1e-12f) {
+      if (from[i] < lo[i] || from[i] > hi[i]) return false;
+      continue;
+    }
+    float a = (lo[i] - from[i]) / d, b = (hi[i] - from[i]) / d;
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+struct Gather final : btBroadphaseAabbCallback {
+  std::vector<const btBroadphaseProxy*> found;
+  bool process(const btBroadphaseProxy* proxy) override {
+    found.push_back(proxy);
+    return true;
+  }
+};
+
+}  // namespace
+
+void PhysicsWorld::raycast_group(std::span<const glm::vec3> origins, glm::vec3 direction, float max_distance,
+                                 LayerMask mask, const RayOptions& options,
+                                 std::span<std::optional<RayHit>> out) const {
+  const std::size_t n = std::min(origins.size(), out.size());
+  for (std::size_t i = 0; i < n; ++i) out[i].reset();
+  const float len = glm::length(direction);
+  if (n == 0 || !(len > 1e-6f) || !(max_distance > 0.0f) || mask == 0) return;
+  const glm::vec3 dir = direction / len;
+  glm::vec3 lo(1e30f), hi(-1e30f);
+  for (std::size_t i = 0; i < n; ++i) {
+    lo = glm::min(lo, glm::min(origins[i], origins[i] + dir * max_distance));
+    hi = glm::max(hi, glm::max(origins[i], origins[i] + dir * max_distance));
+  }
+  static thread_local Gather around;
+  around.found.clear();
+  impl_->broadphase.aabbTest(to_bt(lo), to_bt(hi), around);
+  for (std::size_t i = 0; i < n; ++i) {
+    const btVector3 from = to_bt(origins[i]);
+    const btVector3 to = to_bt(origins[i] + dir * max_distance);
+    RayQuery query(from, to, mask, options);
+    for (const btBroadphaseProxy* proxy : around.found)
+      if (segment_meets_box(from, to, proxy->m_aabbMin, proxy->m_aabbMax)) query.process(proxy);
+    if (query.best == nullptr) continue;
+    const Body* b = query.best;
+    RayHit hit;
+    hit.body = b->id;
+    hit.user_id = b->user_id;
+    hit.layer = b->layer;
+    hit.point = origins[i] + dir * (query.best_fraction * max_distance);
+    glm::vec3 nrm = to_glm(query.best_normal);
+    const float nl = glm::length(nrm);
+    hit.normal = nl > 1e-6f ? nrm / nl : -dir;
+    hit.distance = query.best_fraction * max_distance;
+    out[i] = hit;
+  }
+}
+
 std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
                                             LayerMask mask, const RayOptions& options) const {
   const float len = glm::length(direction);

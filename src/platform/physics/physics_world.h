@@ -166,6 +166,11 @@ class PhysicsWorld {
                                 const RayOptions& options = {}) const {
     return raycast(ray.origin, ray.direction, max_distance, mask, options);
   }
+  /// The same for rays close together (a car's wheels): each `out[i]` is what
+  /// `raycast(origins[i], direction, ...)` gives, but the broadphase is asked
+  /// once for what lies around all of them.
+  void raycast_group(std::span<const glm::vec3> origins, glm::vec3 direction, float max_distance, LayerMask mask,
+                     const RayOptions& options, std::span<std::optional<RayHit>> out) const;
 
   struct Impl;
 

@@ -306,10 +306,14 @@ void Car::update_wheels(float dt) {
   const bool was_airborne = grounded_wheels() == 0;
   physics::RayOptions options;
   options.ignore = body_;
-  for (WheelState& w : wheels_) {
+  std::array<glm::vec3, 4> mounts;
+  for (std::size_t i = 0; i < wheels_.size(); ++i) mounts[i] = p.position + p.rotation * wheels_[i].mount;
+  std::array<std::optional<physics::RayHit>, 4> hits;
+  world_.raycast_group(mounts, down, reach, params_.ground_mask, options, hits);
+  for (std::size_t i = 0; i < wheels_.size(); ++i) {
+    WheelState& w = wheels_[i];
     w.steer = w.front ? steer_angle_ : 0.0f;
-    const glm::vec3 mount = p.position + p.rotation * w.mount;
-    const auto hit = world_.raycast(mount, down, reach, params_.ground_mask, options);
+    const std::optional<physics::RayHit>& hit = hits[i];
     w.grounded = hit.has_value();
     if (hit) {
       w.compression = std::clamp(reach - hit->distance, 0.0f, params_.suspension_length);

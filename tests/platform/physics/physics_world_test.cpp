@@ -8,6 +8,7 @@
 #include <optional>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -599,6 +600,55 @@ TEST(PhysicsMeshes, PreparedTreesAreTakenOnceAndCollideAsBuiltOnes) {
   EXPECT_EQ(dropped.prepared_mesh_count(), 0u);
   dropped.prepare_meshes({a, small});
   EXPECT_EQ(dropped.prepared_mesh_count(), 0u) << "one big mesh alone gains nothing from a thread";
+}
+
+// A group of rays (a car's wheels) gives what each ray gives alone, with
+// bodies of every kind around: boxes, a ball, a mesh, a trigger, a disabled
+// body, a layer left out of the mask and the body the rays ignore.
+TEST(PhysicsRays, AGroupOfRaysFindsWhatEachFindsAlone) {
+  PhysicsWorld world;
+  auto mesh = std::make_shared<TriangleMesh>();
+  mesh->vertices = {{-30, 0, -30}, {30, 0.5f, -30}, {30, -0.5f, 30}, {-30, 0, 30}};
+  mesh->indices = {0, 2, 1, 0, 3, 2};
+  BodyDesc ground;
+  ground.type = BodyType::static_body;
+  ground.shape = ShapeDesc::triangle_mesh(mesh);
+  world.create_body(ground);
+  std::vector<BodyId> bodies;
+  for (int i = 0; i < 12; ++i) {
+    BodyDesc d;
+    d.type = i % 3 == 0 ? BodyType::dynamic : BodyType::static_body;
+    d.shape = i % 2 ? ShapeDesc::box({0.8f, 0.3f + 0.1f * i, 0.6f}) : ShapeDesc::sphere(0.5f);
+    d.pose.position = {-12.0f + 2.1f * i, 0.6f + 0.05f * i, (i % 4) * 1.3f - 2.0f};
+    d.trigger = i == 4;
+    d.layer = i == 7 ? 5 : 0;
+    d.user_id = 100 + i;
+    bodies.push_back(world.create_body(d));
+  }
+  world.set_enabled(bodies[9], false);
+  RayOptions options;
+  options.ignore = bodies[3];
+  const LayerMask mask = kAllLayers & ~layer_bit(5);
+  int hits = 0;
+  for (float x = -14.0f; x < 14.0f; x += 0.37f)
+    for (float z = -3.0f; z < 3.0f; z += 0.53f) {
+      const std::array<glm::vec3, 4> wheels{glm::vec3(x - 0.8f, 2.0f, z - 1.3f), glm::vec3(x + 0.8f, 2.0f, z - 1.3f),
+                                           glm::vec3(x - 0.8f, 2.0f, z + 1.3f), glm::vec3(x + 0.8f, 2.0f, z + 1.3f)};
+      const glm::vec3 down = glm::normalize(glm::vec3(0.05f, -1.0f, 0.02f));
+      std::array<std::optional<RayHit>, 4> group;
+      world.raycast_group(wheels, down, 2.5f, mask, options, group);
+      for (std::size_t i = 0; i < wheels.size(); ++i) {
+        const auto alone = world.raycast(wheels[i], down, 2.5f, mask, options);
+        ASSERT_EQ(group[i].has_value(), alone.has_value()) << x << "," << z << " wheel " << i;
+        if (!alone) continue;
+        ++hits;
+        EXPECT_EQ(group[i]->body, alone->body);
+        EXPECT_EQ(group[i]->user_id, alone->user_id);
+        EXPECT_FLOAT_EQ(group[i]->distance, alone->distance);
+        EXPECT_EQ(group[i]->normal, alone->normal);
+      }
+    }
+  EXPECT_GT(hits, 1000);
 }
 
 TEST(PhysicsRays, CameraRayThroughScreenPoints) {
