@@ -162,6 +162,8 @@ class Checker {
     if (const json* c = find(v, "barriers")) t.barriers = boolean(*c, "track.barriers");
     t.sample_step = opt_number(v, "sample_step", "track", t.sample_step);
     if (t.sample_step < 0.5f || t.sample_step > 10.0f) fail("track.sample_step", metres(t.sample_step) + " m is outside 0.5..10 m");
+    constexpr float kTrackExtent = 20000.0f, kTrackLength = 60000.0f;  // metres
+    float polyline = 0.0f;
     const json& pts = array(required(v, "points", "track"), "track.points");
     if (pts.size() < 2) fail("track.points", "a track needs at least two points");
     if (t.closed && pts.size() < 3) fail("track.points", "a closed track needs at least three points");
@@ -171,7 +173,13 @@ class Checker {
       const float x = number(pts[i][0], p), z = number(pts[i][1], p);
       const float y = pts[i].size() == 3 ? number(pts[i][2], p) : 0.0f;
       const glm::vec3 q(x, y, z);
+      // The track is built into tables every half metre: a point thousands of
+      // kilometres out (a typo) would ask for gigabytes before anything failed.
+      if (std::abs(x) > kTrackExtent || std::abs(z) > kTrackExtent || std::abs(y) > kTrackExtent)
+        fail(p, "lies more than " + metres(kTrackExtent) + " m from the origin");
       if (!t.points.empty() && glm::length(q - t.points.back()) < 0.5f) fail(p, "same place as the point before");
+      if (!t.points.empty()) polyline += glm::length(q - t.points.back());
+      if (polyline > kTrackLength) fail(p, "makes the track longer than " + metres(kTrackLength) + " m");
       t.points.push_back(q);
     }
     if (t.closed && glm::length(t.points.front() - t.points.back()) < 0.5f)

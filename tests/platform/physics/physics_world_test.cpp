@@ -567,7 +567,9 @@ TEST(PhysicsMeshes, PreparedTreesAreTakenOnceAndCollideAsBuiltOnes) {
       d.user_id = ++user;
       w->create_body(d);
     }
-    if (prepare) EXPECT_EQ(w->prepared_mesh_count(), 0u) << "every prepared tree was taken";
+    if (prepare) {
+      EXPECT_EQ(w->prepared_mesh_count(), 0u) << "every prepared tree was taken";
+    }
     return w;
   };
   const auto built = make(false), prepared = make(true);

@@ -98,6 +98,15 @@ TEST(LevelLoader, RejectsBadFilesNamingTheFieldAndReason) {
        "track.points", "at least two points"},
       {"repeated track point", [](json& j) { j["track"]["points"][1] = json::array({0, 0, 0}); },
        "track.points[1]", "same place"},
+      {"track point thousands of kilometres out", [](json& j) { j["track"]["points"][1] = json::array({0, -6802020, 4}); },
+       "track.points[1]", "more than 20000 m from the origin"},
+      {"track zigzagging too far",
+       [](json& j) {
+         json pts = json::array();
+         for (int i = 0; i < 8; ++i) pts.push_back(json::array({i % 2 ? 19000 : -19000, -200 * i, 0}));
+         j["track"]["points"] = pts;
+       },
+       "track.points[2]", "longer than 60000 m"},
       {"bank list of the wrong size", [](json& j) { j["track"]["bank"] = json::array({0, 5}); }, "track.bank",
        "2 values for 3 points"},
       {"unknown gap kind", [](json& j) { j["gaps"][0]["kind"] = "mud"; }, "gaps[0].kind", "not water, lava or drop"},
