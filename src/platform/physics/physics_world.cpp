@@ -16,6 +16,7 @@
 #include "platform/physics/contact_tracker.h"
 #include "platform/physics/mesh_edges.h"
 #include "platform/physics/ray_query.h"
+#include "platform/physics/trigger_overlap.h"
 #include "platform/physics/shape_factory.h"
 
 namespace rf::physics {
@@ -157,6 +158,10 @@ struct PhysicsWorld::Impl {
     // metres long) and the cars were re-filed, and paired anew, every step.
     broadphase.setVelocityPrediction(1.0f);
     gContactAddedCallback = smooth_mesh_contact;
+    detail::install_trigger_overlap(dispatcher, config, [](const btCollisionObject* o) {
+      const Body* b = body_of(o);
+      return b != nullptr && b->trigger;
+    });
   }
 
   ~Impl() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/physics/camera_ray.h"
+#include "platform/physics/trigger_overlap.h"
 
 namespace rf::physics {
 namespace {
@@ -139,6 +140,93 @@ TEST(PhysicsTriggers, KinematicSensorMeetsStaticZone) {
   e = events_of(world, zone, s);
   ASSERT_EQ(e.size(), 1u);
   EXPECT_EQ(e[0].phase, ContactPhase::exit);
+}
+
+// A box trigger on a triangle mesh (a car's ground sensor on the road) is
+// tested for overlap only: it enters when it dips into the surface, stays
+// while in it, turned or not, and exits when lifted clear; a solid box on
+// the same mesh still lands and rests on it.
+TEST(PhysicsTriggers, BoxSensorOnAMeshEntersStaysAndExitsWithTheSurface) {
+  PhysicsWorld world;
+  auto mesh = std::make_shared<TriangleMesh>();
+  for (int z = 0; z <= 4; ++z)
+    for (int x = 0; x <= 4; ++x)
+      mesh->vertices.push_back({-20.0f + 10.0f * x, 0.3f * static_cast<float>((x + z) % 2), -20.0f + 10.0f * z});
+  for (std::uint32_t z = 0; z < 4; ++z)
+    for (std::uint32_t x = 0; x < 4; ++x) {
+      const std::uint32_t a = z * 5 + x, b = a + 1, c = a + 5, d = c + 1;
+      mesh->indices.insert(mesh->indices.end(), {a, c, b, b, c, d});
+    }
+  BodyDesc ground;
+  ground.type = BodyType::static_body;
+  ground.shape = ShapeDesc::triangle_mesh(mesh);
+  const BodyId road = world.create_body(ground);
+  BodyDesc sensor = zone_desc({3, 2, 1}, {0.4f, 0.15f, 0.4f}, 6);
+  sensor.type = BodyType::kinematic;
+  const BodyId s = world.create_body(sensor);
+
+  struct Step {
+    const char* what;
+    glm::vec3 at;
+    float turn;
+    int want;  // -1 nothing, else the phase
+  };
+  const Step steps[] = {
+      {"clear above", {3, 2, 1}, 0.0f, -1},
+      {"dipped in", {3, 0.1f, 1}, 0.0f, static_cast<int>(ContactPhase::enter)},
+      {"still in, moved along the slope", {6, 0.12f, 2}, 0.0f, static_cast<int>(ContactPhase::stay)},
+      {"turned on its corner, still in", {6, 0.2f, 2}, 0.7f, static_cast<int>(ContactPhase::stay)},
+      {"wholly under the surface", {6, -0.4f, 2}, 0.0f, static_cast<int>(ContactPhase::exit)},
+      {"back in", {6, 0.2f, 2}, 0.0f, static_cast<int>(ContactPhase::enter)},
+      {"lifted clear", {6, 1.5f, 2}, 0.7f, static_cast<int>(ContactPhase::exit)},
+      {"just above a ridge", {0, 0.52f, 0}, 0.0f, -1},
+  };
+  for (const Step& st : steps) {
+    world.set_pose(s, {st.at, glm::angleAxis(st.turn, glm::normalize(glm::vec3(1, 0, 1)))});
+    world.step(kDt);
+    const auto e = events_of(world, road, s);
+    if (st.want < 0) {
+      EXPECT_TRUE(e.empty()) << st.what;
+    } else {
+      ASSERT_EQ(e.size(), 1u) << st.what;
+      EXPECT_EQ(static_cast<int>(e[0].phase), st.want) << st.what;
+    }
+  }
+
+  BodyDesc crate;
+  crate.type = BodyType::dynamic;
+  crate.shape = ShapeDesc::box({0.5f, 0.5f, 0.5f});
+  crate.pose.position = {-12, 3, -12};
+  crate.mass = 10.0f;
+  const BodyId box = world.create_body(crate);
+  for (int i = 0; i < 200; ++i) world.step(kDt);
+  EXPECT_GT(world.pose(box).position.y, 0.4f) << "a solid box rests on the mesh";
+  EXPECT_LT(world.pose(box).position.y, 1.0f);
+}
+
+TEST(PhysicsTriggers, BoxAgainstTriangleOverlapTest) {
+  const btVector3 tri[3] = {btVector3(-1, 0, -1), btVector3(1, 0, -1), btVector3(0, 0, 1)};
+  const struct {
+    const char* what;
+    btVector3 centre;
+    btScalar turn;  // about the x+z diagonal
+    btVector3 half;
+    bool meets;
+  } cases[] = {
+      {"straddling the plane", {0, 0.05f, 0}, 0, {0.2f, 0.1f, 0.2f}, true},
+      {"above the plane", {0, 0.2f, 0}, 0, {0.2f, 0.1f, 0.2f}, false},
+      {"touching from above", {0, 0.1f, 0}, 0, {0.2f, 0.1f, 0.2f}, true},
+      {"beside the slanted edge, bounds overlapping", {0.9f, 0, 0.6f}, 0, {0.2f, 0.2f, 0.2f}, false},
+      {"over the slanted edge", {0.5f, 0, 0}, 0, {0.2f, 0.2f, 0.2f}, true},
+      {"turned, corner down into it", {0, 0.3f, 0}, 0.78f, {0.3f, 0.3f, 0.3f}, true},
+      {"turned, clear of it", {0, 0.6f, 0}, 0.78f, {0.3f, 0.3f, 0.3f}, false},
+      {"the triangle inside the box", {0, 0, 0}, 0, {3, 3, 3}, true},
+      {"beyond a corner", {2, 0, -2}, 0, {0.5f, 0.5f, 0.5f}, false},
+  };
+  for (const auto& c : cases) {
+    const btMatrix3x3 axes(btQuaternion(btVector3(1, 0, 1).normalized(), c.turn));
+    EXPECT_EQ(detail::box_meets_triangle(c.centre, axes, c.half, tri), c.meets) << c.what;
+  }
 }
 
 // Leaving by being switched off or removed: the partner hears the exit once,
