@@ -21,9 +21,12 @@ bool is_jpeg(std::span<const std::uint8_t> f) { return f.size() >= 3 && f[0] == 
 DecodeResult failed(Failure f, std::string why) { return {nullptr, f, std::move(why)}; }
 
 // The JPEG decoder trusts a Huffman table's code counts; a table that claims
-// more than 256 codes makes it write past its own arrays. Every table of the
-// file is checked before the decoder sees it.
+// more than 256 codes makes it write past its own arrays. It also decodes a
+// scan with whatever memory stands where a table the file never defined
+// would be, and reads far outside its arrays with it. Every table of the file
+// is checked, and every scan must name tables defined before it.
 bool jpeg_tables_sane(std::span<const std::uint8_t> f) {
+  bool defined[2][4] = {};  // [DC, AC][table id]
   std::size_t i = 2;
   while (i + 1 < f.size()) {
     if (f[i] != 0xFF) return false;
@@ -48,7 +51,27 @@ bool jpeg_tables_sane(std::span<const std::uint8_t> f) {
         std::size_t total = 0;
         for (int k = 1; k <= 16; ++k) total += f[p + k];
         if (total > 256 || p + 17 + total > end) return false;
+        const int table_class = f[p] >> 4, id = f[p] & 15;
+        if (table_class > 1 || id > 3) return false;
+        defined[table_class][id] = true;
         p += 17 + total;
+      }
+    }
+    if (m == 0xDA) {
+      // Components, each with its DC and AC table; then the spectral range
+      // and the refinement bits. A first DC pass decodes with the DC tables,
+      // any pass over the AC coefficients with the AC tables.
+      const std::size_t p = i + 4, end = i + 2 + len;
+      if (p >= end) return false;
+      const std::size_t n = f[p];
+      if (n == 0 || n > 4 || p + 1 + 2 * n + 3 > end) return false;
+      const std::uint8_t ss = f[p + 1 + 2 * n], se = f[p + 2 + 2 * n], ah = f[p + 3 + 2 * n] >> 4;
+      for (std::size_t c = 0; c < n; ++c) {
+        const std::uint8_t tables = f[p + 2 + 2 * c];
+        const int dc = tables >> 4, ac = tables & 15;
+        if (dc > 3 || ac > 3) return false;
+        if (ss == 0 && ah == 0 && !defined[0][dc]) return false;
+        if (se > 0 && !defined[1][ac]) return false;
       }
     }
     i += 2 + len;
