@@ -36,6 +36,17 @@ namespace rf::test {
 
 inline std::string promo_folder() { return std::string(RF_SOURCE_DIR) + "/assets/promo/server"; }
 
+/// The promo fetcher's counters and the release and country gates, as a new run has them.
+inline void reset_promo_gates() {
+  Get_Data_From_Server::inst_random_no = 0;
+  Get_Data_From_Server::inst_counter = 0;
+  Get_Data_From_Server::native_random_no = 0;
+  Get_Data_From_Server::native_counter = 0;
+  read_date::dev_release = false;
+  read_date::clock = nullptr;
+  preloadingscene::ignore_country = false;
+}
+
 class AdsTest : public ::testing::Test {
  protected:
   AdsTest() {
@@ -61,13 +72,7 @@ class AdsTest : public ::testing::Test {
   }
 
   static void reset_run_state() {
-    Get_Data_From_Server::inst_random_no = 0;
-    Get_Data_From_Server::inst_counter = 0;
-    Get_Data_From_Server::native_random_no = 0;
-    Get_Data_From_Server::native_counter = 0;
-    read_date::dev_release = false;
-    read_date::clock = nullptr;
-    preloadingscene::ignore_country = false;
+    reset_promo_gates();
     GameManager::level_no = 0;
     GameManager::level_start_count = 0;
     GameManager::level_fail_count.fill(0);

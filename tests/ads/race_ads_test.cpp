@@ -20,6 +20,7 @@
 #include "platform/analytics/analytics.h"
 #include "platform/net/http_client.h"
 #include "platform/ui/canvas.h"
+#include "ads_fixture.h"
 #include "support/race_run.h"
 
 namespace rf::test {
@@ -29,13 +30,7 @@ using analytics::Event;
 using analytics::EventKind;
 
 void reset_ads_run_state() {
-  Get_Data_From_Server::inst_random_no = 0;
-  Get_Data_From_Server::inst_counter = 0;
-  Get_Data_From_Server::native_random_no = 0;
-  Get_Data_From_Server::native_counter = 0;
-  read_date::dev_release = false;
-  read_date::clock = nullptr;
-  preloadingscene::ignore_country = false;
+  reset_promo_gates();
   ads::reset_run_state();
   promo::set_settings(promo::Settings{});
   links::reset_shared();
@@ -92,18 +87,8 @@ class RaceWithAds : public ::testing::Test {
     return it != e.data.end() && std::holds_alternative<std::int32_t>(it->second) ? std::get<std::int32_t>(it->second) : -1;
   }
 
-  bool win(RaceRun& r) {
-    GameObject* finish = r.engine().find_with_tag("win");
-    if (!finish || !r.player()) return false;
-    r.contact(*r.player(), *finish);
-    return r.until([&] { return r.shown(r.gui().level_success_panel); }, 3.0);
-  }
-  bool crash(RaceRun& r) {
-    GameObject* gap = r.first_named("Gap_1");
-    if (!gap || !r.player()) return false;
-    r.place(*r.player(), gap->position() + glm::vec3(0, -2.0f, 0), gap->rotation());
-    return r.until([&] { return r.shown(r.gui().get_A_Life); }, 3.0);
-  }
+  bool win(RaceRun& r) { return r.reach_finish(); }
+  bool crash(RaceRun& r) { return r.drop_into_first_pit(); }
 
   std::filesystem::path dir;
   std::unique_ptr<RaceRun> race;

@@ -20,18 +20,10 @@ bool win(RaceRun& r) {
   GameObject* finish = r.engine().find_with_tag("win");
   EXPECT_NE(finish, nullptr) << "no finish";
   EXPECT_NE(r.player(), nullptr) << "no player's car";
-  if (!finish || !r.player()) return false;
-  r.contact(*r.player(), *finish);
-  return r.until([&] { return r.shown(r.gui().level_success_panel); }, 3.0);
+  return r.reach_finish();
 }
 
-/// The player's car drops into the level's first pit; true once the revive offer shows.
-bool crash(RaceRun& r) {
-  GameObject* gap = r.first_named("Gap_1");
-  if (!gap || !r.player()) return false;
-  r.place(*r.player(), gap->position() + glm::vec3(0, -2.0f, 0), gap->rotation());
-  return r.until([&] { return r.shown(r.gui().get_A_Life); }, 3.0);
-}
+bool crash(RaceRun& r) { return r.drop_into_first_pit(); }
 
 TEST(Scoring, FirstWinsAndReplays) {
   struct Case {

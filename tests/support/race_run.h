@@ -179,6 +179,20 @@ class RaceRun {
     if (!click("Start")) return false;
     return until([] { return game_starter::is_Race_Begin; }, 8.0);
   }
+  /// The player's car touches the finish; true once the success panel shows.
+  bool reach_finish() {
+    GameObject* finish = engine().find_with_tag("win");
+    if (!finish || !player()) return false;
+    contact(*player(), *finish);
+    return until([&] { return shown(gui().level_success_panel); }, 3.0);
+  }
+  /// The player's car drops into the level's first pit; true once the revive offer shows.
+  bool drop_into_first_pit() {
+    GameObject* gap = first_named("Gap_1");
+    if (!gap || !player()) return false;
+    place(*player(), gap->position() + glm::vec3(0, -2.0f, 0), gap->rotation());
+    return until([&] { return shown(gui().get_A_Life); }, 3.0);
+  }
   /// Adds the listener of "game_is_ended" to the HUD object.
   EndListener& listen_for_end() { return *engine().find_with_tag("ingamegui")->add<EndListener>(); }
 

@@ -720,6 +720,23 @@ bool segment_meets_box(const btVector3& from, const btVector3& to, const btVecto
   return true;
 }
 
+// The closest hit a query found, as a ray from `origin` along the unit
+// `dir` sees it.
+std::optional<RayHit> hit_of(const RayQuery& query, glm::vec3 origin, glm::vec3 dir, float max_distance) {
+  if (query.best == nullptr) return std::nullopt;
+  const Body* b = query.best;
+  RayHit hit;
+  hit.body = b->id;
+  hit.user_id = b->user_id;
+  hit.layer = b->layer;
+  hit.point = origin + dir * (query.best_fraction * max_distance);
+  const glm::vec3 n = to_glm(query.best_normal);
+  const float nl = glm::length(n);
+  hit.normal = nl > 1e-6f ? n / nl : -dir;
+  hit.distance = query.best_fraction * max_distance;
+  return hit;
+}
+
 struct Gather final : btBroadphaseAabbCallback {
   std::vector<const btBroadphaseProxy*> found;
   bool process(const btBroadphaseProxy* proxy) override {
@@ -752,18 +769,7 @@ void PhysicsWorld::raycast_group(std::span<const glm::vec3> origins, glm::vec3 d
     RayQuery query(from, to, mask, options);
     for (const btBroadphaseProxy* proxy : around.found)
       if (segment_meets_box(from, to, proxy->m_aabbMin, proxy->m_aabbMax)) query.process(proxy);
-    if (query.best == nullptr) continue;
-    const Body* b = query.best;
-    RayHit hit;
-    hit.body = b->id;
-    hit.user_id = b->user_id;
-    hit.layer = b->layer;
-    hit.point = origins[i] + dir * (query.best_fraction * max_distance);
-    glm::vec3 nrm = to_glm(query.best_normal);
-    const float nl = glm::length(nrm);
-    hit.normal = nl > 1e-6f ? nrm / nl : -dir;
-    hit.distance = query.best_fraction * max_distance;
-    out[i] = hit;
+    out[i] = hit_of(query, origins[i], dir, max_distance);
   }
 }
 
@@ -776,18 +782,7 @@ std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 directio
   const btVector3 to = to_bt(origin + dir * max_distance);
   RayQuery query(from, to, mask, options);
   impl_->broadphase.rayTest(from, to, query);
-  if (query.best == nullptr) return std::nullopt;
-  const Body* b = query.best;
-  RayHit hit;
-  hit.body = b->id;
-  hit.user_id = b->user_id;
-  hit.layer = b->layer;
-  hit.point = origin + dir * (query.best_fraction * max_distance);
-  glm::vec3 n = to_glm(query.best_normal);
-  const float nl = glm::length(n);
-  hit.normal = nl > 1e-6f ? n / nl : -dir;
-  hit.distance = query.best_fraction * max_distance;
-  return hit;
+  return hit_of(query, origin, dir, max_distance);
 }
 
 }  // namespace rf::physics
