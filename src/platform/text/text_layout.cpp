@@ -26,16 +26,27 @@ bool is_invisible(char32_t cp) {
          (cp >= 0x2060 && cp <= 0x2069) || cp == 0xFEFF;
 }
 
+// Combining marks drawn over or under the letter before them: Arabic harakat,
+// tanwin, shadda, sukun, the small high letters and Quranic marks, and the
+// general combining accents.
+bool is_combining_mark(char32_t cp) {
+  return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x0610 && cp <= 0x061A) || (cp >= 0x064B && cp <= 0x065F) ||
+         cp == 0x0670 || (cp >= 0x06D6 && cp <= 0x06DC) || (cp >= 0x06DF && cp <= 0x06E4) || cp == 0x06E7 ||
+         cp == 0x06E8 || (cp >= 0x06EA && cp <= 0x06ED) || (cp >= 0x08D3 && cp <= 0x08FF && cp != 0x08E2);
+}
+
 struct Char {
   const Font* font = nullptr;
   int glyph = 0;
   bool space = false;      // a break opportunity
   bool invisible = false;  // takes no room and draws nothing
+  bool mark = false;       // placed on its base letter instead of at the pen
 };
 
 struct Paragraph {
   ShapedParagraph shaped;
   std::vector<Char> chars;
+  bool has_marks = false;
 };
 
 struct Prepared {
@@ -105,6 +116,8 @@ Prepared prepare(std::string_view utf8, const FontSet& fonts, Direction directio
       c.space = is_break_space(cp);
       c.invisible = is_invisible(cp);
       if (c.invisible) continue;
+      c.mark = is_combining_mark(cp);
+      p.has_marks = p.has_marks || c.mark;
       const FontSet::Pick pick = fonts.pick(cp);
       c.font = pick.font;
       c.glyph = pick.glyph;
@@ -185,12 +198,70 @@ void break_paragraph(const Paragraph& p, int index, const std::vector<float>& ad
   out.lines.push_back({index, line_begin, content_end, span_width(line_begin, content_end)});
 }
 
+// Where a combining mark goes. The font's own mark outlines sit at a fixed
+// spot beside the pen, made for a shaper that moves them onto their letter;
+// a mark left there lands on the neighbouring letter of a right-to-left run.
+// So each mark is centred over the ink of its base (the letter before it in
+// reading order), and marks on one letter are stacked: shadda sits on the
+// letter, the other marks above or below it and one another.
+struct MarkPlace {
+  int base = -1;      // code point the mark sits on; -1: not a mark, or no letter before it
+  float centre = 0;   // the base's ink centre from its pen position, px
+  float lift = 0;     // added to the mark's own vertical place, px (y down)
+};
+
+bool is_shadda(char32_t cp) { return cp == 0x0651; }
+
+void place_marks(const Paragraph& p, int begin, int end, int pixel_size, std::vector<MarkPlace>& out) {
+  out.assign(static_cast<std::size_t>(std::max(end - begin, 0)), MarkPlace{});
+  const float gap = std::max(1.0f, std::round(0.06f * static_cast<float>(pixel_size)));
+  int i = begin;
+  while (i < end) {
+    const Char& b = p.chars[static_cast<std::size_t>(i)];
+    int run_end = i + 1;
+    while (run_end < end && p.chars[static_cast<std::size_t>(run_end)].mark) ++run_end;
+    if (b.mark || b.invisible || b.space || run_end == i + 1) {
+      i = run_end;
+      continue;
+    }
+    const GlyphMetrics& bg = b.font->glyph_metrics(b.glyph, pixel_size);
+    float above = bg.empty() ? 0.0f : static_cast<float>(bg.y0);  // ink edges the next mark must clear
+    float below = bg.empty() ? 0.0f : static_cast<float>(bg.y1);
+    // Shadda first, then the rest in reading order.
+    std::vector<int> stack;
+    for (int j = i + 1; j < run_end; ++j) {
+      if (is_shadda(p.shaped.text[static_cast<std::size_t>(j)])) stack.push_back(j);
+    }
+    for (int j = i + 1; j < run_end; ++j) {
+      if (!is_shadda(p.shaped.text[static_cast<std::size_t>(j)])) stack.push_back(j);
+    }
+    for (const int j : stack) {
+      const Char& c = p.chars[static_cast<std::size_t>(j)];
+      if (c.invisible) continue;
+      const GlyphMetrics& g = c.font->glyph_metrics(c.glyph, pixel_size);
+      MarkPlace& mp = out[static_cast<std::size_t>(j - begin)];
+      mp.base = i;
+      mp.centre = bg.empty() ? 0.0f : 0.5f * static_cast<float>(bg.x0 + bg.x1);
+      if (g.empty()) continue;
+      if (g.y0 + g.y1 < 0) {  // ink centre above the baseline
+        if (static_cast<float>(g.y1) > above - gap) mp.lift = above - gap - static_cast<float>(g.y1);
+        above = std::min(above, static_cast<float>(g.y0) + mp.lift);
+      } else {
+        if (static_cast<float>(g.y0) < below + gap) mp.lift = below + gap - static_cast<float>(g.y0);
+        below = std::max(below, static_cast<float>(g.y1) + mp.lift);
+      }
+    }
+    i = run_end;
+  }
+}
+
 Measured measure(const Prepared& prep, int pixel_size, const LayoutParams& params, bool allow_word_break) {
   Measured m;
   m.pixel_size = pixel_size;
   const FontMetrics fm = prep.primary->metrics(pixel_size);
   float ink_top = 0;
   float ink_bottom = 0;
+  std::vector<MarkPlace> marks;
   m.advance.resize(prep.paragraphs.size());
   m.kern.resize(prep.paragraphs.size());
   for (std::size_t pi = 0; pi < prep.paragraphs.size(); ++pi) {
@@ -218,6 +289,17 @@ Measured measure(const Prepared& prep, int pixel_size, const LayoutParams& param
             p.shaped.levels[i + 1] == level) {
           kern[i] = c.font->kerning(c.glyph, next.glyph, pixel_size);
         }
+      }
+    }
+    if (p.has_marks) {
+      // Stacked marks reach further than any one glyph does.
+      place_marks(p, 0, static_cast<int>(p.chars.size()), pixel_size, marks);
+      for (std::size_t i = 0; i < p.chars.size(); ++i) {
+        const Char& c = p.chars[i];
+        if (!c.mark || c.invisible || marks[i].lift == 0) continue;
+        const GlyphMetrics& g = c.font->glyph_metrics(c.glyph, pixel_size);
+        ink_top = std::max(ink_top, -(static_cast<float>(g.y0) + marks[i].lift));
+        ink_bottom = std::max(ink_bottom, static_cast<float>(g.y1) + marks[i].lift);
       }
     }
     break_paragraph(p, static_cast<int>(pi), adv, kern, params.box_width, params.wrap, allow_word_break, m);
@@ -299,6 +381,8 @@ TextLayout run(std::string_view utf8, const FontSet& fonts, GlyphAtlas* atlas, c
   if (m.lines.empty()) out.left = 0;
   if (atlas == nullptr) return out;
 
+  std::vector<float> pen_at;
+  std::vector<MarkPlace> marks;
   for (std::size_t li = 0; li < m.lines.size(); ++li) {
     const Line& line = m.lines[li];
     const Paragraph& p = prep.paragraphs[static_cast<std::size_t>(line.paragraph)];
@@ -306,23 +390,34 @@ TextLayout run(std::string_view utf8, const FontSet& fonts, GlyphAtlas* atlas, c
     const auto& kern = m.kern[static_cast<std::size_t>(line.paragraph)];
     const float baseline = std::round(out.top + m.ascent + static_cast<float>(li) * m.line_advance);
     const std::vector<int> order = visual_order(p.shaped, line.begin, line.end);
+    pen_at.assign(p.chars.size(), 0.0f);
     float pen = line_x(line.width);
     for (std::size_t k = 0; k < order.size(); ++k) {
       const int idx = order[k];
-      const Char& c = p.chars[static_cast<std::size_t>(idx)];
-      if (c.invisible) continue;
-      const GlyphMetrics& g = c.font->glyph_metrics(c.glyph, m.pixel_size);
-      if (!g.empty() && !c.space) {
-        const AtlasSlot& slot = c.font->rasterise(*atlas, c.glyph, m.pixel_size);
-        if (slot.page >= 0) {
-          const float x = std::round(pen) + static_cast<float>(g.x0);
-          const float y = baseline + static_cast<float>(g.y0);
-          out.quads.push_back({x, y, x + static_cast<float>(slot.width), y + static_cast<float>(slot.height), slot.u0, slot.v0,
-                               slot.u1, slot.v1, slot.page});
-        }
-      }
+      pen_at[static_cast<std::size_t>(idx)] = std::round(pen);
+      if (p.chars[static_cast<std::size_t>(idx)].invisible) continue;
       pen += adv[static_cast<std::size_t>(idx)];
       if (k + 1 < order.size() && order[k + 1] == idx + 1) pen += kern[static_cast<std::size_t>(idx)];
+    }
+    if (p.has_marks) place_marks(p, line.begin, line.end, m.pixel_size, marks);
+    for (const int idx : order) {
+      const Char& c = p.chars[static_cast<std::size_t>(idx)];
+      if (c.invisible || c.space) continue;
+      const GlyphMetrics& g = c.font->glyph_metrics(c.glyph, m.pixel_size);
+      if (g.empty()) continue;
+      const AtlasSlot& slot = c.font->rasterise(*atlas, c.glyph, m.pixel_size);
+      if (slot.page < 0) continue;
+      float x = pen_at[static_cast<std::size_t>(idx)] + static_cast<float>(g.x0);
+      float y = baseline + static_cast<float>(g.y0);
+      if (c.mark && p.has_marks) {
+        const MarkPlace& mp = marks[static_cast<std::size_t>(idx - line.begin)];
+        if (mp.base >= 0) {
+          x = std::round(pen_at[static_cast<std::size_t>(mp.base)] + mp.centre - 0.5f * static_cast<float>(g.x1 - g.x0));
+          y += mp.lift;
+        }
+      }
+      out.quads.push_back({x, y, x + static_cast<float>(slot.width), y + static_cast<float>(slot.height), slot.u0, slot.v0,
+                           slot.u1, slot.v1, slot.page});
     }
   }
   return out;

@@ -451,6 +451,59 @@ TEST_F(TextLayoutTest, ArabicWithDigitsKeepsTheNumberReadable) {
   EXPECT_EQ(meem->x1, ink_of(l.quads).x1);
 }
 
+// Harakat, tanwin, shadda and sukun belong on the letter before them in
+// reading order. The font leaves a mark's outline beside the pen, so drawn
+// where the pen stands it lands on the neighbouring letter of a right-to-left
+// word; an independent shaper puts each one over or under its own letter.
+TEST_F(TextLayoutTest, MarksSitOverOrUnderTheirOwnLetter) {
+  struct Case {
+    const char* text;
+    char32_t base;                 // presentation form the marks belong to
+    std::vector<char32_t> stack;   // marks from the letter outwards
+    bool above;
+  };
+  const Case cases[] = {
+      {"سبَت", 0xFE92, {0x064E}, true},             // fatha on a medial beh, letters on both sides
+      {"سبُت", 0xFE92, {0x064F}, true},             // damma
+      {"سبِت", 0xFE92, {0x0650}, false},            // kasra under the dot
+      {"سبّت", 0xFE92, {0x0651}, true},             // shadda
+      {"سبٌت", 0xFE92, {0x064C}, true},             // dammatan
+      {"سبٍت", 0xFE92, {0x064D}, false},            // kasratan
+      {"سبْت", 0xFE92, {0x0652}, true},             // sukun
+      {"بَ", 0xFE8F, {0x064E}, true},               // an isolated wide letter
+      {"لَ", 0xFEDD, {0x064E}, true},               // a tall letter: the fatha clears its stem
+      {"سبَّت", 0xFE92, {0x0651, 0x064E}, true},    // fatha typed before shadda still sits on top of it
+      {"e\u0301", U'e', {0x0301}, true},          // a Latin accent
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LayoutParams p;
+    p.pixel_size = 40;
+    p.wrap = false;
+    const TextLayout l = lay(c.text, p);
+    const GlyphQuad* base = quad_of(l, slot_of(c.base, 40));
+    ASSERT_NE(base, nullptr);
+    float edge = c.above ? base->y0 : base->y1;
+    for (char32_t mark : c.stack) {
+      SCOPED_TRACE(static_cast<unsigned>(mark));
+      const GlyphQuad* q = quad_of(l, slot_of(mark, 40));
+      ASSERT_NE(q, nullptr);
+      const float centre = 0.5f * (q->x0 + q->x1);
+      EXPECT_GE(centre, base->x0);
+      EXPECT_LE(centre, base->x1);
+      if (c.above) {
+        EXPECT_LE(q->y1, edge) << "above the letter (and the marks under it)";
+        edge = q->y0;
+      } else {
+        EXPECT_GE(q->y0, edge) << "under the letter";
+        edge = q->y1;
+      }
+    }
+    EXPECT_GE(ink_of(l.quads).y0, 0.0f) << "stacked marks stay inside the line";
+    EXPECT_LE(ink_of(l.quads).y1, l.height);
+  }
+}
+
 TEST_F(TextLayoutTest, WrappedArabicKeepsReadingOrderFromLineToLine) {
   LayoutParams p;
   p.pixel_size = 32;
