@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "menus/localise.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
 
@@ -11,7 +12,7 @@ namespace rf {
 std::string inventory_handler::reading(float fill, bool is_speed) {
   // fill / 10 x 100 in whole steps; the small bias keeps 0.4 from reading 3.
   const int v = static_cast<int>(std::floor(fill * 10.0f + 1e-3f));
-  return is_speed ? std::to_string(v * 60) + " KM/H" : std::to_string(v) + " /10";
+  return is_speed ? std::to_string(v * 60) + " " + tr("KM/H") : std::to_string(v) + " /10";
 }
 
 void inventory_handler::on_started() {

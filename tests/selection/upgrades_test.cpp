@@ -3,6 +3,9 @@
 // panel in the real menu changing what the car panel shows.
 #include <gtest/gtest.h>
 
+#include "menus/Language_Changer_Manager.h"
+#include "platform/text/arabic_shaper.h"
+
 #include "menus/bar_fill.h"
 #include "menus/clip_size_controller.h"
 #include "menus/inventory.h"
@@ -190,6 +193,21 @@ TEST_F(UpgradePanel, AnUpgradeBoughtShowsOnTheCarPanelAndInTheNextRace) {
   EXPECT_TRUE(visible("Pip2"));
   EXPECT_FALSE(visible("Pip3"));
   EXPECT_EQ(game_data::instance()->get_ist_clipsize(), 2);
+}
+
+TEST_F(UpgradePanel, SpeedReadingsCarryTheUnitOfTheChosenLanguage) {
+  struct Case {
+    int language;
+    const char* reads;
+  } cases[] = {{1, "305 KM/H"}, {4, "305 КМ/Ч"}, {5, "305 كم/س"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    open_cars([&] { keys::set(keys::language_selected, c.language); });
+    if (Language_Changer_Manager* m = Language_Changer_Manager::get()) m->language_has_been_changed();
+    ASSERT_TRUE(click("Back"));
+    ASSERT_TRUE(click("Play"));
+    EXPECT_EQ(text_of("Reading0"), text::shape_arabic(c.reads));  // the Arabic unit comes joined
+  }
 }
 
 }  // namespace
