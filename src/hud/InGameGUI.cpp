@@ -76,16 +76,26 @@ void InGameGUI::update() {
   }
 }
 
+std::string InGameGUI::clock_text(float elapsed) {
+  const long total = elapsed > 0.0f ? static_cast<long>(elapsed) : 0L;
+  const long seconds = total % 60;
+  return std::to_string(total / 60) + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds);
+}
+
 void InGameGUI::update_time() {
+  // The clock counts from GO, in whole seconds ("1:05"): rounding would show
+  // "0:60", and the wait on the READY panel is no part of the race.
   if (!game_starter::is_Race_Begin) {
-    set_text(timerText, "0:0");
+    set_text(timerText, clock_text(0.0f));
     return;
   }
+  if (!clock_running_) {
+    clock_running_ = true;
+    start_time = static_cast<float>(engine().time().game);
+  }
   const float elapsed = static_cast<float>(engine().time().game) - start_time;
-  const int minutes = static_cast<int>(elapsed) / 60;
-  const long seconds = std::lround(std::fmod(elapsed, 60.0f));
   if (!timerText || !timeTaken) return;
-  const std::string s = std::to_string(minutes) + ":" + std::to_string(seconds);
+  const std::string s = clock_text(elapsed);
   set_text(timerText, s);
   set_text(timeTaken, s);
 }

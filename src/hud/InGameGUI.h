@@ -57,6 +57,8 @@ class InGameGUI : public Component {
   void check_for_rockets();
   /// The race clock text (also written once more at the level end).
   void update_time();
+  /// The race clock's text for `elapsed` seconds: minutes and two-digit seconds ("1:05").
+  static std::string clock_text(float elapsed);
 
   // Battlefield items: each uses one item, or opens the item store when none is left.
   void air_strike_pressed();
@@ -149,7 +151,7 @@ class InGameGUI : public Component {
 
   // State.
   int Mode = 0;
-  float start_time = 0.0f;
+  float start_time = 0.0f;  ///< game time of GO, once the race has begun
   bool timer_Stopped = false;
   bool isMusicMute = false;
   bool isSoundMute = false;
@@ -181,6 +183,8 @@ class InGameGUI : public Component {
   Routine hide_xp();
   void open_item_store(int page);
   void loading_message(const std::string& scene);
+
+  bool clock_running_ = false;  // GO has been seen and start_time taken
 };
 
 }  // namespace rf

@@ -1,6 +1,7 @@
 #include "scenes/race_report.h"
 
 #include "hud/InGameGUI.h"
+#include "platform/ui/text.h"
 #include "persistence/prefs_keys.h"
 #include "platform/app/report.h"
 #include "race/CarStatus.h"
@@ -22,6 +23,7 @@ struct RaceRecord {
   int coins_awarded = 0;
   int levels_unlocked_after = 0;
   std::string panel;
+  std::string clock_text;  // the HUD clock's last text
   int races = 0;
   int wins = 0;
 };
@@ -44,6 +46,7 @@ class race_recorder : public Component {
     r.race_seconds = 0.0;  // a race that does not end must not show the last one's time
     r.coins_awarded = 0;
     r.panel.clear();
+    r.clock_text.clear();
     if (GameObject* g = engine().find_with_tag("gamestarter"))
       if (auto* s = g->get<game_starter>()) r.level = s->level_no;
     coins_at_start_ = keys::get(keys::total_coins);
@@ -73,6 +76,7 @@ class race_recorder : public Component {
     if (GameObject* g = engine().find_with_tag("gamestarter"))
       if (auto* s = g->get<game_starter>()) r.revives = s->revives;
     if (gui) r.panel = gui->panel_showing();
+    if (ui::Text* clock = gui ? gui->timerText.get() : nullptr) r.clock_text = clock->text;
     r.levels_unlocked_after = keys::get(keys::levels_unlocked);
   }
 
@@ -99,6 +103,7 @@ void install_race_report(Engine& e) {
                           {"coins_awarded", r.coins_awarded},
                           {"levels_unlocked_after", r.levels_unlocked_after},
                           {"panel", r.panel},
+                          {"clock_text", r.clock_text},
                           {"races", r.races},
                           {"wins", r.wins}};
   });

@@ -10,20 +10,20 @@ namespace {
 
 using test::RaceRun;
 
-TEST(RaceClockText, ReadsZeroUntilTheRaceBeginsThenTheTimeSinceTheHudStarted) {
+TEST(RaceClockText, ReadsZeroUntilGoThenTheRaceTime) {
   RaceRun r(1);
   InGameGUI& gui = r.gui();
   r.seconds(4.0);
-  EXPECT_EQ(r.text_of(gui.timerText), "0:0");
+  EXPECT_EQ(r.text_of(gui.timerText), "0:00");
   r.starter().start_the_game();
   r.frames(1);
-  EXPECT_EQ(r.text_of(gui.timerText), "0:4") << "the time before the race counts";
+  EXPECT_EQ(r.text_of(gui.timerText), "0:00") << "the wait on the READY panel is not race time";
   r.game_seconds(61.0);
-  EXPECT_EQ(r.text_of(gui.timerText), "1:5");
+  EXPECT_EQ(r.text_of(gui.timerText), "1:01");
   EXPECT_EQ(r.text_of(gui.timeTaken), r.text_of(gui.timerText));
 }
 
-TEST(RaceClockText, MinutesAndRoundedSecondsWithoutPadding) {
+TEST(RaceClockText, MinutesAndTwoDigitSeconds) {
   RaceRun r(1);
   InGameGUI& gui = r.gui();
   r.starter().start_the_game();
@@ -31,8 +31,8 @@ TEST(RaceClockText, MinutesAndRoundedSecondsWithoutPadding) {
   struct Case {
     float elapsed;
     const char* text;
-  } cases[] = {{0.2f, "0:0"},  {4.0f, "0:4"},    {59.6f, "0:60"}, {65.2f, "1:5"},
-               {119.7f, "1:60"}, {600.0f, "10:0"}, {3599.4f, "59:59"}};
+  } cases[] = {{0.2f, "0:00"},   {4.0f, "0:04"},    {59.6f, "0:59"}, {65.2f, "1:05"},
+               {119.7f, "1:59"}, {600.0f, "10:00"}, {3599.4f, "59:59"}};
   for (const Case& c : cases) {
     gui.start_time = static_cast<float>(r.game_time()) - c.elapsed;
     gui.update_time();

@@ -82,7 +82,7 @@ TEST_F(WindowTest, TheRaceShowsSkyRoadCarAndItsText) {
     }
   EXPECT_GT(red, 300);
   // Readable text: the clock and the start panel's button.
-  EXPECT_GT(s.light(560, 20, 720, 70), 150);  // "0:0"
+  EXPECT_GT(s.light(560, 20, 720, 70), 150);  // "0:00"
   EXPECT_GT(s.light(500, 400, 780, 470), 150);  // "START"
 }
 
