@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no levels found under %s/levels\n", rf::assets_root().c_str());
     return 1;
   }
-  std::printf("%-6s %-6s %9s %9s %8s %8s %8s %8s %10s %8s\n", "level", "result", "race s", "speed", "p50 ms",
-              "p99 ms", "max ms", "build ms", "scene ms", "errors");
+  std::printf("%-6s %-6s %9s %9s %8s %8s %8s %8s %10s %8s %9s\n", "level", "result", "race s", "speed", "p50 ms",
+              "p99 ms", "max ms", "build ms", "scene ms", "errors", "/bullet");
   bool all_built = true;
   double worst_speed = 1e9, worst_build = 0;
   for (const auto& [n, tmpl] : levels) {
@@ -59,9 +59,9 @@ int main(int argc, char** argv) {
     all_built &= best.ok;
     worst_speed = std::min(worst_speed, best.speed_ratio);
     worst_build = std::max(worst_build, best.build_ms);
-    std::printf("%-6d %-6s %9.1f %8.0fx %8.3f %8.3f %8.3f %8.1f %10.1f %8d\n", n,
+    std::printf("%-6d %-6s %9.1f %8.0fx %8.3f %8.3f %8.3f %8.1f %10.1f %8d %8.2fx\n", n,
                 best.outcome.empty() ? "-" : best.outcome.c_str(), best.game_seconds, best.speed_ratio, best.frame.p50,
-                best.frame.p99, best.frame.max, best.build_ms, best.scene_ms, best.log_errors);
+                best.frame.p99, best.frame.max, best.build_ms, best.scene_ms, best.log_errors, best.per_bullet);
   }
   std::printf("slowest race %.0fx real time (goal 200x); slowest build %.1f ms (goal 150 ms); peak resident %.1f MB\n",
               worst_speed, worst_build, double(rf::bench::peak_resident_kb()) / 1024.0);

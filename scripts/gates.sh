@@ -79,6 +79,8 @@ if [[ $skip != *" bench "* ]]; then
   goal "race frame max, 8 cars" "$(json "$tmp/race.json" "round(d['frame_ms']['max'],3)")" '<=' 3.0 ms
   goal "whole frame / physics step at p99" \
     "$(json "$tmp/physics.json" "round(d['frame_ms']['p99']/d['physics_step_ms']['p99'],2)")" '<=' 3.0 x
+  goal "race loop / bare Bullet stepSimulation, level 1" \
+    "$(json "$tmp/physics.json" "round(d['loop_per_bullet_step'],2)")" '<=' 2.0 x
   goal "slowest level, speed against real time" \
     "$(awk '/^slowest race/ {gsub("x","",$3); print $3}' "$tmp/levels.txt")" '>=' 200 x
   goal "slowest race scene build (with first frame)" \

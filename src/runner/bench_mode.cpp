@@ -339,6 +339,8 @@ RaceResult race(const RaceConfig& config) {
     Odometer odo;
     DestroyedCars destroyed;
     double loop_real = 0.0;
+    double bullet_ms = 0.0;
+    run.physics().world().time_bullet_steps(&bullet_ms);
     const double game0 = e.time().game;
     const auto loop0 = Clock::now();
     const double cpu0 = thread_cpu_ms();
@@ -356,6 +358,9 @@ RaceResult race(const RaceConfig& config) {
     }
     r.wall_seconds = ms_since(loop0) / 1000.0;
     r.cpu_seconds = (thread_cpu_ms() - cpu0) / 1000.0;
+    run.physics().world().time_bullet_steps(nullptr);
+    r.bullet_seconds = bullet_ms / 1000.0;
+    r.per_bullet = r.bullet_seconds > 0 ? r.cpu_seconds / r.bullet_seconds : 0.0;
     r.game_seconds = e.time().game - game0;
     r.frames = static_cast<long>(frame_ms.size());
     r.speed_ratio = r.wall_seconds > 0 ? r.game_seconds / r.wall_seconds : 0.0;
@@ -520,6 +525,8 @@ int bench_race_mode(const Options& opt, bool physics) {
     const double q50 = r.physics_step.p50 > 0 ? r.frame.p50 / r.physics_step.p50 : 0;
     const double q99 = r.physics_step.p99 > 0 ? r.frame.p99 / r.physics_step.p99 : 0;
     std::printf("whole frame / physics step: %.2fx at p50, %.2fx at p99\n", q50, q99);
+    std::printf("race loop / bare stepSimulation (thread CPU, whole run): %.2fx (%.3f s of %.3f s in Bullet's step)\n",
+                r.per_bullet, r.bullet_seconds, r.cpu_seconds);
   } else {
     print_stats("frame:", r.frame);
     print_stats("physics step:", r.physics_step);
@@ -537,6 +544,8 @@ int bench_race_mode(const Options& opt, bool physics) {
                       {"speed_ratio", r.speed_ratio},
                       {"cpu_seconds", r.cpu_seconds},
                       {"cpu_speed_ratio", r.cpu_speed_ratio},
+                      {"bullet_seconds", r.bullet_seconds},
+                      {"loop_per_bullet_step", r.per_bullet},
                       {"outcome", r.outcome},
                       {"frame_ms", stats_json(r.frame)},
                       {"physics_step_ms", stats_json(r.physics_step)},

@@ -78,6 +78,8 @@ struct RaceResult {
   double speed_ratio = 0;   ///< game seconds per wall second
   double cpu_seconds = 0;   ///< the frame loop's thread CPU time (what one core spent, waits for the CPU left out)
   double cpu_speed_ratio = 0;  ///< game seconds per second of that CPU time
+  double bullet_seconds = 0;   ///< of that CPU time, inside Bullet's own stepSimulation
+  double per_bullet = 0;       ///< the loop's CPU time over bare stepSimulation's (1 would be Bullet alone)
   int computer_cars = 0;    ///< computer cars seen during the race
   int cars_woken = 0;       ///< of them, those that drove at least 20 m
   Stats frame;              ///< CPU ms per whole frame

@@ -6,6 +6,7 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
@@ -145,6 +146,7 @@ int clamp_layer(int layer) {
 // --- body storage -----------------------------------------------------------
 
 struct PhysicsWorld::Impl {
+  double* bullet_ms = nullptr;  // where the timed stepSimulation calls add up, when set
   explicit Impl(const LayerTable& layer_table)
       : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
     filter.layers = &layer_table;
@@ -624,7 +626,15 @@ void PhysicsWorld::step(float dt) {
   }
 
   for (StepHook* hook : m.hooks) hook->before_step(*this, dt);
-  m.world.stepSimulation(dt, 0);
+  if (m.bullet_ms) {
+    timespec t0{}, t1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+    m.world.stepSimulation(dt, 0);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    *m.bullet_ms += double(t1.tv_sec - t0.tv_sec) * 1e3 + double(t1.tv_nsec - t0.tv_nsec) * 1e-6;
+  } else {
+    m.world.stepSimulation(dt, 0);
+  }
   ++m.steps;
 
   // Gather the pairs touching now from the narrow phase's manifolds.
@@ -683,6 +693,8 @@ void PhysicsWorld::step(float dt) {
 
 std::span<const ContactEvent> PhysicsWorld::events() const { return impl_->events; }
 std::uint64_t PhysicsWorld::step_count() const { return impl_->steps; }
+
+void PhysicsWorld::time_bullet_steps(double* total_ms) { impl_->bullet_ms = total_ms; }
 
 void PhysicsWorld::add_step_hook(StepHook* hook) {
   if (hook != nullptr && std::find(impl_->hooks.begin(), impl_->hooks.end(), hook) == impl_->hooks.end()) {

@@ -152,6 +152,10 @@ class PhysicsWorld {
   std::span<const ContactEvent> events() const;
   /// Number of steps taken since the world was made.
   std::uint64_t step_count() const;
+  /// While `total_ms` is set, the thread CPU time of each of Bullet's own
+  /// stepSimulation calls (nothing of ours around it) is added to it, in ms:
+  /// the benchmarks' yardstick for what the game adds to bare physics.
+  void time_bullet_steps(double* total_ms);
 
   void add_step_hook(StepHook* hook);
   void remove_step_hook(StepHook* hook);
