@@ -38,7 +38,10 @@ GameRun::GameRun(const RunConfig& config) {
   };
   engine_.app().development = config.development;
   if (config.window) {
-    window_ = render::open_window();
+    render::WindowConfig wc;
+    wc.width = config.window_width;
+    wc.height = config.window_height;
+    window_ = render::open_window(wc);
     if (!window_) log::warn("the window could not be opened: running headless");
   }
   step("window");

@@ -24,6 +24,7 @@ namespace rf {
 
 struct RunConfig {
   bool window = false;    ///< open a window (GL renderer, sound card); else headless
+  int window_width = 1280, window_height = 720;  ///< the window's size in screen units
   bool development = false;
   std::string record;     ///< WAV file of the mixed sound ("" for none)
   /// Ads, cross-promotion, analytics and sharing (the game's own services;
@@ -55,6 +56,8 @@ class GameRun {
   bool start(const std::string& scene);
   /// Lets the player bot play from now on.
   void enable_autopilot(bool crash_first = false, std::optional<int> levels_to_win = std::nullopt);
+  /// Takes the player bot off the controls.
+  void disable_autopilot() { bot_.reset(); }
 
   /// One frame of `real_seconds` (1/60 headless): input, interface events, the
   /// engine's frame, sound. In a window it also polls events and shows the frame.

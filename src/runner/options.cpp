@@ -1,5 +1,7 @@
 #include "runner/options.h"
 
+#include <cstdio>
+
 #include <charconv>
 #include <cstdlib>
 
@@ -83,6 +85,10 @@ const char* usage_text() {
          "                       line each; exit 1 on any load error or lost level (--level N: one)\n"
          "  --settings FILE      read the game's settings (hosts, links) from FILE\n"
          "  --analytics-dump     print the queued analytics events of the data folder and stop\n"
+         "  --gallery DIR        play through every screen in a window and save each as a PNG in DIR,\n"
+         "                       with DIR/gallery.json listing widgets inside the safe margin\n"
+         "                       (fresh player data; --pref language_selected:int=5 for Arabic)\n"
+         "  --size WxH           the window size for --gallery (default 1280x720)\n"
          "  --help               this text\n";
 }
 
@@ -178,6 +184,19 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       PrefArg p;
       if (!value(v) || !parse_pref(v, p, error)) return std::nullopt;
       o.prefs.push_back(std::move(p));
+    } else if (a == "--gallery") {
+      if (!value(o.gallery)) return std::nullopt;
+    } else if (a == "--size") {
+      if (!value(v)) return std::nullopt;
+      int w = 0, h = 0;
+      char x = 0, extra = 0;
+      if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 320 || h < 240 || w > 8192 ||
+          h > 8192) {
+        error = "--size wants WIDTHxHEIGHT between 320x240 and 8192x8192, got '" + v + "'";
+        return std::nullopt;
+      }
+      o.window_width = w;
+      o.window_height = h;
     } else {
       error = "unknown flag '" + a + "'";
       return std::nullopt;

@@ -36,6 +36,9 @@ struct Options {
   bool check_levels = false;     ///< load, build and race every level, print a line each
   std::string settings;          ///< a settings file over assets/config/settings.json
   bool analytics_dump = false;   ///< print the analytics queue and stop
+  std::string gallery;           ///< folder for the screen gallery ("" for none)
+  int window_width = 1280;       ///< window size for --gallery (--size WxH)
+  int window_height = 720;
   bool help = false;
 };
 

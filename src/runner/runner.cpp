@@ -34,6 +34,7 @@
 #include "race/GameManager.h"
 #include "race/level/level_check.h"
 #include "runner/bench_mode.h"
+#include "runner/gallery.h"
 #include "runner/game_run.h"
 #include "runner/options.h"
 #include "scenes/scenes.h"
@@ -92,6 +93,7 @@ int run_game(int argc, char** argv) {
     return 0;
   }
   if (!opt.bench.empty()) return run_bench(opt);
+  if (!opt.gallery.empty()) return run_gallery(opt);
   if (opt.check_levels)
     return level::run_level_check({std::filesystem::path(assets_root()) / "levels", true, opt.level.value_or(0)}, stdout);
 
