@@ -46,10 +46,13 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/roadfire)
 # games/ folder is often not on PATH), so it is written when installing,
 # when the prefix is known.
 install(CODE "
-  set(ROADFIRE_EXEC \"\${CMAKE_INSTALL_PREFIX}/${ROADFIRE_INSTALL_BINDIR}/roadfire\")
-  configure_file(\"${CMAKE_SOURCE_DIR}/packaging/roadfire.desktop.in\" \"${CMAKE_BINARY_DIR}/roadfire.desktop\" @ONLY)
+  get_filename_component(rf_prefix \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+  set(ROADFIRE_EXEC \"\${rf_prefix}/${ROADFIRE_INSTALL_BINDIR}/roadfire\")
+  set(rf_desktop \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/roadfire.desktop\")
+  message(STATUS \"Installing: \${rf_desktop}\")
+  configure_file(\"${CMAKE_SOURCE_DIR}/packaging/roadfire.desktop.in\" \"\${rf_desktop}\" @ONLY)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${rf_desktop}\")
 ")
-install(FILES ${CMAKE_BINARY_DIR}/roadfire.desktop DESTINATION share/applications)
 foreach(size 16 24 32 48 64 128 256)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/icons/roadfire-${size}.png
           DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME roadfire.png)

@@ -1,8 +1,6 @@
 #include "platform/app/asset_folder.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <system_error>
 
 namespace rf {
@@ -16,17 +14,16 @@ bool holds_game_data(const fs::path& dir) {
   return true;
 }
 
-// Whether `p` lies under `dir` (both made absolute and resolved where they exist).
+// Whether `p` lies under `dir` (both resolved as far as they exist).
 bool inside(const fs::path& p, const fs::path& dir) {
   if (p.empty() || dir.empty()) return false;
   std::error_code ec;
-  const fs::path a = fs::weakly_canonical(p, ec);
+  const fs::path file = fs::weakly_canonical(p, ec);
   if (ec) return false;
-  const fs::path b = fs::weakly_canonical(dir, ec);
+  const fs::path folder = fs::weakly_canonical(dir, ec);
   if (ec) return false;
-  auto [end_b, end_a] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
-  (void)end_a;
-  return end_b == b.end() || (std::next(end_b) == b.end() && end_b->empty());
+  const fs::path rel = file.lexically_relative(folder);
+  return !rel.empty() && *rel.begin() != "..";
 }
 
 }  // namespace
