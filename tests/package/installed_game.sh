@@ -64,6 +64,7 @@ set -e
 [ "$(wc -l <"$work/missing.err")" = 1 ] || { cat "$work/missing.err"; fail "not one line about the missing data"; }
 grep -q "$usr/share/games/roadfire" "$work/missing.err" || fail "the error does not name where it looked"
 echo "missing data: $(cat "$work/missing.err")"
+[ "$(game --version)" = "$said" ] || fail "--version needs the data folder"
 
 # RF_ASSETS still wins over the install layout.
 RF_ASSETS="$work/data-moved" "$usr/games/roadfire" --headless --frames 1 --data-dir "$work/home/d" >/dev/null 2>&1 ||
