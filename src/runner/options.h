@@ -37,7 +37,7 @@ struct Options {
   std::string settings;          ///< a settings file over assets/config/settings.json
   bool analytics_dump = false;   ///< print the analytics queue and stop
   bool help = false;
-  bool version = false;           ///< print the version and the commit and stop
+  bool version = false;          ///< print the version and the commit and stop
 };
 
 /// Parses argv. On a bad argument returns nullopt and sets `error`.

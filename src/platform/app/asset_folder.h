@@ -19,6 +19,7 @@ struct AssetPlaces {
   std::filesystem::path source_assets;     ///< the source tree's assets/ folder
 };
 
+/// What a search found, and where it looked (for the error a player sees).
 struct AssetSearch {
   std::filesystem::path root;                ///< empty when no place holds the game's data
   std::vector<std::filesystem::path> tried;  ///< every place looked in, in order
