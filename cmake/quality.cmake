@@ -20,7 +20,8 @@ set(rf_fuzz_src_level_loader src/race/level/level_loader.cpp src/race/level/leve
 set(rf_fuzz_src_ads_config src/platform/ads/ads_config.cpp)
 set(rf_fuzz_src_image_decode src/platform/net/image_decode.cpp ${RF_FUZZ_DIR}/stb_image_impl.c)
 set(rf_fuzz_src_promo_text src/ads/promo_text.cpp src/platform/app/application.cpp)
-set(rf_fuzz_src_settings src/ads/ads_settings.cpp src/platform/app/services.cpp src/platform/app/application.cpp
+set(rf_fuzz_src_settings src/ads/ads_settings.cpp src/platform/app/services.cpp src/platform/app/asset_folder.cpp
+    src/platform/app/application.cpp
     src/platform/app/report.cpp src/platform/net/http_client.cpp src/platform/net/image_decode.cpp
     ${RF_FUZZ_DIR}/stb_image_impl.c src/platform/prefs/memory_store.cpp src/platform/prefs/store.cpp
     src/platform/core/engine.cpp src/platform/core/object.cpp src/platform/core/handle.cpp
@@ -56,7 +57,7 @@ if(ROADFIRE_FUZZ)
     add_executable(fuzz_${t} ${srcs})
     target_include_directories(fuzz_${t} PRIVATE ${RF_PLATFORM_INC} ${CMAKE_SOURCE_DIR}/src ${STB_INCLUDE_DIRS})
     target_link_libraries(fuzz_${t} PRIVATE pugixml::pugixml nlohmann_json::nlohmann_json glm::glm CURL::libcurl ZLIB::ZLIB)
-    target_compile_definitions(fuzz_${t} PRIVATE ROADFIRE_ASSET_DIR="${CMAKE_SOURCE_DIR}/assets")
+    target_compile_definitions(fuzz_${t} PRIVATE ${RF_ASSET_PLACES})
     target_compile_options(fuzz_${t} PRIVATE ${rf_fuzz_flags})
     target_link_options(fuzz_${t} PRIVATE ${rf_fuzz_flags})
     set_target_properties(fuzz_${t} PROPERTIES EXCLUDE_FROM_ALL ON)

@@ -7,6 +7,25 @@ set(RF_PLATFORM_INC ${CMAKE_BINARY_DIR}/platform_include)
 file(MAKE_DIRECTORY ${RF_PLATFORM_INC})
 file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/platform ${RF_PLATFORM_INC}/platform SYMBOLIC)
 
+# Where the game finds its data (platform/app/asset_folder.cpp): the installed
+# layout is Debian's for games, the binary in games/ and its data in
+# share/games/roadfire/, found from the binary's own folder. The build tree
+# carries an assets link beside the binary; relative when the build lies in
+# the checkout, so moving the checkout with its build keeps it working.
+set(ROADFIRE_INSTALL_BINDIR games)
+set(ROADFIRE_INSTALL_DATADIR share/games/roadfire)
+file(RELATIVE_PATH rf_installed_assets /${ROADFIRE_INSTALL_BINDIR} /${ROADFIRE_INSTALL_DATADIR})
+set(RF_ASSET_PLACES ROADFIRE_ASSET_DIR="${CMAKE_SOURCE_DIR}/assets" ROADFIRE_BUILD_DIR="${CMAKE_BINARY_DIR}"
+    ROADFIRE_INSTALLED_ASSETS="${rf_installed_assets}")
+string(FIND "${CMAKE_BINARY_DIR}/" "${CMAKE_SOURCE_DIR}/" rf_build_in_checkout)
+if(NOT CMAKE_BINARY_DIR STREQUAL CMAKE_SOURCE_DIR)
+  set(rf_assets_link ${CMAKE_SOURCE_DIR}/assets)
+  if(rf_build_in_checkout EQUAL 0)
+    file(RELATIVE_PATH rf_assets_link ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/assets)
+  endif()
+  file(CREATE_LINK ${rf_assets_link} ${CMAKE_BINARY_DIR}/assets SYMBOLIC)
+endif()
+
 # roadfire_game_library(NAME DIR) : one static library per game subsystem folder.
 # Subsystems call each other in both directions in a few places (the race
 # calls the HUD and the HUD the race), so they are linked together as one

@@ -14,6 +14,7 @@ packages=(
   clang-14 libclang-rt-14-dev python3
   espeak-ng sox
   linux-perf
+  dpkg-dev desktop-file-utils librsvg2-bin
 )
 
 missing=()

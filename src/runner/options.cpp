@@ -70,7 +70,8 @@ const char* usage_text() {
          "  --seed N             seed of the game's random numbers\n"
          "  --pref KEY:TYPE=VAL  store a preference before the first frame (TYPE int, float, string)\n"
          "  --frames N           stop after N frames\n"
-         "  --seconds S          stop after S seconds of loop time\n"
+         "  --seconds S          stop after S seconds of loop time (headless runs default to 30,\n"
+         "                       600 with --autoplay)\n"
          "  --report FILE        write the run report as JSON to FILE ('-' for standard output)\n"
          "  --screenshot FILE    save the window as a PNG after the last frame\n"
          "  --record FILE        write the mixed sound of the run to a WAV file\n"
@@ -89,6 +90,7 @@ const char* usage_text() {
          "                       with DIR/gallery.json listing widgets inside the safe margin\n"
          "                       (fresh player data; --pref language_selected:int=5 for Arabic)\n"
          "  --size WxH           the window size for --gallery (default 1280x720)\n"
+         "  --version            the game's version and the commit it was built from\n"
          "  --help               this text\n";
 }
 
@@ -111,6 +113,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       o.dev = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--data-dir") {
       if (!value(o.data_dir)) return std::nullopt;
     } else if (a == "--scene") {

@@ -40,6 +40,7 @@ struct Options {
   int window_width = 1280;       ///< window size for --gallery (--size WxH)
   int window_height = 720;
   bool help = false;
+  bool version = false;          ///< print the version and the commit and stop
 };
 
 /// Parses argv. On a bad argument returns nullopt and sets `error`.

@@ -17,6 +17,7 @@
 #include "ads/ads_services.h"
 #include "ads/ads_settings.h"
 #include "platform/ads/consent.h"
+#include "platform/app/asset_folder.h"
 #include "platform/app/report.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio_source.h"
@@ -79,7 +80,7 @@ bool display_available() {
 
 }  // namespace
 
-int run_game(int argc, char** argv) {
+int run_game(int argc, char** argv, const BuildInfo& build) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto parsed = parse_options(args, error);
@@ -92,6 +93,17 @@ int run_game(int argc, char** argv) {
     std::fputs(usage_text(), stdout);
     return 0;
   }
+  if (opt.version) {
+    std::printf("roadfire %s (commit %s)\n", build.version, build.commit);
+    return 0;
+  }
+  // Without its data the game would start with no text, levels or sounds.
+  const AssetSearch assets = find_asset_folder(program_asset_places());
+  if (assets.root.empty()) {
+    std::fprintf(stderr, "roadfire: %s\n", describe_missing_assets(assets).c_str());
+    return 2;
+  }
+  set_assets_root(assets.root.string());
   if (!opt.bench.empty()) return run_bench(opt);
   if (!opt.gallery.empty()) return run_gallery(opt);
   if (opt.check_levels)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "runner/options.h"
 
 namespace rf {
@@ -59,6 +62,26 @@ TEST(Options, KeyMayHoldColonsBeforeTheType) {
   ASSERT_TRUE(o);
   EXPECT_EQ(o->prefs[0].key, "a:b");
   EXPECT_EQ(std::get<std::string>(o->prefs[0].value), "x=y");
+}
+
+TEST(Options, VersionIsAFlagOfItsOwn) {
+  auto o = parse({"--version"});
+  ASSERT_TRUE(o);
+  EXPECT_TRUE(o->version);
+  EXPECT_FALSE(o->help);
+}
+
+TEST(Options, HelpIsTheReadmesCommandLine) {
+  std::ifstream f(std::string(RF_SOURCE_DIR) + "/README.md");
+  std::stringstream text;
+  text << f.rdbuf();
+  const std::string readme = text.str();
+  const std::string open = "## Command line\n\n```\n";
+  const auto from = readme.find(open);
+  ASSERT_NE(from, std::string::npos) << "README.md has no command line section";
+  const auto to = readme.find("```", from + open.size());
+  ASSERT_NE(to, std::string::npos);
+  EXPECT_EQ("usage: " + readme.substr(from + open.size(), to - from - open.size()), usage_text());
 }
 
 }  // namespace

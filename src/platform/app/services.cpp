@@ -1,7 +1,6 @@
 #include "platform/app/services.h"
 
-#include <cstdlib>
-
+#include "platform/app/asset_folder.h"
 #include "platform/prefs/memory_store.h"
 
 namespace rf {
@@ -16,10 +15,7 @@ prefs::Store& player_prefs() { return *slot(); }
 
 namespace {
 std::string& assets_slot() {
-  static std::string root = [] {
-    if (const char* env = std::getenv("RF_ASSETS"); env && *env) return std::string(env);
-    return std::string(ROADFIRE_ASSET_DIR);
-  }();
+  static std::string root = find_asset_folder(program_asset_places()).root.string();
   return root;
 }
 }  // namespace

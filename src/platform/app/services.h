@@ -16,7 +16,8 @@ prefs::Store& player_prefs();
 void set_prefs(std::unique_ptr<prefs::Store> store);
 
 /// The folder holding the game's data files (levels, languages, sounds…):
-/// $RF_ASSETS when set, else the source tree's assets/ folder.
+/// the one find_asset_folder() finds for this program (empty when none; the
+/// runner refuses to start then), unless set.
 const std::string& assets_root();
 void set_assets_root(std::string root);
 
