@@ -24,7 +24,6 @@ namespace rf {
 
 struct RunConfig {
   bool window = false;    ///< open a window (GL renderer, sound card); else headless
-  int window_width = 1280, window_height = 720;  ///< the window's size in screen units
   bool development = false;
   std::string record;     ///< WAV file of the mixed sound ("" for none)
   /// Ads, cross-promotion, analytics and sharing (the game's own services;
@@ -35,6 +34,7 @@ struct RunConfig {
   /// Called after each step of setting the run up ("window", "renderer",
   /// "interface", "audio", "scenes"); the start-up benchmark times them.
   std::function<void(const char*)> on_step;
+  int window_width = 1280, window_height = 720;  ///< the window's size in screen units
 };
 
 class GameRun {
