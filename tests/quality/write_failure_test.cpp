@@ -1,5 +1,5 @@
-// Writes that fail: a full file system and a store locked by another
-// process. The game keeps running and says so in its log; a
+// Writes that fail: a full file system, a file-size limit and a store locked
+// by another process. The game keeps running and says so in its log; a
 // purchase made while writes fail is complete in the running game, reaches
 // the file whole once writes work again, and is never on disk as paid for
 // without its item.
@@ -14,6 +14,7 @@
 #include <sched.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -399,6 +400,41 @@ TEST(WriteFailures, InjectedWriteFailuresNeverSaveHalfAnAction) {
     EXPECT_GE(positions, 2) << action.name << ": the action's writes were refused at some positions";
   }
   log::set_quiet(false);
+}
+
+// Past a file-size limit the kernel sends SIGXFSZ, whose default is to kill
+// the process where it stands. The game must take the failed write instead:
+// it keeps running, logs it, and ends normally.
+TEST(WriteFailures, AFileSizeLimitFailsTheWriteInsteadOfKillingTheGame) {
+  ScratchDir dir;
+  const std::string big(100000, 'x');  // past the limit below (and within what one argument may hold)
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Child c = spawn({game_binary(), "--headless", "--data-dir", dir.path().string(), "--scene", "main_menu", "--frames",
+                   "30", "--pref", "note:string=" + big, "--report", "-"});
+  setrlimit(RLIMIT_FSIZE, &old);
+  ASSERT_GE(c.pid, 0);
+  std::string out;
+  char buf[65536];
+  for (ssize_t n; (n = read(c.out, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  close(c.out);
+  int status = 0;
+  waitpid(c.pid, &status, 0);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const nlohmann::json report = nlohmann::json::parse(out, nullptr, false);
+  ASSERT_TRUE(report.is_object()) << out.substr(0, 400);
+  EXPECT_GE(report["log_errors"].get<int>(), 1) << "the failed write is logged";
+  EXPECT_EQ(report["prefs"]["note"].get<std::string>().size(), big.size()) << "the game still holds the value";
+  log::set_quiet(true);
+  auto again = prefs::SqliteStore::open(dir / "prefs.db");
+  log::set_quiet(false);
+  EXPECT_TRUE(again->persistent());
+  EXPECT_TRUE(again->set_aside_path().empty());
 }
 
 }  // namespace
