@@ -41,6 +41,7 @@
 #include "scenes/race_items.h"
 #include "scenes/race_laps.h"
 #include "scenes/race_report.h"
+#include "scenes/save_notice_canvas.h"
 #include "scenes/scenes.h"
 
 namespace rf::scenes {
@@ -223,6 +224,7 @@ void build_race(Engine& e) {
 
   // The interface.
   const RaceHud race_hud = build_race_hud(e, *gui, *starter);
+  build_save_notice(e);
   build_race_items(e, *gui);
   // Every label in the player's language (a direct race run makes the manager).
   Language_Changer_Manager::ensure(e);
