@@ -228,7 +228,6 @@ class Player {
 [[noreturn]] void child(const std::filesystem::path& dir, unsigned seed, int fd, int go_fd) {
   log::set_quiet(true);
   set_prefs(std::make_unique<AnnouncingStore>(prefs::SqliteStore::open(prefs::store_path(dir)), fd, go_fd));
-  AnnouncingStore::say(fd, "open");
   keys::write_startup_defaults(player_prefs(), keys::total_coins.first_run, false);
   Player(fd, seed).play();
   AnnouncingStore::say(fd, "idle");
@@ -251,13 +250,11 @@ struct Session {
     std::size_t first = 0, last = 0;  ///< 1-based call numbers of its writes (last < first: none)
   };
   std::vector<Action> actions;
-  bool opened = false, idle = false;
+  bool idle = false;
   bool in_action = false;
 
   void hear(const std::string& line) {
-    if (line == "open") {
-      opened = true;
-    } else if (line == "idle") {
+    if (line == "idle") {
       idle = true;
     } else if (line.rfind("begin ", 0) == 0) {
       actions.push_back({line.substr(6), calls.size() + 1, calls.size()});
