@@ -273,9 +273,12 @@ void load_row(sqlite3_stmt* s, MemoryStore& out, const std::filesystem::path& pa
     out.put(key, std::move(*value));
     return;
   }
+  // Only the start of what it holds goes into the log, printable bytes only.
+  std::string shown = column_text(s, 2).substr(0, 40);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
   log::warn("prefs: " + path.string() + ": the row for key \"" + key + "\" is of type \"" + type + "\" but holds " +
-            std::string(storage_name(storage)) + " (\"" + column_text(s, 2) +
-            "\"); it reads as another type and is left as it is");
+            std::string(storage_name(storage)) + " (\"" + shown + "\"); it reads as another type and is left as it is");
   out.put(key, Value{text()});
 }
 
