@@ -257,7 +257,8 @@ void build_main_menu(Engine& e) {
   for (GameObject* panel : {main, settings, controls, langs, mm->character_Selection.get(), mm->level_selection_panel.get()})
     if (panel) promo::add_banner_switch(*panel, true);
 
-  build_save_notice(e);
+  // Along the bottom edge, under the lowest row of buttons.
+  build_save_notice(e, Layout::anchored({0.5f, 1.0f}, {0, -6}, {1100, 50}));
 }
 
 }  // namespace rf::scenes

@@ -8,11 +8,10 @@
 
 namespace rf::scenes {
 
-void build_save_notice(Engine& e) {
+void build_save_notice(Engine& e, const ui::Layout& where) {
   ui::Canvas* canvas = ui::make_canvas(e, "SaveNoticeCanvas", 90);
   auto* notice = canvas->object().add<save_notice>();
-  ui::Image* strip = ui::make_panel(e, &canvas->object(), "SaveNotice",
-                                    ui::Layout::anchored({0.5f, 1.0f}, {0, -6}, {1100, 50}), {0.55f, 0.08f, 0.06f, 0.94f}, 12);
+  ui::Image* strip = ui::make_panel(e, &canvas->object(), "SaveNotice", where, {0.55f, 0.08f, 0.06f, 0.94f}, 12);
   strip->raycast_target = false;
   ui::Text* text = ui::make_text(e, &strip->object(), "SaveNoticeText", ui::Layout::fill(8), "", 22, {1, 1, 1, 1},
                                  ui::HAlign::center, ui::VAlign::middle, ui::FontStyle::bold);
