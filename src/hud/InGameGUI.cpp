@@ -7,6 +7,7 @@
 #include "audio/AudioSourcesCollector.h"
 #include "audio/audiopausecsharp.h"
 #include "audio/play_btn_Sound.h"
+#include "menus/economy.h"
 #include "menus/menu_messages.h"
 #include "persistence/GameManager1.h"
 #include "persistence/game_data.h"
@@ -323,16 +324,20 @@ void InGameGUI::calculate_scores() {
   if (game_status) {
     total_coins = keys::get(keys::total_coins);
     const int unlocked = keys::get(keys::levels_unlocked);
-    keys::set(keys::Playing_first_time, 0);
-    if (level_no < unlocked) {
-      level_coins = 25;
-    } else {
-      if (level_success_panel && game_hooks().level_complete_event) game_hooks().level_complete_event(level_no);
-      level_coins = level_no <= 9 ? random().range(450, 499) : static_cast<int>(level_no / 1.5) * 150;
-      keys::set(keys::levels_unlocked, unlocked + 1);
-    }
+    const bool first_win = level_no >= unlocked;
+    if (first_win && level_success_panel && game_hooks().level_complete_event)
+      game_hooks().level_complete_event(level_no);
+    const LevelReward reward = level_reward(level_no, first_win);
+    level_coins = reward.lo == reward.hi ? reward.lo : random().range(reward.lo, reward.hi);
     total_coins += level_coins;
-    keys::set(keys::total_coins, total_coins);
+    // The level and its coins in one transaction: a kill between two writes
+    // would leave the next level open and its coins gone.
+    if (first_win)
+      keys::set_together({{keys::Playing_first_time.name, 0},
+                          {keys::levels_unlocked.name, unlocked + 1},
+                          {keys::total_coins.name, total_coins}});
+    else
+      keys::set_together({{keys::Playing_first_time.name, 0}, {keys::total_coins.name, total_coins}});
     show(pause_panel, false);
     engine().set_time_scale(1.0f);
     show(pre_Success_panel, false);
@@ -391,11 +396,11 @@ void InGameGUI::Give_The_Life(int temp) {
     revive();
   } else if (temp == 0) {
     const int coins = keys::get(keys::total_coins);
-    if (coins < 500) return;
+    if (coins < kRevivePrice) return;
     show(get_A_Life, false);
     is_Waiting = false;
     revive();
-    keys::set(keys::total_coins, coins - 500);
+    keys::set_together({{keys::total_coins.name, coins - kRevivePrice}});
     if (ui::Image* r = life_Content.get()) r->set_fill(1.0f);
   }
 }
@@ -476,10 +481,9 @@ void InGameGUI::rate_us_pressed() {
 }
 
 void InGameGUI::share_game() {
-  keys::set(keys::share_us_propmt, 1);
   if (game_hooks().share_game) game_hooks().share_game();
-  keys::set(keys::total_coins, keys::get(keys::total_coins) + 100);
-  total_coins += 100;
+  keys::set_together({{keys::share_us_propmt.name, 1}, {keys::total_coins.name, keys::get(keys::total_coins) + kShareReward}});
+  total_coins += kShareReward;
   show(share_us_panel, false);
   show(share_added_coins, true);
 }

@@ -61,6 +61,13 @@ std::vector<StorePack> read_packs(const json& packs, const char* name, std::vect
 
 }  // namespace
 
+LevelReward level_reward(int level, bool first_win) {
+  if (!first_win) return {25, 25};
+  if (level <= 9) return {450, 499};
+  const int coins = static_cast<int>(level / 1.5) * 150;
+  return {coins, coins};
+}
+
 int Economy::car_price(int car) const {
   return car >= 1 && car < static_cast<int>(cars.size()) ? cars[static_cast<std::size_t>(car)].price : 0;
 }

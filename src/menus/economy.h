@@ -1,6 +1,7 @@
 // Prices and packs of the menus, read once from assets/config/economy.json:
 // what each car costs, what each upgrade level of each stat of each car
-// costs, and the packs the item store sells. A missing or broken entry is
+// costs, and the packs the item store sells; and the coins the race pays
+// and asks for (a won level, a revive, a share), which are rules, not data. A missing or broken entry is
 // logged and falls back to the value below, so the shops always open.
 //
 // The file:
@@ -49,6 +50,19 @@ struct Economy {
   /// Upgrade prices of a stat of a car by level (the default table when unknown).
   const std::vector<int>& upgrade_prices(int car, std::string_view stat) const;
 };
+
+/// Coins a won level pays, from `lo` to `hi` (drawn at random between them).
+struct LevelReward {
+  int lo = 0, hi = 0;
+};
+/// A replay (a level below "levels_unlocked") pays 25; a first win of levels
+/// 1 to 9 a random 450 to 499, from level 10 on the integer part of
+/// level / 1.5 times 150.
+LevelReward level_reward(int level, bool first_win);
+/// Coins the revive offer asks for a new car at the last checkpoint.
+inline constexpr int kRevivePrice = 500;
+/// Coins the level end gives for sharing the game.
+inline constexpr int kShareReward = 100;
 
 /// The stats a car's upgrade panel offers, in panel order.
 inline constexpr std::string_view kUpgradeStats[] = {"clipsize", "damage", "nos"};

@@ -5,6 +5,7 @@
 
 #include "ads/Custom_Interstitial.h"
 #include "hud/InGameGUI.h"
+#include "menus/economy.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ads/ad_manager.h"
 #include "platform/ads/test_ad_views.h"
@@ -303,7 +304,7 @@ void Autopilot::before_frame(double real_seconds) {
     if (visible(gui->get_A_Life.get())) {
       release_controls();
       crashed_ = true;
-      if (keys::get(keys::total_coins) >= 500 && press("Revive500"))
+      if (keys::get(keys::total_coins) >= kRevivePrice && press("Revive500"))
         ++revives_paid_;
       else if (visible(gui->video_LifeContent.get()))
         press("WatchVideo");

@@ -21,7 +21,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "persistence/prefs_keys.h"
 #include "platform/app/report.h"
 #include "platform/app/services.h"
 #include "platform/core/log.h"
@@ -384,94 +383,6 @@ RaceResult race(const RaceConfig& config) {
   return r;
 }
 
-// The save loop -------------------------------------------------------------
-
-namespace {
-int int_or_first_run(const prefs::Store& s, const keys::IntKey& k) {
-  return s.has_key(k.name) ? s.get_int(k.name) : k.first_run;
-}
-}  // namespace
-
-bool buy_car(prefs::Store& s, int car) {
-  const int coins = int_or_first_run(s, keys::total_coins);
-  if (car < 2 || car > 4 || s.get_int(keys::weapons_unlocked(car)) == 1 || coins < kCarPrice[car]) return false;
-  keys::set_together(s, {{keys::weapons_unlocked(car), 1},
-                         {keys::weapon_sel_1.name, car},
-                         {keys::total_coins.name, coins - kCarPrice[car]}});
-  return true;
-}
-
-bool buy_upgrade(prefs::Store& s, std::string_view stat) {
-  const int coins = int_or_first_run(s, keys::total_coins);
-  const int car = std::max(1, int_or_first_run(s, keys::weapon_sel_1));
-  const std::string key = keys::weapon_stat(car, stat);
-  const int level = s.get_int(key);
-  if (level >= kTopUpgradeLevel || coins < kUpgradePrice) return false;
-  keys::set_together(s, {{key, level + 1}, {keys::total_coins.name, coins - kUpgradePrice}});
-  return true;
-}
-
-int win_level(prefs::Store& s, int level, std::mt19937& rng) {
-  const int unlocked = std::max(1, int_or_first_run(s, keys::levels_unlocked));
-  s.set_int(keys::Playing_first_time.name, 0);
-  int reward = 25;
-  if (level >= unlocked) {
-    reward = level <= 9 ? std::uniform_int_distribution<int>(450, 499)(rng) : static_cast<int>(level / 1.5) * 150;
-    s.set_int(keys::levels_unlocked.name, unlocked + 1);
-  }
-  s.set_int(keys::total_coins.name, int_or_first_run(s, keys::total_coins) + reward);
-  return reward;
-}
-
-std::string save_action(prefs::Store& s, std::mt19937& rng) {
-  auto coins = [&] { return int_or_first_run(s, keys::total_coins); };
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  switch (pick(0, 9)) {
-    case 0:
-    case 1:
-      if (const int car = pick(2, 4); buy_car(s, car)) return "buy car " + std::to_string(car);
-      break;
-    case 2:
-    case 3: {
-      static const char* const stats[] = {"clipsize", "damage", "nos"};
-      if (const char* stat = stats[pick(0, 2)]; buy_upgrade(s, stat)) return std::string("upgrade ") + stat;
-      break;
-    }
-    case 4:  // a pack of two medic kits: the kits and the coins together
-      if (coins() < kMedicPackPrice) break;
-      keys::set_together(s, {{keys::medic_pack_count.name, int_or_first_run(s, keys::medic_pack_count) + 2},
-                             {keys::total_coins.name, coins() - kMedicPackPrice}});
-      return "buy medic pack";
-    case 5:  // a revive paid in coins: the car comes back, then the coins go
-      if (coins() < kRevivePrice) break;
-      s.set_int(keys::total_coins.name, coins() - kRevivePrice);
-      return "paid revive";
-    default:
-      break;
-  }
-  const int level = pick(1, std::min(std::max(1, int_or_first_run(s, keys::levels_unlocked)), 30));
-  win_level(s, level, rng);
-  return "won level " + std::to_string(level);
-}
-
-std::string check_save_state(const prefs::Store& s) {
-  auto has = [&](std::string_view k) { return s.has_key(k); };
-  if (has(keys::total_coins.name) && s.get_int(keys::total_coins.name) < 0)
-    return "coins are negative: " + std::to_string(s.get_int(keys::total_coins.name));
-  if (has(keys::levels_unlocked.name) && s.get_int(keys::levels_unlocked.name) < 1) return "no level unlocked";
-  const int sel = has(keys::weapon_sel_1.name) ? s.get_int(keys::weapon_sel_1.name) : 1;
-  if (sel < 1 || sel > 4) return "selected car " + std::to_string(sel) + " does not exist";
-  if (sel > 1 && s.get_int(keys::weapons_unlocked(sel)) != 1) return "car " + std::to_string(sel) + " selected but not owned";
-  for (int car = 1; car <= 4; ++car)
-    for (const char* st : {"clipsize", "damage", "nos"}) {
-      const int lv = s.get_int(keys::weapon_stat(car, st));
-      if (lv < 0 || lv > kTopUpgradeLevel) return keys::weapon_stat(car, st) + " at level " + std::to_string(lv);
-    }
-  const int medic = s.get_int(keys::medic_pack_count.name);
-  if (medic < 0) return "negative medic kits";
-  return {};
-}
-
 }  // namespace bench
 
 namespace {
@@ -733,27 +644,6 @@ int startup_mode(const Options& opt, const std::string& self) {
   return menu ? 0 : 1;
 }
 
-// Writes game actions forever; the killer reads the acknowledgements.
-int save_loop(const Options& opt) {
-  if (opt.data_dir.empty()) {
-    std::fprintf(stderr, "roadfire: save-loop needs --data-dir\n");
-    return 2;
-  }
-  set_prefs(prefs::SqliteStore::open(prefs::store_path(opt.data_dir)));
-  prefs::Store& store = player_prefs();
-  keys::write_startup_defaults(store, 10, false);
-  keys::write_main_menu_defaults(store);
-  std::mt19937 rng(static_cast<std::uint32_t>(opt.seed));
-  const long limit = opt.frames.value_or(-1);
-  for (long n = 1; limit < 0 || n <= limit; ++n) {
-    bench::save_action(store, rng);
-    char line[32];
-    const int len = std::snprintf(line, sizeof line, "ack %ld\n", n);
-    if (write(1, line, static_cast<std::size_t>(len)) != len) return 1;
-  }
-  return 0;
-}
-
 }  // namespace
 
 int run_bench(const Options& opt) {
@@ -761,7 +651,6 @@ int run_bench(const Options& opt) {
   if (opt.bench == "physics") return bench_race_mode(opt, true);
   if (opt.bench == "startup") return startup_mode(opt, "/proc/self/exe");
   if (opt.bench == "startup-child") return startup_child(opt);
-  if (opt.bench == "save-loop") return save_loop(opt);
   std::fprintf(stderr, "roadfire: --bench wants race, physics or startup, got '%s'\n", opt.bench.c_str());
   return 2;
 }

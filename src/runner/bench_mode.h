@@ -1,8 +1,7 @@
 // The measuring modes of the runner (--bench) and the pieces the benchmark
 // programs and the quality tests share with them: a headless autopilot race
 // with extra computer cars and its frame, physics and build times; the start-up
-// timeline of a fresh process; and the loop of purchases, upgrades and level
-// wins that the save-durability test kills at random moments.
+// timeline of a fresh process.
 //
 // Modes:
 //   race     frame times of a headless race (logic, physics, routines, UI; no GPU)
@@ -11,17 +10,13 @@
 //            the start-up scene's timed bar reported on its own line
 // Modes the tools start, not listed in --help:
 //   startup-child  the timed process of "startup" (prints its marks on stdout)
-//   save-loop      writes game actions to the store in --data-dir forever,
-//                  printing "ack N" after the N-th action's writes all returned
 #pragma once
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/prefs/store.h"
 #include "runner/options.h"
 
 namespace rf {
@@ -105,38 +100,6 @@ RaceEnd capture_race_end(Engine& engine, const std::vector<RaceEnd::Car>& destro
 /// Resident memory of this process now, and its peak, in kB.
 long resident_kb();
 long peak_resident_kb();
-
-// The save loop -------------------------------------------------------------
-
-/// The coin prices the loop pays (the cars' as the shipped price table has
-/// them; one price for every upgrade level); the checks use them to tell a
-/// paid action.
-inline constexpr int kCarPrice[5] = {0, 0, 2200, 4800, 12500};
-inline constexpr int kUpgradePrice = 400;
-inline constexpr int kTopUpgradeLevel = 5;
-inline constexpr int kMedicPackPrice = 300;
-inline constexpr int kRevivePrice = 500;
-
-/// Buys car 2..4 when it is not owned and affordable: owned, selected, then
-/// paid (an interrupted purchase can leave the car unpaid, never paid for and
-/// missing). Returns whether it bought.
-bool buy_car(prefs::Store& store, int car);
-/// Buys the next level of an upgrade ("clipsize", "damage", "nos") of the
-/// selected car: the level, then the payment.
-bool buy_upgrade(prefs::Store& store, std::string_view stat);
-/// Scores a won level as the level-end panel does; returns the coins won.
-int win_level(prefs::Store& store, int level, std::mt19937& rng);
-
-/// Performs one game action on `store`, with the keys, the order and the
-/// rules the game writes them: a level win as the level-end panel scores it,
-/// a car bought (owned, selected, then paid), an upgrade bought (level, then
-/// paid), a medic pack bought (count, then paid), a paid revive. An action
-/// the coins cannot pay for is skipped for a win. Returns its name.
-std::string save_action(prefs::Store& store, std::mt19937& rng);
-
-/// The store's game state as the loop's checks see it; empty when it holds
-/// everything the loop's rules allow, else the broken rule.
-std::string check_save_state(const prefs::Store& store);
 
 }  // namespace bench
 }  // namespace rf

@@ -23,6 +23,7 @@
 #include "menus/sound_senstivity_value.h"
 #include "menus/sprite_switch.h"
 #include "persistence/prefs_keys.h"
+#include "scenes/save_notice_canvas.h"
 #include "scenes/menu_panels.h"
 #include "scenes/scenes.h"
 
@@ -255,6 +256,9 @@ void build_main_menu(Engine& e) {
   // each of them takes it away while it is open.
   for (GameObject* panel : {main, settings, controls, langs, mm->character_Selection.get(), mm->level_selection_panel.get()})
     if (panel) promo::add_banner_switch(*panel, true);
+
+  // Along the bottom edge, under the lowest row of buttons.
+  build_save_notice(e, Layout::anchored({0.5f, 1.0f}, {0, -6}, {1100, 50}));
 }
 
 }  // namespace rf::scenes

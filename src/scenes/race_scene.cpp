@@ -41,6 +41,7 @@
 #include "scenes/race_items.h"
 #include "scenes/race_laps.h"
 #include "scenes/race_report.h"
+#include "scenes/save_notice_canvas.h"
 #include "scenes/scenes.h"
 
 namespace rf::scenes {
@@ -223,6 +224,9 @@ void build_race(Engine& e) {
 
   // The interface.
   const RaceHud race_hud = build_race_hud(e, *gui, *starter);
+  // Under the clock, between the map and the item buttons: the driving
+  // controls keep the bottom of the screen.
+  build_save_notice(e, ui::Layout::anchored({0.5f, 0.0f}, {0, 112}, {840, 76}));
   build_race_items(e, *gui);
   // Every label in the player's language (a direct race run makes the manager).
   Language_Changer_Manager::ensure(e);

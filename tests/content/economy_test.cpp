@@ -20,9 +20,11 @@ namespace {
 
 const std::filesystem::path kFile = std::filesystem::path(RF_SOURCE_DIR) / "assets" / "config" / "economy.json";
 
-/// Coins for the first win of `level`; `early` stands for the random 450..499 of levels 1 to 9.
+/// Coins for the first win of `level` as the level end pays them; `early`
+/// stands for the luck of the draw where the reward is a range.
 double first_win_coins(int level, double early) {
-  return level <= 9 ? early : static_cast<int>(level / 1.5) * 150.0;
+  const LevelReward r = level_reward(level, true);
+  return r.lo == r.hi ? r.lo : std::clamp(early, double(r.lo), double(r.hi));
 }
 
 int cheapest(const std::vector<StorePack>& packs) {

@@ -4,6 +4,7 @@
 // new car set down at the last checkpoint, and the race still won.
 #include <gtest/gtest.h>
 
+#include "menus/economy.h"
 #include "support/race_run.h"
 
 namespace rf {
@@ -14,9 +15,8 @@ using test::with_ints;
 
 // Coins of a first win of level n.
 std::pair<int, int> first_win_coins(int n) {
-  if (n <= 9) return {450, 499};
-  const int c = static_cast<int>(n / 1.5) * 150;
-  return {c, c};
+  const LevelReward r = level_reward(n, true);
+  return {r.lo, r.hi};
 }
 
 void expect_race_fields(const nlohmann::json& race) {

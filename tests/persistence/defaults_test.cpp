@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
 
 #include "persistence/game_data.h"
 #include "persistence/prefs_keys.h"
 #include "platform/app/services.h"
+#include "platform/core/log.h"
 #include "platform/prefs/memory_store.h"
+#include "platform/prefs/sqlite_store.h"
 #include "support/harness.h"
 
 namespace rf {
@@ -36,6 +42,43 @@ TEST_F(PrefsFixture, EmptyStoreAfterBothRoutinesHoldsTheFirstRunValues) {
   EXPECT_EQ(s().get_string("which_country"), "");
   EXPECT_TRUE(s().has_key("which_country"));
   EXPECT_FALSE(s().has_key("weapon_sel_1"));
+}
+
+// A coin balance someone stored as text is the player's row, not a missing
+// key: the first-run routines must not write 10 coins over it.
+TEST(FirstRunDefaults, ARowOfTheWrongTypeInTheFileIsNotReplaced) {
+  std::string dir_name = (std::filesystem::temp_directory_path() / "rf_defaults_XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir_name.data()), nullptr);
+  const std::filesystem::path file = std::filesystem::path(dir_name) / "prefs.db";
+  log::set_quiet(true);
+  { prefs::SqliteStore::open(file)->set_int("levels_unlocked", 4); }
+  auto sql = [&](const char* q) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    std::string out;
+    sqlite3_exec(
+        db, q,
+        [](void* o, int, char** cols, char**) {
+          *static_cast<std::string*>(o) += cols[0] ? cols[0] : "NULL";
+          return 0;
+        },
+        &out, nullptr);
+    sqlite3_close(db);
+    return out;
+  };
+  sql("INSERT INTO prefs VALUES ('total_coins', 'int', '450')");
+  {
+    auto store = prefs::SqliteStore::open(file);
+    keys::write_startup_defaults(*store, 10, false);
+    keys::write_main_menu_defaults(*store);
+    EXPECT_TRUE(store->has_key("total_coins"));
+    EXPECT_EQ(store->get_int("levels_unlocked"), 4);
+    EXPECT_EQ(store->get_int("air_strike_count"), 3) << "missing keys still get their first-run values";
+  }
+  EXPECT_EQ(sql("SELECT type || ':' || typeof(value) || ':' || value FROM prefs WHERE key = 'total_coins'"),
+            "int:text:450");
+  log::set_quiet(false);
+  std::filesystem::remove_all(dir_name);
 }
 
 TEST_F(PrefsFixture, MainMenuAloneUsesItsOwnFallbacks) {

@@ -1,17 +1,20 @@
-// Writes that fail: a full file system and a store locked by another
-// process. The game keeps running and says so in its log; a purchase made
-// while writes fail is complete in the running game, reaches the file whole
-// once writes work again, and is never on disk as paid for without its item.
+// Writes that fail: a full file system, a file-size limit and a store locked
+// by another process. The game keeps running and says so in its log; a
+// purchase made while writes fail is complete in the running game, reaches
+// the file whole once writes work again, and is never on disk as paid for
+// without its item.
 //
 // The full disk is a small tmpfs mounted in a private mount namespace of a
 // child process (needs the privilege to mount: the test is skipped, saying
 // so, where that is refused); the lock is another connection holding the
 // database's write lock; single failed writes come from a file system under
-// SQLite that refuses the write chosen, at every position a purchase has.
+// SQLite that refuses the write chosen, at every position each player action
+// (a purchase, an upgrade, a paid revive, a won level) has.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "menus/economy.h"
 #include "persistence/prefs_keys.h"
 #include "platform/app/services.h"
 #include "platform/core/log.h"
@@ -32,8 +36,8 @@
 #include "platform/prefs/sqlite_store.h"
 #include "failing_vfs.h"
 #include "quality_support.h"
-#include "runner/bench_mode.h"
 #include "runner/game_run.h"
+#include "support/race_run.h"
 
 namespace rf::quality {
 namespace {
@@ -53,8 +57,9 @@ void expect_not_paid_without_item(const nlohmann::json& disk, int coins_before, 
   SCOPED_TRACE(when);
   const int coins = std::stoi(disk.value(std::string(keys::total_coins.name), std::string("0")));
   const bool owned = disk.value(keys::weapons_unlocked(2), std::string("0")) == "1";
-  EXPECT_TRUE(coins == coins_before || coins == coins_before - bench::kCarPrice[2]) << disk.dump(1);
-  if (coins == coins_before - bench::kCarPrice[2]) {
+  const int price = economy().car_price(2);
+  EXPECT_TRUE(coins == coins_before || coins == coins_before - price) << disk.dump(1);
+  if (coins == coins_before - price) {
     EXPECT_TRUE(owned) << "paid for car 2 without it: " << disk.dump(1);
   }
 }
@@ -77,11 +82,16 @@ nlohmann::json full_disk_child(const std::filesystem::path& dir, bool space_come
   keys::set(keys::total_coins, kCoins);
   out["before"] = state_json(player_prefs());
   long frames = 0;
+  keys::set(keys::language_selected, 1);
   {
     GameRun run;
-    run.start("2");
-    run.enable_autopilot();
+    run.start("main_menu");
     run.frames(60);
+    auto click = [&](std::string_view label) {
+      const bool ok = ui::click_by_label(run.engine(), label);
+      run.frames(1);
+      return ok;
+    };
     // Empty the log into the file, then take every byte left.
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
@@ -92,14 +102,15 @@ nlohmann::json full_disk_child(const std::filesystem::path& dir, bool space_come
       const std::vector<char> block(4096, 'x');
       while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
     }
-    out["bought"] = bench::buy_car(player_prefs(), 2);
+    out["bought"] = click("Play") && click("NextCar") && click("Buy") &&
+                    player_prefs().get_int(keys::weapons_unlocked(2)) == 1;
     out["in_game"] = state_json(player_prefs());
     run.frames(120);
     if (space_comes_back) {
       std::filesystem::remove(dir / "filler");
-      std::mt19937 rng(3);
-      bench::win_level(player_prefs(), 1, rng);
-      out["in_game_after_win"] = state_json(player_prefs());
+      click("Upgrade");
+      click("Upgrade_clipsize");
+      out["in_game_after_upgrade"] = state_json(player_prefs());
     }
     run.frames(60);
     frames = static_cast<long>(run.engine().time().frame);
@@ -154,7 +165,7 @@ TEST(WriteFailures, DiskFullWhileTheGameRunsAndUntilItEnds) {
   EXPECT_TRUE(r["bought"].get<bool>());
   // The running game has the whole purchase.
   EXPECT_EQ(r["in_game"][keys::weapons_unlocked(2)], "1");
-  EXPECT_EQ(r["in_game"][std::string(keys::total_coins.name)], std::to_string(kCoins - bench::kCarPrice[2]));
+  EXPECT_EQ(r["in_game"][std::string(keys::total_coins.name)], std::to_string(kCoins - economy().car_price(2)));
   EXPECT_TRUE(logged(r, "cannot save")) << r["log"].dump(1);
   EXPECT_TRUE(logged(r, "could not be saved")) << "the end of the run says what was lost: " << r["log"].dump(1);
   EXPECT_FALSE(r["reopened_set_aside"].get<bool>());
@@ -171,8 +182,9 @@ TEST(WriteFailures, DiskFullThenSpaceAgainSavesThePurchaseWhole) {
   const auto& disk = r["disk"];
   EXPECT_EQ(disk[keys::weapons_unlocked(2)], "1");
   EXPECT_EQ(disk[std::string(keys::weapon_sel_1.name)], "2");
-  // Everything the game held at the end reached the file (the HUD's own writes too).
-  for (const auto& [k, v] : r["in_game_after_win"].items()) EXPECT_EQ(disk.value(k, std::string("<missing>")), v) << k;
+  // Everything the game held at the end reached the file (the menu's own writes too).
+  for (const auto& [k, v] : r["in_game_after_upgrade"].items())
+    EXPECT_EQ(disk.value(k, std::string("<missing>")), v) << k;
 }
 
 TEST(WriteFailures, LockedStoreKeepsThePurchaseAndSavesItWholeWhenReleased) {
@@ -189,9 +201,11 @@ TEST(WriteFailures, LockedStoreKeepsThePurchaseAndSavesItWholeWhenReleased) {
   ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
   ASSERT_TRUE(exec(other, "BEGIN IMMEDIATE"));  // holds the write lock
 
-  ASSERT_TRUE(bench::buy_car(*store, 2));
+  // A car bought: owned, selected and paid, in one change.
+  const int left = kCoins - economy().car_price(2);
+  keys::set_together(*store, {{keys::weapons_unlocked(2), 1}, {keys::weapon_sel_1.name, 2}, {keys::total_coins.name, left}});
   EXPECT_EQ(store->get_int(keys::weapons_unlocked(2)), 1);
-  EXPECT_EQ(store->get_int(keys::total_coins.name), kCoins - bench::kCarPrice[2]);
+  EXPECT_EQ(store->get_int(keys::total_coins.name), left);
   EXPECT_EQ(store->unsaved_count(), 3u);
   {
     // What the other connection sees on disk: nothing of the purchase.
@@ -204,8 +218,7 @@ TEST(WriteFailures, LockedStoreKeepsThePurchaseAndSavesItWholeWhenReleased) {
   ASSERT_TRUE(exec(other, "ROLLBACK"));
   sqlite3_close(other);
 
-  std::mt19937 rng(5);
-  bench::win_level(*store, 1, rng);  // the next write goes through and takes the unsaved ones along
+  store->set_int(keys::levels_unlocked.name, 2);  // the next write goes through and takes the unsaved ones along
   EXPECT_EQ(store->unsaved_count(), 0u);
   const auto held = store->entries();
   store.reset();
@@ -224,9 +237,9 @@ TEST(WriteFailures, LockedStoreKeepsThePurchaseAndSavesItWholeWhenReleased) {
   }
 }
 
-// What the file holds, read past the store through the real file system.
-std::map<std::string, int> on_disk(const std::filesystem::path& file, const std::vector<std::string>& keys) {
-  std::map<std::string, int> out;
+// What the file holds for `keys`, read past the store through the real file system.
+std::map<std::string, std::string> on_disk(const std::filesystem::path& file, const std::vector<std::string>& keys) {
+  std::map<std::string, std::string> out;
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, "unix") != SQLITE_OK) {
     sqlite3_close(db);
@@ -237,105 +250,191 @@ std::map<std::string, int> on_disk(const std::filesystem::path& file, const std:
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr);
     sqlite3_bind_text(st, 1, k.c_str(), -1, SQLITE_TRANSIENT);
-    out[k] = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    out[k] = sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "<missing>";
     sqlite3_finalize(st);
   }
   sqlite3_close(db);
   return out;
 }
 
-std::string show(const std::map<std::string, int>& m) {
+std::string show(const std::map<std::string, std::string>& m) {
   std::string out;
-  for (const auto& [k, v] : m) out += k + "=" + std::to_string(v) + " ";
+  for (const auto& [k, v] : m) out += k + "=" + v + " ";
   return out;
 }
 
-// Each purchase, with one write refused at each position it has (alone, as
-// an I/O error does, or with every later one, as a full disk does), then a
-// level won while the failure lasts and again once writes work: on disk the
-// purchase is at every moment either whole or absent, never its coins without
-// its item or the reverse, and once writes work it all reaches the file.
-TEST(WriteFailures, InjectedWriteFailuresNeverSaveHalfAPurchase) {
-  struct Purchase {
+// The game on the store at `file`: the race scene (level 1, its countdown
+// over) or the main menu, with 20000 coins.
+class Game {
+ public:
+  Game(const std::filesystem::path& file, bool race) {
+    auto prefs = [&] {
+      set_prefs(prefs::SqliteStore::open(file));
+      keys::write_startup_defaults(player_prefs(), 10, false);
+      keys::write_main_menu_defaults(player_prefs());
+      keys::set(keys::total_coins, kCoins);
+      keys::set(keys::language_selected, 1);
+    };
+    if (race) {
+      race_ = std::make_unique<test::RaceRun>(1, prefs);
+      started_ = race_->started && race_->start_race();
+    } else {
+      prefs();
+      menu_ = std::make_unique<GameRun>();
+      started_ = menu_->start("main_menu");
+      menu_->frames(3);
+    }
+  }
+  ~Game() {
+    race_.reset();
+    menu_.reset();
+    set_prefs(nullptr);  // closes the store: its last try to save
+  }
+  bool started() const { return started_; }
+  test::RaceRun& race() { return *race_; }
+  bool click(std::string_view label) {
+    GameRun& run = race_ ? *race_->run : *menu_;
+    const bool ok = ui::click_by_label(run.engine(), label);
+    run.frames(2);
+    return ok;
+  }
+
+ private:
+  std::unique_ptr<test::RaceRun> race_;
+  std::unique_ptr<GameRun> menu_;
+  bool started_ = false;
+};
+
+std::map<std::string, std::string> held(const std::vector<std::string>& keys) {
+  std::map<std::string, std::string> out;
+  for (const auto& k : keys) {
+    const prefs::Value* v = player_prefs().find(k);
+    out[k] = v ? prefs::value_text(*v) : "<missing>";
+  }
+  return out;
+}
+
+// Each player action in the real game, with one write refused at each
+// position it has (alone, as an I/O error does, or with every later one, as a
+// full disk does), then another write while the failure lasts and one once
+// writes work: on disk, at every moment, the values the action changed are
+// all as before it or all as after it, and once writes work it all reaches
+// the file.
+TEST(WriteFailures, InjectedWriteFailuresNeverSaveHalfAnAction) {
+  struct Action {
     const char* name;
-    std::function<bool(prefs::Store&)> buy;
-    std::vector<std::string> keys;  // everything the purchase writes, coins included
+    bool race;
+    std::function<bool(Game&)> prepare;  // up to the moment before the action
+    std::function<bool(Game&)> act;
   };
-  const std::string coins_key(keys::total_coins.name);
-  const std::vector<Purchase> purchases = {
-      {"car", [](prefs::Store& s) { return bench::buy_car(s, 3); },
-       {keys::weapons_unlocked(3), std::string(keys::weapon_sel_1.name), coins_key}},
-      {"upgrade", [](prefs::Store& s) { return bench::buy_upgrade(s, "damage"); },
-       {keys::weapon_stat(1, "damage"), coins_key}},
-      // The item store's order: the coins first in the list, the pack after.
-      {"item pack",
-       [&](prefs::Store& s) {
-         keys::set_together(s, {{keys::total_coins.name, s.get_int(keys::total_coins.name) - 300},
-                                {keys::grenade_count.name, s.get_int(keys::grenade_count.name) + 3}});
-         return true;
-       },
-       {coins_key, std::string(keys::grenade_count.name)}},
+  const std::vector<Action> actions = {
+      {"car bought", false, [](Game& g) { return g.click("Play") && g.click("NextCar"); },
+       [](Game& g) { return g.click("Buy"); }},
+      {"upgrade bought", false, [](Game& g) { return g.click("Play") && g.click("Upgrade"); },
+       [](Game& g) { return g.click("Upgrade_damage"); }},
+      {"item pack bought", false, [](Game& g) { return g.click("Store"); },
+       [](Game& g) { return g.click("GrenadePack2"); }},
+      {"revive paid", true, [](Game& g) { return g.race().drop_into_first_pit(); },
+       [](Game& g) { return g.click("Revive500"); }},
+      {"level won", true, [](Game&) { return true; }, [](Game& g) { return g.race().reach_finish(); }},
   };
   log::set_quiet(true);
   FailingVfs vfs;
-  for (const Purchase& p : purchases) {
+  for (const Action& action : actions) {
     long positions = 0;
     for (bool and_later : {false, true}) {
       for (long at = 0;; ++at) {
-        SCOPED_TRACE(std::string(p.name) + (and_later ? ", disk full from write " : ", write failed: ") +
+        SCOPED_TRACE(std::string(action.name) + (and_later ? ", disk full from write " : ", write failed: ") +
                      std::to_string(at));
         ScratchDir dir;
         const auto file = dir / "prefs.db";
-        auto store = prefs::SqliteStore::open(file);
-        ASSERT_TRUE(store->persistent());
-        keys::write_startup_defaults(*store, 10, false);
-        store->set_int(keys::total_coins.name, kCoins);
-        std::vector<std::string> watched = p.keys;
-        watched.push_back(std::string(keys::levels_unlocked.name));
-        auto in_game = [&] {
-          std::map<std::string, int> m;
-          for (const auto& k : watched) m[k] = store->has_key(k) ? store->get_int(k) : -1;
-          return m;
-        };
-        // The states the file may hold: each one the game held after a whole change.
-        std::vector<std::map<std::string, int>> allowed{in_game()};
-        ASSERT_EQ(on_disk(file, watched), allowed.back());
-        auto on_disk_is_allowed = [&](const char* when) {
-          const auto disk = on_disk(file, watched);
-          std::string told;
-          for (const auto& a : allowed) told += "\n  or " + show(a);
-          EXPECT_NE(std::find(allowed.begin(), allowed.end(), disk), allowed.end())
-              << when << ": on disk " << show(disk) << "\n  expected one of" << told;
-        };
+        long action_writes = 0;
+        std::vector<prefs::Entry> in_game;
+        {
+          Game game(file, action.race);
+          ASSERT_TRUE(game.started());
+          ASSERT_TRUE(action.prepare(game));
+          std::vector<std::string> all;
+          for (const auto& e : player_prefs().entries()) all.push_back(e.key);
+          const auto before_all = held(all);
 
-        vfs.fail_at(at, and_later);
-        ASSERT_TRUE(p.buy(*store));
-        const long purchase_writes = vfs.writes();
-        allowed.push_back(in_game());
-        ASSERT_NE(allowed.back().at(coins_key), kCoins) << "the purchase is made in the running game";
-        on_disk_is_allowed("after the purchase");
-        std::mt19937 rng(1);
-        bench::win_level(*store, 1, rng);  // a retry while the failure may still last
-        allowed.push_back(in_game());
-        on_disk_is_allowed("after a level won");
-        vfs.heal();
-        bench::win_level(*store, 2, rng);
-        EXPECT_EQ(store->unsaved_count(), 0u);
-        const auto held = store->entries();
-        store.reset();
+          vfs.fail_at(at, and_later);
+          ASSERT_TRUE(action.act(game));
+          action_writes = vfs.writes();
+          // The values the action changed. Keys it creates are left out: they
+          // are first-use defaults of the panels it opens (a bought car's
+          // upgrade rows), not part of what it pays for.
+          std::vector<std::string> changed;
+          for (const auto& e : player_prefs().entries()) {
+            auto it = before_all.find(e.key);
+            if (it != before_all.end() && it->second != prefs::value_text(e.value)) changed.push_back(e.key);
+          }
+          ASSERT_FALSE(changed.empty()) << "the action changes what the game holds";
+          std::map<std::string, std::string> before;
+          for (const auto& k : changed) before[k] = before_all.at(k);
+          const auto after = held(changed);
+          auto whole_or_absent = [&](const char* when) {
+            const auto disk = on_disk(file, changed);
+            EXPECT_TRUE(disk == before || disk == after) << when << ": on disk " << show(disk) << "\n  before "
+                                                         << show(before) << "\n  after  " << show(after);
+          };
+          whole_or_absent("after the action");
+          player_prefs().set_float(keys::sound_value.name, 0.25f);  // a retry while the failure may still last
+          whole_or_absent("after a later write");
+          vfs.heal();
+          player_prefs().set_float(keys::sound_value.name, 0.75f);
+          EXPECT_TRUE(player_prefs().save_status().ok());
+          EXPECT_EQ(on_disk(file, changed), after) << "once writes work the action reaches the file";
+          in_game = player_prefs().entries();
+        }
         auto again = prefs::SqliteStore::open(file);
-        for (const auto& e : held) {
+        for (const auto& e : in_game) {
           const prefs::Value* v = again->find(e.key);
           ASSERT_NE(v, nullptr) << e.key;
           EXPECT_EQ(*v, e.value) << e.key;
         }
-        if (at >= purchase_writes) break;  // no write of the purchase left to refuse
+        if (at >= action_writes) break;  // no write of the action left to refuse
         ++positions;
       }
     }
-    EXPECT_GE(positions, 2) << p.name << ": the purchase's writes were refused at some positions";
+    EXPECT_GE(positions, 2) << action.name << ": the action's writes were refused at some positions";
   }
   log::set_quiet(false);
+}
+
+// Past a file-size limit the kernel sends SIGXFSZ, whose default is to kill
+// the process where it stands. The game must take the failed write instead:
+// it keeps running, logs it, and ends normally.
+TEST(WriteFailures, AFileSizeLimitFailsTheWriteInsteadOfKillingTheGame) {
+  ScratchDir dir;
+  const std::string big(100000, 'x');  // past the limit below (and within what one argument may hold)
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Child c = spawn({game_binary(), "--headless", "--data-dir", dir.path().string(), "--scene", "main_menu", "--frames",
+                   "30", "--pref", "note:string=" + big, "--report", "-"});
+  setrlimit(RLIMIT_FSIZE, &old);
+  ASSERT_GE(c.pid, 0);
+  std::string out;
+  char buf[65536];
+  for (ssize_t n; (n = read(c.out, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  close(c.out);
+  int status = 0;
+  waitpid(c.pid, &status, 0);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const nlohmann::json report = nlohmann::json::parse(out, nullptr, false);
+  ASSERT_TRUE(report.is_object()) << out.substr(0, 400);
+  EXPECT_GE(report["log_errors"].get<int>(), 1) << "the failed write is logged";
+  EXPECT_EQ(report["prefs"]["note"].get<std::string>().size(), big.size()) << "the game still holds the value";
+  log::set_quiet(true);
+  auto again = prefs::SqliteStore::open(dir / "prefs.db");
+  log::set_quiet(false);
+  EXPECT_TRUE(again->persistent());
+  EXPECT_TRUE(again->set_aside_path().empty());
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
-// SQLite preference store: opening and checking the file, setting a bad one
-// aside, loading the cache, the one-upsert-per-write path and the
-// transaction that saves values written together.
+// SQLite preference store: opening and checking the file, setting a damaged
+// one aside, reading one that cannot be written, loading the cache, the
+// one-upsert-per-write path and the transaction that saves values written
+// together.
 #include "platform/prefs/sqlite_store.h"
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -48,8 +52,9 @@ constexpr const char* kUpsertSql =
 
 enum class Failure {
   none,
-  busy,      // another process holds the file: not damage, leave it alone
-  unusable,  // cannot be opened, not a database, damaged, other schema
+  busy,        // another process holds the file: not damage, leave it alone
+  unwritable,  // the file system refuses (full, write-protected, I/O error): not damage either
+  damaged,     // not a database, damaged, of another program or schema
 };
 
 struct Attempt {
@@ -57,6 +62,7 @@ struct Attempt {
   sqlite3_stmt* upsert = nullptr;
   MemoryStore values;
   Failure failure = Failure::none;
+  SaveState state = SaveState::saved;  // for unwritable: what the file system said
   std::string reason;
 
   Attempt() = default;
@@ -93,6 +99,25 @@ bool is_busy(int rc) {
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+// Only SQLite's own verdict on the bytes counts as damage; anything the file
+// system refuses says nothing about what the file holds.
+Failure failure_of(int rc) {
+  const int primary = rc & 0xff;
+  if (is_busy(rc)) return Failure::busy;
+  if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) return Failure::damaged;
+  return Failure::unwritable;
+}
+
+SaveState state_of(int rc, int sys_errno) {
+  const int primary = rc & 0xff;
+  if (primary == SQLITE_FULL || sys_errno == ENOSPC || sys_errno == EFBIG || sys_errno == EDQUOT)
+    return SaveState::disk_full;
+  if (primary == SQLITE_READONLY || primary == SQLITE_PERM || sys_errno == EROFS || sys_errno == EACCES ||
+      sys_errno == EPERM)
+    return SaveState::write_protected;
+  return SaveState::failing;
+}
+
 std::string describe_rc(sqlite3* db, int rc) {
   std::string out = sqlite3_errstr(rc);
   const char* msg = db ? sqlite3_errmsg(db) : nullptr;
@@ -104,13 +129,23 @@ std::string describe_rc(sqlite3* db, int rc) {
 }
 
 bool fail(Attempt& a, int rc, std::string_view what) {
-  a.failure = is_busy(rc) ? Failure::busy : Failure::unusable;
+  a.failure = failure_of(rc);
+  const int sys = a.db ? sqlite3_system_errno(a.db) : 0;
+  a.state = state_of(rc, sys);
   a.reason = std::string(what) + ": " + describe_rc(a.db, rc);
+  if (sys != 0 && a.failure == Failure::unwritable) a.reason += " (" + std::string(std::strerror(sys)) + ")";
   return false;
 }
 
 bool fail(Attempt& a, std::string reason) {
-  a.failure = Failure::unusable;
+  a.failure = Failure::damaged;
+  a.reason = std::move(reason);
+  return false;
+}
+
+bool fail_unwritable(Attempt& a, SaveState state, std::string reason) {
+  a.failure = Failure::unwritable;
+  a.state = state;
   a.reason = std::move(reason);
   return false;
 }
@@ -198,12 +233,29 @@ bool check_integrity(Attempt& a) {
   return fail(a, "failed the integrity check: " + found);
 }
 
-// A bad row is skipped, not fatal: it stays in the file until the game next
-// writes that key, and every other preference survives.
+std::string_view storage_name(int storage) {
+  switch (storage) {
+    case SQLITE_INTEGER: return "an integer";
+    case SQLITE_FLOAT: return "a real number";
+    case SQLITE_TEXT: return "text";
+    case SQLITE_BLOB: return "a blob";
+    default: return "null";
+  }
+}
+
+// A row whose value does not match its type is kept as what it holds (so it
+// reads as another type: 0, 0.0 or "") and reported, never skipped: a key the
+// store holds must not look missing, or a first-run default would be written
+// over the player's row. The row in the file is left as it is until the game
+// itself writes that key.
 void load_row(sqlite3_stmt* s, MemoryStore& out, const std::filesystem::path& path) {
   std::string key = column_text(s, 0);
   std::string type = column_text(s, 1);
   const int storage = sqlite3_column_type(s, 2);
+  auto text = [&] {
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(s, 2));
+    return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 2)));
+  };
   std::optional<Value> value;
   if (type == "int" && storage == SQLITE_INTEGER) {
     const sqlite3_int64 v = sqlite3_column_int64(s, 2);
@@ -215,15 +267,19 @@ void load_row(sqlite3_stmt* s, MemoryStore& out, const std::filesystem::path& pa
     // SQLite stores a bound NaN as NULL.
     value = std::numeric_limits<float>::quiet_NaN();
   } else if (type == "string" && (storage == SQLITE_TEXT || storage == SQLITE_BLOB)) {
-    const auto* p = static_cast<const char*>(sqlite3_column_blob(s, 2));
-    value = std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 2)));
+    value = text();
   }
-  if (!value) {
-    log::warn("prefs: " + path.string() + ": skipping unreadable row for key \"" + key + "\" (type \"" + type +
-              "\")");
+  if (value) {
+    out.put(key, std::move(*value));
     return;
   }
-  out.put(key, std::move(*value));
+  // Only the start of what it holds goes into the log, printable bytes only.
+  std::string shown = column_text(s, 2).substr(0, 40);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  log::warn("prefs: " + path.string() + ": the row for key \"" + key + "\" is of type \"" + type + "\" but holds " +
+            std::string(storage_name(storage)) + " (\"" + shown + "\"); it reads as another type and is left as it is");
+  out.put(key, Value{text()});
 }
 
 bool load(Attempt& a, const std::filesystem::path& path) {
@@ -253,8 +309,9 @@ bool try_open_into(Attempt& a, const std::filesystem::path& path) {
   // accepted, a file that is set aside must keep its log as it was.
   sqlite3_db_config(a.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // SQLite quietly opens a write-protected file read-only; every write
-  // would then fail, which is the same as not being able to open it.
-  if (sqlite3_db_readonly(a.db, "main") == 1) return fail(a, "the file is write-protected");
+  // would then fail: the file is read as it is, not written.
+  if (sqlite3_db_readonly(a.db, "main") == 1)
+    return fail_unwritable(a, SaveState::write_protected, "the file is write-protected");
 
   bool empty = false;
   if (!check_schema(a, empty)) return false;
@@ -263,7 +320,8 @@ bool try_open_into(Attempt& a, const std::filesystem::path& path) {
   auto mode = text_rows(a, "PRAGMA journal_mode = WAL", "switching to the WAL journal");
   if (!mode) return false;
   if (mode->size() != 1 || mode->front() != "wal")
-    return fail(a, "cannot use the WAL journal (journal mode stays \"" + (mode->empty() ? "" : mode->front()) + "\")");
+    return fail_unwritable(a, SaveState::failing,
+                           "cannot use the WAL journal (journal mode stays \"" + (mode->empty() ? "" : mode->front()) + "\")");
   if (!exec(a, "PRAGMA synchronous = NORMAL", "setting the sync mode")) return false;
   if (empty && !exec(a, create_sql().c_str(), "creating the table")) return false;
   if (!load(a, path)) return false;
@@ -280,6 +338,56 @@ std::unique_ptr<Attempt> try_open(const std::filesystem::path& path) {
   auto a = std::make_unique<Attempt>();
   if (!try_open_into(*a, path)) a->close();
   return a;
+}
+
+// "file:" URI of a path, every byte outside the unreserved set escaped.
+std::string file_uri(const std::filesystem::path& path, std::string_view query) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out = "file:";
+  for (unsigned char c : std::filesystem::absolute(path).string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  out += '?';
+  out += query;
+  return out;
+}
+
+bool read_only_into(Attempt& a, const std::filesystem::path& path, bool immutable) {
+  const std::string uri = file_uri(path, immutable ? "immutable=1" : "mode=ro");
+  const int rc = sqlite3_open_v2(uri.c_str(), &a.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) return fail(a, rc, "opening to read");
+  sqlite3_busy_timeout(a.db, kOpenBusyMs);
+  sqlite3_db_config(a.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  bool empty = false;
+  if (!check_schema(a, empty)) return false;
+  if (!check_integrity(a)) return false;
+  return empty || load(a, path);
+}
+
+bool path_exists(const std::filesystem::path& p);
+std::filesystem::path with_suffix(const std::filesystem::path& p, std::string_view suffix);
+
+// The file's values without writing anything. A WAL file needs its index
+// beside it, which a full disk or a write-protected folder cannot make; the
+// file alone is then read as immutable, which is right only while no log
+// holds changes not yet in it.
+std::unique_ptr<Attempt> try_read_only(const std::filesystem::path& path) {
+  auto a = std::make_unique<Attempt>();
+  if (read_only_into(*a, path, false)) return a;
+  a->close();
+  std::error_code ec;
+  const auto wal = with_suffix(path, "-wal");
+  const bool log_pending = path_exists(wal) && std::filesystem::file_size(wal, ec) > 0;
+  if (a->failure != Failure::unwritable || log_pending) return a;
+  auto b = std::make_unique<Attempt>();
+  if (!read_only_into(*b, path, true)) b->close();
+  return b;
 }
 
 std::string timestamp() {
@@ -341,27 +449,55 @@ std::filesystem::path set_aside(const std::filesystem::path& path, std::string& 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& path) {
   std::unique_ptr<SqliteStore> store(new SqliteStore(path));
   const std::string name = path.string();
-  auto memory_only = [&](const std::string& why) {
+  auto memory_only = [&](SaveState state, const std::string& why) {
     log::error("prefs: cannot keep a store at " + name + " (" + why +
                "); preferences live in memory for this run and will not be saved");
+    store->problem_ = {state, why};
     return std::move(store);
   };
 
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  if (ec) return memory_only("cannot create the folder " + path.parent_path().string() + ": " + ec.message());
+  if (ec)
+    return memory_only(state_of(SQLITE_CANTOPEN, ec.value()),
+                       "cannot create the folder " + path.parent_path().string() + ": " + ec.message());
 
-  std::unique_ptr<Attempt> a = try_open(path);
-  if (a->failure == Failure::busy) return memory_only("the file is in use: " + a->reason);
-  if (a->failure == Failure::unusable) {
+  // A folder where the file should be is no store at all.
+  std::unique_ptr<Attempt> a;
+  if (std::filesystem::is_directory(path, ec)) {
+    a = std::make_unique<Attempt>();
+    fail(*a, "it is a folder");
+  } else {
+    a = try_open(path);
+  }
+  if (a->failure == Failure::busy) return memory_only(SaveState::failing, "the file is in use: " + a->reason);
+  if (a->failure == Failure::unwritable) {
+    const bool existed = path_exists(path);
+    std::unique_ptr<Attempt> r = try_read_only(path);
+    if (r->failure == Failure::none || (!existed && r->failure == Failure::unwritable)) {
+      log::error("prefs: cannot write " + name + " (" + a->reason + "); " +
+                 (existed ? "the saved values are read as they are" : "there is no saved store yet") +
+                 ", changes are kept for this run and saved as soon as the file can be written");
+      store->cache_ = std::move(r->values);
+      store->retry_open_ = true;
+      store->problem_ = {a->state, a->reason};
+      return store;
+    }
+    if (r->failure != Failure::damaged)
+      // Unreadable as well: keep away from it, so nothing is ever written
+      // over values that could not be read.
+      return memory_only(a->state, a->reason + "; reading it: " + r->reason);
+    a = std::move(r);
+  }
+  if (a->failure == Failure::damaged) {
     std::string error;
     std::filesystem::path aside = set_aside(path, error);
-    if (aside.empty()) return memory_only(a->reason + "; " + error);
+    if (aside.empty()) return memory_only(SaveState::failing, a->reason + "; " + error);
     log::error("prefs: cannot use " + name + " (" + a->reason + "); moved it to " + aside.string() +
                " and started a new store");
     store->set_aside_ = aside;
     a = try_open(path);
-    if (a->failure != Failure::none) return memory_only("a new store failed too: " + a->reason);
+    if (a->failure != Failure::none) return memory_only(a->state, "a new store failed too: " + a->reason);
   }
 
   store->db_ = std::exchange(a->db, nullptr);
@@ -371,7 +507,13 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& path
 }
 
 SqliteStore::~SqliteStore() {
-  if (!db_) return;
+  if (!db_ && retry_open_ && !unsaved_.empty()) reopen_for_writing();
+  if (!db_) {
+    if (retry_open_ && !unsaved_.empty())
+      log::error("prefs: " + std::to_string(unsaved_.size()) + " values could not be saved to " + path_.string() +
+                 " (" + problem_.reason + ")");
+    return;
+  }
   if (!unsaved_.empty()) save_unsaved();
   if (!unsaved_.empty())
     log::error("prefs: " + std::to_string(unsaved_.size()) + " values could not be saved to " + path_.string());
@@ -379,9 +521,34 @@ SqliteStore::~SqliteStore() {
   sqlite3_close(db_);
 }
 
+SaveStatus SqliteStore::save_status() const {
+  if (db_ && unsaved_.empty()) return {};
+  return problem_;
+}
+
+// The file could not be written at open: try again now that the game has
+// something new to save. Quiet when it still fails (the open said why).
+bool SqliteStore::reopen_for_writing() {
+  std::unique_ptr<Attempt> a = try_open(path_);
+  if (a->failure != Failure::none) {
+    problem_ = {a->state, a->reason};
+    return false;
+  }
+  db_ = std::exchange(a->db, nullptr);
+  upsert_ = std::exchange(a->upsert, nullptr);
+  retry_open_ = false;
+  log::info("prefs: " + path_.string() + " can be written again; saving what was kept meanwhile");
+  return true;
+}
+
 void SqliteStore::set(std::string_view key, Value value) {
   const bool changed = cache_.put(key, std::move(value));
-  if (!db_) return;
+  if (!db_) {
+    if (!retry_open_ || !changed) return;
+    unsaved_.emplace(key);
+    if (reopen_for_writing()) save_unsaved();
+    return;
+  }
   const bool was_unsaved = unsaved_.contains(key);
   if (!changed && !was_unsaved) return;
   if (unsaved_.empty()) {
@@ -390,7 +557,8 @@ void SqliteStore::set(std::string_view key, Value value) {
       return;
     }
     unsaved_.emplace(key);
-    note_write_failure("\"" + std::string(key) + "\"", sqlite3_errmsg(db_));
+    problem_ = {state_of(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_)), sqlite3_errmsg(db_)};
+    note_write_failure("\"" + std::string(key) + "\"", problem_.reason);
     return;
   }
   if (!was_unsaved) unsaved_.emplace(key);
@@ -399,11 +567,17 @@ void SqliteStore::set(std::string_view key, Value value) {
 
 void SqliteStore::set_all(std::vector<Entry> values) {
   bool write = false;
+  bool any_changed = false;
   for (Entry& e : values) {
     const bool changed = cache_.put(e.key, std::move(e.value));
-    if (!db_) continue;
+    any_changed |= changed;
+    if (!db_ && !retry_open_) continue;
     if (changed) unsaved_.insert(e.key);
     write |= changed || unsaved_.contains(e.key);
+  }
+  if (!db_) {
+    if (retry_open_ && any_changed && reopen_for_writing()) save_unsaved();
+    return;
   }
   if (write) save_unsaved();
 }
@@ -435,6 +609,7 @@ bool SqliteStore::save_unsaved() {
   ok = ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
   if (!ok) {
     const std::string why = sqlite3_errmsg(db_);
+    problem_ = {state_of(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_)), why};
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     std::string what;
     int named = 0;

@@ -1,10 +1,12 @@
 // The preference store on disk: one SQLite row per key, WAL journal, each
 // write (or set of writes made together) committed before it returns, reads
 // served from a cache loaded at open.
-// Opening never fails: a file that is unreadable, not a database, damaged or
-// of another schema is renamed aside (never deleted) and a new store is
-// started; when no file can be written at all, values live in memory for the
-// run. Every such step is logged as an error line.
+// Opening never fails. A file SQLite reports as not a database or damaged
+// (or one of another program or schema) is renamed aside, never deleted, and
+// a new store is started. A file that only cannot be written (a full disk, a
+// write-protected file or folder) is read as it is: the game shows the
+// player's real progress, keeps what it writes in memory, and tries the file
+// again with each change. Every such step is logged as an error line.
 #pragma once
 
 #include <cstddef>
@@ -44,10 +46,15 @@ class SqliteStore final : public Store {
   void set_all(std::vector<Entry> values) override;
   std::vector<Entry> entries() const override { return cache_.entries(); }
 
+  SaveStatus save_status() const override;
+
   /// The file this store was asked to use.
   const std::filesystem::path& path() const { return path_; }
-  /// False when the store fell back to memory only for this run.
+  /// True while the file is open for writing.
   bool persistent() const { return db_ != nullptr; }
+  /// True while the file's values are held but the file cannot be written;
+  /// each change tries to open it for writing again.
+  bool read_only() const { return !db_ && retry_open_; }
   /// Where an unusable file found at open was moved; empty when none was.
   const std::filesystem::path& set_aside_path() const { return set_aside_; }
   /// Keys whose latest value has not reached the file because writes failed.
@@ -58,6 +65,7 @@ class SqliteStore final : public Store {
 
   bool write_row(std::string_view key, const Value& value);
   bool save_unsaved();
+  bool reopen_for_writing();
   void note_write_failure(const std::string& what, const std::string& why);
   void note_write_success();
 
@@ -68,6 +76,8 @@ class SqliteStore final : public Store {
   sqlite3_stmt* upsert_ = nullptr;
   std::set<std::string, std::less<>> unsaved_;
   int failures_in_a_row_ = 0;
+  bool retry_open_ = false;  // not writable at open: try again with each change
+  SaveStatus problem_;       // why values are not saved (open, or the last failed write)
 };
 
 }  // namespace rf::prefs

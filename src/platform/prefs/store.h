@@ -39,6 +39,20 @@ struct Entry {
   std::string describe() const;
 };
 
+/// Whether what the game holds has reached the disk, and if not, why not.
+enum class SaveState : std::uint8_t {
+  saved,            ///< every value is on disk (or the store keeps nothing on disk by design)
+  disk_full,        ///< the disk (or a file-size limit) refuses more bytes
+  write_protected,  ///< the file or its folder cannot be written
+  failing,          ///< writes fail for another reason
+};
+
+struct SaveStatus {
+  SaveState state = SaveState::saved;
+  std::string reason;  ///< for the log: what failed, in the file system's words
+  bool ok() const { return state == SaveState::saved; }
+};
+
 class Store {
  public:
   virtual ~Store() = default;
@@ -69,6 +83,8 @@ class Store {
   virtual void set_all(std::vector<Entry> values);
   /// Every key with its value, sorted by key.
   virtual std::vector<Entry> entries() const = 0;
+  /// Whether every value written so far is saved; a store in memory by design always is.
+  virtual SaveStatus save_status() const { return {}; }
 };
 
 }  // namespace rf::prefs

@@ -197,9 +197,11 @@ TEST(SqliteStore, FileHasOneRowPerKeyAndUsesTheWalJournal) {
   EXPECT_TRUE(log.errors().empty());
 }
 
-// A row the game did not write (hand edits, another tool) is skipped on its
-// own: the other preferences still load and the file is not set aside.
-TEST(SqliteStore, UnreadableRowIsSkippedAndTheRestLoads) {
+// A row the game did not write (hand edits, another tool) is kept as what it
+// holds and reported: the key is there (so no first-run default replaces it),
+// it reads as another type, the rest loads, and the file keeps the row as it
+// was until the game writes that key itself.
+TEST(SqliteStore, RowOfTheWrongTypeIsKeptReportedAndLeftInTheFile) {
   LogCapture log;
   ScratchDir dir;
   const auto path = dir / "prefs.db";
@@ -210,16 +212,32 @@ TEST(SqliteStore, UnreadableRowIsSkippedAndTheRestLoads) {
   {
     test::RawDb raw(path);
     raw.query("INSERT INTO prefs VALUES ('too_big', 'int', 5000000000)");
-    raw.query("INSERT INTO prefs VALUES ('text_int', 'int', 'seven')");
+    raw.query("INSERT INTO prefs VALUES ('total_coins', 'int', '450')");
+    raw.query("INSERT INTO prefs VALUES ('volume', 'float', 'loud')");
   }
+  const std::vector<std::string> rows = {"good=int:3", "too_big=int:5000000000", "total_coins=int:450",
+                                         "volume=float:loud"};
   auto s = SqliteStore::open(path);
   EXPECT_TRUE(s->set_aside_path().empty());
   EXPECT_EQ(s->get_int("good"), 3);
-  EXPECT_FALSE(s->has_key("too_big"));
-  EXPECT_FALSE(s->has_key("text_int"));
-  s->set_int("text_int", 7);  // the game's next write replaces the bad row
+  for (const char* key : {"too_big", "total_coins", "volume"}) {
+    SCOPED_TRACE(key);
+    EXPECT_TRUE(s->has_key(key));
+    EXPECT_EQ(s->get_int(key, -1), -1);
+    EXPECT_EQ(s->get_float(key, -1.0f), -1.0f);
+    int warned = 0;
+    for (const auto& l : log.lines)
+      warned += l.level == log::Level::warning && l.text.find(std::string("\"") + key + "\"") != std::string::npos;
+    EXPECT_EQ(warned, 1);
+  }
+  s->set_int("good", 4);  // other writes leave the rows alone
   s.reset();
-  EXPECT_EQ(SqliteStore::open(path)->get_int("text_int"), 7);
+  const std::vector<std::string> after = {"good=int:4", rows[1], rows[2], rows[3]};
+  EXPECT_EQ(test::RawDb(path).query("SELECT key || '=' || type || ':' || value FROM prefs ORDER BY key"), after);
+  auto again = SqliteStore::open(path);
+  again->set_int("total_coins", 7);  // the game's own write replaces the row
+  again.reset();
+  EXPECT_EQ(SqliteStore::open(path)->get_int("total_coins"), 7);
 }
 
 class EnvVar {
