@@ -15,4 +15,15 @@ void audiopausecsharp::update_value() {
   }
 }
 
+void read_stored_volumes() {
+  for (const keys::FloatKey* k : {&keys::music_value, &keys::sound_value})
+    if (!keys::has(k->name)) keys::set(*k, k->first_run);
+  GameManager1::music_volume = keys::get(keys::music_value);
+  GameManager1::sound_volume = keys::get(keys::sound_value);
+}
+
+void refresh_volumes(Engine& engine) {
+  for (audiopausecsharp* a : engine.find_objects_of_type<audiopausecsharp>()) a->update_value();
+}
+
 }  // namespace rf

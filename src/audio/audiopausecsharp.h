@@ -18,4 +18,14 @@ class audiopausecsharp : public Component {
   bool isMusic = false;
 };
 
+/// Sets the run's volumes (GameManager1::music_volume, sound_volume) from
+/// the stored ones as a scene starts, whichever scene a run starts in. A
+/// volume never stored yet gets the first-run value the start-up scene
+/// would have written, so a run that starts straight in a race is heard.
+void read_stored_volumes();
+
+/// Every volume component of the scene re-reads the stored volumes: what
+/// is playing follows a volume setting at once.
+void refresh_volumes(Engine& engine);
+
 }  // namespace rf

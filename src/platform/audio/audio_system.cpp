@@ -22,4 +22,10 @@ AudioSystem::~AudioSystem() { shutdown(); }
 
 void AudioSystem::shutdown() { device_->close(); }
 
+void AudioSystem::note_started(const std::string& path) {
+  if (path.empty() || started_.size() >= max_started) return;
+  started_.push_back({std::filesystem::path(path).stem().string(),
+                      static_cast<double>(mixer_.frames_rendered()) / mixer_rate});
+}
+
 }  // namespace rf::audio

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/clip_cache.h"
@@ -21,6 +22,13 @@ struct AudioConfig {
   std::filesystem::path assets_root;   ///< base of relative clip paths
   /// Opens the sound card on its own thread (see make_background_sdl_device).
   bool open_in_background = false;
+};
+
+/// One clip a source started: its name (the file name without folder or
+/// extension) and when, in seconds of mixed sound since the system opened.
+struct StartedClip {
+  std::string name;
+  double at = 0.0;
 };
 
 class AudioSystem {
@@ -41,10 +49,17 @@ class AudioSystem {
   /// Closes the device (ends a recording's file); later `advance` calls do nothing.
   void shutdown();
 
+  /// Notes that a source started the clip at `path` (a play or a one-shot).
+  void note_started(const std::string& path);
+  /// Every clip started so far, in order (at most `max_started` are kept).
+  const std::vector<StartedClip>& started() const { return started_; }
+  static constexpr std::size_t max_started = 20000;
+
  private:
   Mixer mixer_;
   ClipCache clips_;
   std::unique_ptr<AudioDevice> device_;
+  std::vector<StartedClip> started_;
 };
 
 }  // namespace rf::audio
