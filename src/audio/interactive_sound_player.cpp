@@ -131,11 +131,16 @@ void interactive_sound_player::speak(const std::string& clip, float scale, bool 
   if (clip.empty() || (gated && !effects_on())) return;
   AudioSource* s = audio_player.get();
   if (!current_clip.empty() && s && s->is_playing()) {
-    // One line waits at a time; one that finds the place taken would be
-    // spoken over the line in progress, so it is not spoken at all. A wait
+    // One line waits at a time. One that finds the place taken would be
+    // spoken over the line in progress; it takes the place instead, as the
+    // newer news (the win's line over a kill called a moment before). A wait
     // that was cancelled (the component disabled, the chatter's stop) holds
     // the place no longer.
-    if (is_queued && routine_running("queued_line")) return;
+    if (is_queued && routine_running("queued_line")) {
+      queued_clip = clip;
+      queued_scale = scale;
+      return;
+    }
     is_queued = true;
     queued_clip = clip;
     queued_scale = scale;

@@ -8,7 +8,7 @@
 // sounds that are meant to be heard with the effects off. Every spoken line
 // goes through a one-place queue, so the race's narration never talks over
 // itself: a line waits for the one being spoken, and a line that finds the
-// place taken is dropped. The checkpoint, the win and the loss each have a
+// place taken takes it from the one waiting there. The checkpoint, the win and the loss each have a
 // sound and a line. A chatter routine repeats a radio line every 3 s of game
 // time while objects tagged "enemy_soldier" remain.
 // Answers: every operation below (see the message table).
@@ -89,8 +89,8 @@ class interactive_sound_player : public Component {
   /// spoken (gated).
   void generic_player(const std::string& clip) { speak(clip, generic_vol, true); }
   /// Plays a spoken line at `scale` (only while the effects are on when
-  /// `gated`), queues it behind the line being spoken, or drops it when a
-  /// line is already waiting.
+  /// `gated`), or queues it behind the line being spoken, in the place of
+  /// any line already waiting.
   void speak(const std::string& clip, float scale, bool gated);
 
   RF_MESSAGES(on<&interactive_sound_player::play_CheckPoint>(msg::play_CheckPoint),

@@ -189,8 +189,9 @@ TEST(VoiceLines, SecondLineWaitsTheFirstLinesFullLengthCountedFromItsRequest) {
 }
 
 // Spoken over the line in progress it would be lost in it: a third line
-// that finds the place taken is not spoken, and the waiting one still comes.
-TEST(VoiceLines, ThirdLineDuringTheWaitIsDroppedAndTheWaitingLineStillComes) {
+// that finds the place taken takes it, at the time the waiting one had, and
+// the line it replaces is never spoken.
+TEST(VoiceLines, ThirdLineDuringTheWaitTakesTheWaitingLinesPlace) {
   VoiceRig rig;
   const double t0 = rig.now();
   rig.p->play_open_fire();
@@ -199,13 +200,13 @@ TEST(VoiceLines, ThirdLineDuringTheWaitIsDroppedAndTheWaitingLineStillComes) {
   rig.run_until(t0 + 0.4);
   rig.p->play_shoot_for_head();
   EXPECT_EQ(rig.p->current_clip, rig.p->open_fire);
-  EXPECT_EQ(rig.p->queued_clip, rig.p->try_again);
+  EXPECT_EQ(rig.p->queued_clip, rig.p->shoot_for_head);
   rig.run_until(t0 + 2.2);
-  EXPECT_NEAR(rig.mix.mean(t0 + 0.42, t0 + 0.98), rig.a, tol);
+  EXPECT_NEAR(rig.mix.mean(t0 + 0.42, t0 + 0.98), rig.a, tol);  // nothing over the first line
   EXPECT_NEAR(rig.mix.peak(t0 + 1.02, t0 + 1.18), 0.0f, tol);
-  EXPECT_NEAR(rig.mix.mean(t0 + 1.25, t0 + 1.65), rig.b, tol);
-  EXPECT_NEAR(rig.mix.peak(t0 + 1.75, t0 + 2.2), 0.0f, tol);  // and nothing after it
-  EXPECT_EQ(rig.p->current_clip, rig.p->try_again);
+  EXPECT_NEAR(rig.mix.mean(t0 + 1.25, t0 + 1.55), rig.c, tol);
+  EXPECT_NEAR(rig.mix.peak(t0 + 1.65, t0 + 2.2), 0.0f, tol);  // and the replaced line never comes
+  EXPECT_EQ(rig.p->current_clip, rig.p->shoot_for_head);
 }
 
 // The lines the race speaks at its events share the one queue, whatever
