@@ -342,6 +342,29 @@ TEST(RaceRecording, SilentWhenBothStoredVolumesAreZero) {
 }
 
 
+// A run that starts straight in the race on a fresh data folder, where no
+// volume was ever stored: heard at the first-run volumes, which are stored.
+TEST(RaceRecording, ARaceStartedDirectlyOnAFreshDataFolderIsHeard) {
+  TempWav wav("fresh");
+  RunConfig config;
+  config.record = wav.str();
+  Signal sound;
+  {
+    test::RaceRun r(1, {}, config);
+    ASSERT_TRUE(r.started);
+    EXPECT_FLOAT_EQ(player_prefs().get_float("music_value"), 0.5f);
+    EXPECT_FLOAT_EQ(player_prefs().get_float("sound_value"), 0.5f);
+    r.seconds(2.0);
+    r.run->audio().shutdown();
+    sound = sound_test::load_recording(wav.str());
+  }
+  ASSERT_GT(sound.seconds(), 1.5);
+  audio::ClipRef music_clip = clip_file("sounds/music_race.ogg");
+  ASSERT_TRUE(music_clip);
+  EXPECT_NEAR(sound.clip_gain(*music_clip, 0.0, 0.05, 0.5), 0.5f, 0.05f);
+  EXPECT_GT(sound.rms(0.5, 2.0), 0.02f);
+}
+
 // A whole race of level 2, the bot at the wheel, recorded: the narrated
 // race a player hears. Each sound is looked for in the recording at the
 // moment the race had its event: the countdown's beeps and numbers, the

@@ -67,7 +67,11 @@ master() {
   # gain then enters the loop where it leaves it, so the seam has no step.
   cat_to "$name.twice" "$name.loop" "$name.loop"
   fx_to "$name.mast" "$name.twice" compand 0.01,0.25 -60,-60,-24,-16,0,-9 -3 trim "${len}s" "${len}s"
-  publish "$name.ogg" "$name.mast" -1
+  # The file starts 50 ms before the first downbeat: the encoder smooths the
+  # very ends of a file, which is inaudible in the bar's tail but would blunt
+  # the kick if the seam fell on it.
+  loop_rotate "$name.turn" "$name.mast" "$len" 2400
+  publish "$name.ogg" "$name.turn" -1
 }
 
 make_drums
