@@ -1,5 +1,6 @@
 #include "audio/interactive_sound_player.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "persistence/GameManager1.h"
@@ -76,15 +77,34 @@ void interactive_sound_player::play_mission_accomplished() {
   if (!effects_on()) return;
   if (GameObject* music = main_menu_music.get())
     if (auto* s = music->get<AudioSource>()) s->set_volume(0.0f);
-  one_shot(win_sting, 1.0f);
-  generic_player(mission_accomplished);
+  sting_then_line(win_sting, mission_accomplished);
 }
 
 void interactive_sound_player::play_generic_mission_fail() {
   if (!effects_on()) return;
-  one_shot(fail_sting, 1.0f);
-  generic_player(looser);
+  sting_then_line(fail_sting, looser);
 }
+
+// The race's outcome comes before anything still waiting to be said; its
+// sting holds the queue like a line for its opening phrase (at most
+// `sting_lead`), so the line is heard over the sting's tail rather than
+// under its first notes.
+void interactive_sound_player::sting_then_line(const std::string& sting, const std::string& line) {
+  if (sting.empty()) return generic_player(line);
+  stop_routine("queued_line");
+  AudioSource* s = audio_player.get();
+  // A line being spoken finishes before the outcome's line starts.
+  const float speaking = !current_clip.empty() && s && s->is_playing() ? clip_seconds(current_clip) : 0.0f;
+  say_now(sting, 1.0f);
+  is_queued = false;
+  if (line.empty()) return;
+  is_queued = true;
+  queued_clip = line;
+  queued_scale = generic_vol;
+  start_routine("queued_line", queued_line(std::max(std::min(clip_seconds(sting), sting_lead), speaking)));
+}
+
+bool interactive_sound_player::is_queued_now() const { return is_queued && routine_running("queued_line"); }
 
 void interactive_sound_player::play_wave_sound() { generic_player(pick(wave_sounds, wave_sounds.size())); }
 
@@ -136,7 +156,7 @@ void interactive_sound_player::speak(const std::string& clip, float scale, bool 
     // newer news (the win's line over a kill called a moment before). A wait
     // that was cancelled (the component disabled, the chatter's stop) holds
     // the place no longer.
-    if (is_queued && routine_running("queued_line")) {
+    if (is_queued_now()) {
       queued_clip = clip;
       queued_scale = scale;
       return;
@@ -158,8 +178,11 @@ void interactive_sound_player::say_now(const std::string& clip, float scale) {
   one_shot(clip, scale);
 }
 
+// The line in progress is heard in real time whatever the time scale, so
+// the wait is real time too: the win's slow motion must not hold the next
+// line back, nor a lost race's standstill keep it for ever.
 Routine interactive_sound_player::queued_line(float wait_seconds) {
-  co_await wait_game(wait_seconds);
+  co_await wait_real(wait_seconds);
   is_queued = false;
   say_now(queued_clip, queued_scale);
 }

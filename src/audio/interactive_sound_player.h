@@ -135,6 +135,7 @@ class interactive_sound_player : public Component {
   Handle<AudioSource> audio_player;
   Handle<GameObject> main_menu_music;  ///< the object tagged "ingame_music"
   float generic_vol = 0.8f;  ///< scale of voice lines and random lists
+  float sting_lead = 1.0f;   ///< seconds of the win or fail sting before its line
   std::string current_clip;  ///< the voice line last started
   std::string queued_clip;   ///< the voice line waiting
   float queued_scale = 0.0f;  ///< its volume scale
@@ -165,6 +166,9 @@ class interactive_sound_player : public Component {
   static const std::string& pick(const std::vector<std::string>& list, std::size_t usable);
   Routine queued_line(float wait_seconds);
   void say_now(const std::string& clip, float scale);
+  void sting_then_line(const std::string& sting, const std::string& line);
+  /// A line waits for its turn (a wait that was cancelled holds no place).
+  bool is_queued_now() const;
   Routine chatter();
   void follow_effects_volume();
 };

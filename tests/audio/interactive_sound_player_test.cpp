@@ -236,6 +236,28 @@ TEST(VoiceLines, EverySpokenOperationWaitsForTheLineBeingSpoken) {
   }
 }
 
+// The race's outcome is not kept waiting behind a kill called a moment
+// before: the waiting line is dropped, the sting starts at once (over the
+// line being spoken) and the outcome's line follows once both are over.
+TEST(VoiceLines, TheOutcomeGoesBeforeALineWaitingAndItsLineFollowsItsSting) {
+  VoiceRig rig;
+  rig.replant(rig.p->win_sting, 0.5);
+  rig.replant(rig.p->mission_accomplished, 0.3);
+  const float sting = rig.level[rig.p->win_sting], line = rig.level[rig.p->mission_accomplished] * rig.p->generic_vol;
+  const double t0 = rig.now();
+  rig.p->play_open_fire();  // 1.0 s
+  rig.run_until(t0 + 0.2);
+  rig.p->play_try_again();  // would wait until 1.2
+  rig.run_until(t0 + 0.4);
+  rig.send("play_mission_accomplished");
+  rig.run_until(t0 + 2.5);
+  EXPECT_NEAR(rig.mix.mean(t0 + 0.45, t0 + 0.85), rig.a + sting, tol);
+  EXPECT_NEAR(rig.mix.mean(t0 + 0.90, t0 + 0.98), rig.a, tol);  // the sting over, the first line not yet
+  EXPECT_NEAR(rig.mix.peak(t0 + 1.02, t0 + 1.38), 0.0f, tol);
+  EXPECT_NEAR(rig.mix.mean(t0 + 1.42, t0 + 1.68), line, tol);  // 1.0 s after the outcome
+  EXPECT_NEAR(rig.mix.peak(t0 + 1.75, t0 + 2.5), 0.0f, tol);  // and the waiting line never comes
+}
+
 TEST(VoiceLines, LinePlaysAtOnceWhenNothingIsPlaying) {
   VoiceRig rig;
   const double t0 = rig.now();
@@ -494,8 +516,8 @@ TEST(Chatter, EndsWhenTheEffectsAreOffAtItsStep) {
 // The level's end and the music -------------------------------------------------------
 
 // A win: the music goes to 0 for the rest of the scene, the win sting and
-// "Mission accomplished" are heard. A loss: the music plays on under the
-// fail sting and the losing line. With the effects off, neither.
+// then "Mission accomplished" are heard. A loss: the music plays on under
+// the fail sting and then the losing line. With the effects off, neither.
 TEST(LevelEnd, TheOutcomeSoundsOverTheMusicAndAWinLeavesTheMusicAtZero) {
   struct Case {
     const char* name;
@@ -538,8 +560,10 @@ TEST(LevelEnd, TheOutcomeSoundsOverTheMusicAndAWinLeavesTheMusicAtZero) {
     rig.seconds(5.0);
     EXPECT_TRUE(gm->is_game_ended());
     const float expected = c.music_silenced ? 0.0f : 0.06f;
-    const float outcome = c.effects > 0.0f ? c.effects * (sting + line * p->generic_vol) : 0.0f;
-    EXPECT_NEAR(rig.mix.mean(end + 0.05, end + 0.25), expected + outcome, tol);
+    // The sting, then the line once the sting is over.
+    const float heard = c.effects > 0.0f ? c.effects : 0.0f;
+    EXPECT_NEAR(rig.mix.mean(end + 0.05, end + 0.45), expected + heard * sting, tol);
+    EXPECT_NEAR(rig.mix.mean(end + 0.55, end + 0.75), expected + heard * line * p->generic_vol, tol);
     EXPECT_NEAR(src->volume, expected / 0.1f, 1e-4f);
     EXPECT_NEAR(rig.mix.mean(end + 1.0, rig.now()), expected, tol);
   }
