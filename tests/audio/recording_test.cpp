@@ -9,6 +9,7 @@
 // alone with the effects off and silent when both stored volumes are 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -343,7 +344,9 @@ TEST(RaceRecording, SilentWhenBothStoredVolumesAreZero) {
 
 
 // A run that starts straight in the race on a fresh data folder, where no
-// volume was ever stored: heard at the first-run volumes, which are stored.
+// volume was ever stored: heard at the first-run volumes, which are stored;
+// the run report lists what was started, the level music and the player's
+// engine first, then the countdown once START is pressed.
 TEST(RaceRecording, ARaceStartedDirectlyOnAFreshDataFolderIsHeard) {
   TempWav wav("fresh");
   RunConfig config;
@@ -355,6 +358,17 @@ TEST(RaceRecording, ARaceStartedDirectlyOnAFreshDataFolderIsHeard) {
     EXPECT_FLOAT_EQ(player_prefs().get_float("music_value"), 0.5f);
     EXPECT_FLOAT_EQ(player_prefs().get_float("sound_value"), 0.5f);
     r.seconds(2.0);
+    EXPECT_TRUE(r.start_race());
+    nlohmann::json j = nlohmann::json::object();
+    report::fill(j);
+    ASSERT_TRUE(j.contains("audio"));
+    const auto& started = j["audio"]["clips_started"];
+    ASSERT_TRUE(started.is_array());
+    ASSERT_GE(started.size(), 3u);
+    EXPECT_EQ(started[0], "music_race");
+    const auto has = [&](const char* clip) { return std::find(started.begin(), started.end(), clip) != started.end(); };
+    EXPECT_TRUE(has("engine_loop"));
+    EXPECT_TRUE(has("countdown_beep") && has("voice_three") && has("voice_go"));
     r.run->audio().shutdown();
     sound = sound_test::load_recording(wav.str());
   }
