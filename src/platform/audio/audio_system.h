@@ -6,7 +6,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/audio_device.h"
@@ -51,15 +54,19 @@ class AudioSystem {
 
   /// Notes that a source started the clip at `path` (a play or a one-shot).
   void note_started(const std::string& path);
-  /// Every clip started so far, in order (at most `max_started` are kept).
-  const std::vector<StartedClip>& started() const { return started_; }
-  static constexpr std::size_t max_started = 20000;
+  /// Every clip started so far, in order (the first `max_started` of a run).
+  std::vector<StartedClip> started() const;
+  /// Eight bytes each: a session of hours stays within a couple of megabytes.
+  static constexpr std::size_t max_started = 250000;
 
  private:
   Mixer mixer_;
   ClipCache clips_;
   std::unique_ptr<AudioDevice> device_;
-  std::vector<StartedClip> started_;
+  // Each start as (index into started_names_, mixed seconds).
+  std::vector<std::pair<std::uint32_t, float>> started_;
+  std::vector<std::string> started_names_;
+  std::unordered_map<std::string, std::uint32_t> name_index_;
 };
 
 }  // namespace rf::audio
