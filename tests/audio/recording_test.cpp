@@ -7,6 +7,9 @@
 // found by its timing (the moments the race sent it), the pause silences the
 // car sounds and the resume brings them back, the recording is the music
 // alone with the effects off and silent when both stored volumes are 0.
+// Then a race started on a fresh data folder, heard at the first-run
+// volumes, and a whole race of level 2 with the bot, narrated: its
+// countdown, lines, alarm music and win sting each found at its event.
 #include <gtest/gtest.h>
 
 #include <algorithm>
