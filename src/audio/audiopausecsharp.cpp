@@ -15,4 +15,18 @@ void audiopausecsharp::update_value() {
   }
 }
 
+void read_stored_volumes(bool store_first_run) {
+  const auto read = [store_first_run](const keys::FloatKey& k) {
+    if (keys::has(k.name)) return keys::get(k);
+    if (store_first_run) keys::set(k, k.first_run);
+    return k.first_run;
+  };
+  GameManager1::music_volume = read(keys::music_value);
+  GameManager1::sound_volume = read(keys::sound_value);
+}
+
+void refresh_volumes(Engine& engine) {
+  for (audiopausecsharp* a : engine.find_objects_of_type<audiopausecsharp>()) a->update_value();
+}
+
 }  // namespace rf

@@ -1,5 +1,6 @@
 #include "audio/interactive_sound_player.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "persistence/GameManager1.h"
@@ -66,24 +67,53 @@ const std::string& interactive_sound_player::pick(const std::vector<std::string>
   return list[static_cast<std::size_t>(random().range(0, static_cast<int>(usable) - 1))];
 }
 
+void interactive_sound_player::play_CheckPoint() {
+  if (!effects_on()) return;
+  one_shot(checkPointSound, 1.0f);
+  generic_player(checkPointVoice);
+}
+
 void interactive_sound_player::play_mission_accomplished() {
   if (!effects_on()) return;
   if (GameObject* music = main_menu_music.get())
     if (auto* s = music->get<AudioSource>()) s->set_volume(0.0f);
+  sting_then_line(win_sting, mission_accomplished);
 }
 
-void interactive_sound_player::play_wave_sound() {
-  if (effects_on()) one_shot(pick(wave_sounds, wave_sounds.size()), generic_vol);
+void interactive_sound_player::play_generic_mission_fail() {
+  if (!effects_on()) return;
+  sting_then_line(fail_sting, looser);
 }
 
-void interactive_sound_player::play_you_spotted() {
-  if (effects_on()) one_shot(pick(you_are_spotted, you_are_spotted.size()), generic_vol);
+// The race's outcome comes before anything still waiting to be said; its
+// sting holds the queue like a line for its opening phrase (at most
+// `sting_lead`), so the line is heard over the sting's tail rather than
+// under its first notes.
+void interactive_sound_player::sting_then_line(const std::string& sting, const std::string& line) {
+  if (sting.empty()) return generic_player(line);
+  stop_routine("queued_line");
+  AudioSource* s = audio_player.get();
+  // A line being spoken finishes before the outcome's line starts.
+  const float speaking = !current_clip.empty() && s && s->is_playing() ? clip_seconds(current_clip) : 0.0f;
+  say_now(sting, 1.0f);
+  is_queued = false;
+  if (line.empty()) return;
+  is_queued = true;
+  queued_clip = line;
+  queued_scale = generic_vol;
+  start_routine("queued_line", queued_line(std::max(std::min(clip_seconds(sting), sting_lead), speaking)));
 }
+
+bool interactive_sound_player::is_queued_now() const { return is_queued && routine_running("queued_line"); }
+
+void interactive_sound_player::play_wave_sound() { generic_player(pick(wave_sounds, wave_sounds.size())); }
+
+void interactive_sound_player::play_you_spotted() { generic_player(pick(you_are_spotted, you_are_spotted.size())); }
 
 void interactive_sound_player::play_golden_shot() {
   if (!effects_on()) return;
   AudioSource* s = audio_player.get();
-  if (s && !s->is_playing()) one_shot(pick(golden_bullet, golden_bullet.size()), generic_vol);
+  if (s && !s->is_playing()) generic_player(pick(golden_bullet, golden_bullet.size()));
 }
 
 void interactive_sound_player::keyboard_sound_play() {
@@ -117,27 +147,44 @@ void interactive_sound_player::player_hit() {
 
 // Voice lines --------------------------------------------------------------
 
-void interactive_sound_player::generic_player(const std::string& clip) {
-  if (!effects_on()) return;
+void interactive_sound_player::speak(const std::string& clip, float scale, bool gated) {
+  if (clip.empty() || (gated && !effects_on())) return;
   AudioSource* s = audio_player.get();
-  if (!current_clip.empty() && s && s->is_playing() && !is_queued) {
+  if (!current_clip.empty() && s && s->is_playing()) {
+    // One line waits at a time. One that finds the place taken would be
+    // spoken over the line in progress; it takes the place instead, as the
+    // newer news (the win's line over a kill called a moment before). A wait
+    // that was cancelled (the component disabled, the chatter's stop) holds
+    // the place no longer.
+    if (is_queued_now()) {
+      queued_clip = clip;
+      queued_scale = scale;
+      return;
+    }
     is_queued = true;
     queued_clip = clip;
+    queued_scale = scale;
     // The wait is the whole length of the line in progress, counted from
     // this request: a line that is nearly over still holds the next one
     // back for its full length.
     start_routine("queued_line", queued_line(clip_seconds(current_clip)));
     return;
   }
-  current_clip = clip;
-  one_shot(clip, generic_vol);
+  say_now(clip, scale);
 }
 
+void interactive_sound_player::say_now(const std::string& clip, float scale) {
+  current_clip = clip;
+  one_shot(clip, scale);
+}
+
+// The line in progress is heard in real time whatever the time scale, so
+// the wait is real time too: the win's slow motion must not hold the next
+// line back, nor a lost race's standstill keep it for ever.
 Routine interactive_sound_player::queued_line(float wait_seconds) {
-  co_await wait_game(wait_seconds);
+  co_await wait_real(wait_seconds);
   is_queued = false;
-  current_clip = queued_clip;
-  one_shot(current_clip, generic_vol);
+  say_now(queued_clip, queued_scale);
 }
 
 // Chatter ------------------------------------------------------------------
@@ -156,7 +203,7 @@ Routine interactive_sound_player::chatter() {
 void interactive_sound_player::play_mans_left() {
   if (!effects_on()) return;
   if (!engine().find_with_tag("enemy_soldier")) {
-    // Also drops a waiting voice line; is_queued stays set, so later lines play at once.
+    // Also drops a waiting voice line; is_queued stays set, but the place is free.
     stop_all_routines();
     return;
   }
@@ -203,6 +250,10 @@ void add_interactive_sounds(GameObject& obj) {
   p->golden_bullet = {s("voice_golden_shot.ogg"), s("voice_perfect_hit.ogg"), s("voice_nice_shot.ogg")};
   // keyboard_sound_play never draws the last entry.
   p->keyboard_sound = {s("keyboard_1.wav"), s("keyboard_2.wav"), s("keyboard_3.wav")};
+  p->checkPointVoice = s("voice_checkpoint.ogg");
+  p->win_sting = s("win_jingle.ogg");
+  p->mission_accomplished = s("voice_mission_accomplished.ogg");
+  p->fail_sting = s("fail_sting.ogg");
   p->mans_left = {s("voice_watch_out.ogg"),      s("voice_enemy_ahead.ogg"), s("voice_take_him_down.ogg"),
                   s("voice_he_is_getting_away.ogg"), s("voice_faster.ogg"),      s("voice_come_on.ogg"),
                   s("voice_stay_on_him.ogg"),    s("voice_cover_me.ogg"),    s("voice_on_our_tail.ogg"),

@@ -5,9 +5,12 @@
 // the effects volume (GameManager1::sound_volume) is 0 or less; above 0 the
 // source plays at that volume, so the effects slider sets its level. The
 // source has no volume component: a muted source would silence the three
-// sounds that are meant to be heard with the effects off. Voice lines
-// go through a one-place queue; a chatter routine repeats a radio line every
-// 3 s of game time while objects tagged "enemy_soldier" remain.
+// sounds that are meant to be heard with the effects off. Every spoken line
+// goes through a one-place queue, so the race's narration never talks over
+// itself: a line waits for the one being spoken, and a line that finds the
+// place taken takes it from the one waiting there. The checkpoint, the win and the loss each have a
+// sound and a line. A chatter routine repeats a radio line every 3 s of game
+// time while objects tagged "enemy_soldier" remain.
 // Answers: every operation below (see the message table).
 #pragma once
 
@@ -28,29 +31,33 @@ class interactive_sound_player : public Component {
   void update() override;
 
   // Single clips at scale 1, gated.
-  void play_CheckPoint() { gated(checkPointSound); }
+  /// The chime, and the spoken "Checkpoint" through the queue.
+  void play_CheckPoint();
   void play_update() { gated(updateSound); }
   void play_explode() { gated(explodesound); }
   void play_hit() { gated(hitSound); }
   void play_fire() { gated(fireSound); }
   void barrel_shot_sound() { gated(barrel_blast); }
-  void play_looser() { gated(looser); }
-  void play_head_shot() { gated(head_shot); }
-  void play_random_military_sound() { gated(random_military_sound); }
-  void play_request_air_support() { gated(request_air_support); }
-  void play_under_heavyfire() { gated(under_heavy_fire); }
+  // Spoken: through the queue, at scale 1.
+  void play_looser() { speak(looser, 1.0f, true); }
+  void play_head_shot() { speak(head_shot, 1.0f, true); }
+  void play_random_military_sound() { speak(random_military_sound, 1.0f, true); }
+  void play_request_air_support() { speak(request_air_support, 1.0f, true); }
+  void play_under_heavyfire() { speak(under_heavy_fire, 1.0f, true); }
   void building_blast_sound() { gated(building_blast); }
   void wood_hit_sound() { gated(wood_hit); }
-  void enemy_death_sound() { gated(enemy_dead_sound); }
+  void enemy_death_sound() { speak(enemy_dead_sound, 1.0f, true); }
   void play_blast_shot() { gated(player_blast_hit); }
   void play_enemy_hit_sound() { gated(enemy_hit_sound); }
   // Heard whatever the effects volume.
   void play_PickUpItem_Sound() { one_shot(pickupItem, 1.0f); }
-  void OnBossCaught() { one_shot(Bossaught, 1.0f); }
-  void ObjectiveCompleteSound() { one_shot(ObjectiveComplete, 1.0f); }
-  /// Gated: the level music's source goes to volume 0 and stays there.
+  void OnBossCaught() { speak(Bossaught, 1.0f, false); }
+  void ObjectiveCompleteSound() { speak(ObjectiveComplete, 1.0f, false); }
+  /// Gated: the level music's source goes to volume 0 and stays there, the
+  /// win sting plays and "Mission accomplished" is spoken.
   void play_mission_accomplished();
-  void play_generic_mission_fail() {}
+  /// Gated: the fail sting, and the losing line spoken.
+  void play_generic_mission_fail();
   // Random picks.
   void play_wave_sound();
   void play_you_spotted();
@@ -78,8 +85,13 @@ class interactive_sound_player : public Component {
   void play_kill_em_all() {}
   void play_kill_them_all() {}
 
-  /// Plays a voice line, or queues it behind the one being spoken.
-  void generic_player(const std::string& clip);
+  /// Plays a voice line at `generic_vol`, or queues it behind the one being
+  /// spoken (gated).
+  void generic_player(const std::string& clip) { speak(clip, generic_vol, true); }
+  /// Plays a spoken line at `scale` (only while the effects are on when
+  /// `gated`), or queues it behind the line being spoken, in the place of
+  /// any line already waiting.
+  void speak(const std::string& clip, float scale, bool gated);
 
   RF_MESSAGES(on<&interactive_sound_player::play_CheckPoint>(msg::play_CheckPoint),
               on<&interactive_sound_player::play_update>(msg::play_update),
@@ -123,8 +135,10 @@ class interactive_sound_player : public Component {
   Handle<AudioSource> audio_player;
   Handle<GameObject> main_menu_music;  ///< the object tagged "ingame_music"
   float generic_vol = 0.8f;  ///< scale of voice lines and random lists
+  float sting_lead = 1.0f;   ///< seconds of the win or fail sting before its line
   std::string current_clip;  ///< the voice line last started
   std::string queued_clip;   ///< the voice line waiting
+  float queued_scale = 0.0f;  ///< its volume scale
   bool is_queued = false;
   bool Iamstarted = false;  ///< the chatter has been started
   int temp = 0;             ///< alternation of play_fire_sound
@@ -139,6 +153,8 @@ class interactive_sound_player : public Component {
   std::string fire_sound, player_bullet_hit;
   std::string open_fire, you_not_forjob, you_are_notgood, shoot_for_head, try_again, try_some_time;
   std::vector<std::string> wave_sounds, you_are_spotted, golden_bullet, keyboard_sound, mans_left;
+  // The spoken checkpoint call, and what the win and the loss sound like.
+  std::string checkPointVoice, win_sting, mission_accomplished, fail_sting;
 
   /// True while the effects volume lets the gated sounds play.
   static bool effects_on();
@@ -149,6 +165,10 @@ class interactive_sound_player : public Component {
   /// A random entry of `list` among the first `usable` (empty when there is none).
   static const std::string& pick(const std::vector<std::string>& list, std::size_t usable);
   Routine queued_line(float wait_seconds);
+  void say_now(const std::string& clip, float scale);
+  void sting_then_line(const std::string& sting, const std::string& line);
+  /// A line waits for its turn (a wait that was cancelled holds no place).
+  bool is_queued_now() const;
   Routine chatter();
   void follow_effects_volume();
 };

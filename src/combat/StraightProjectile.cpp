@@ -27,7 +27,10 @@ void StraightProjectile::update() {
   const bool to_ground = ground_at_ >= 0.0f && travelled_ + step >= ground_at_;
   if (to_ground) step = ground_at_ - travelled_;
   const glm::vec3 next = from + dir * step;
-  if (auto at = ProjectilePool::of(engine()).sweep_player_car(from, next)) return end(*at, true);
+  if (auto at = ProjectilePool::of(engine()).sweep_player_car(from, next)) {
+    send_event_sound(engine(), msg::player_hit);
+    return end(*at, true);
+  }
   if (to_ground) return end(next, true);
   self.set_position(next);
   travelled_ += step;

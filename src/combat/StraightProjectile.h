@@ -3,7 +3,8 @@
 // where it meets the ground or the player's car; a rocket trails smoke and
 // blows up on contact or at the end of its range. Neither hurts the player's
 // car (it has no health). Either ends after its lifetime.
-// Sends: "play_explode" to "interactive_sound" when a loud one ends in its impact.
+// Sends: "play_explode" to "interactive_sound" when a loud one ends in its
+// impact; "player_hit" when it hits the player's car.
 #pragma once
 
 #include "platform/core/engine.h"

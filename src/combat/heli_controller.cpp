@@ -89,6 +89,9 @@ void heli_controller::update() {
         start_moving = true;
         ++combat_record().helicopters;
         engine().send(w, msg::start_firing);
+        // Its arrival is the race's alarm: the music turns, the radio calls it.
+        sound_the_alarm(engine());
+        send_event_sound(engine(), msg::play_you_spotted);
         // A helicopter that also hovers starts its hover once on station.
         if (auto* hover = self.get<heli_moving>(); hover && !hover->enabled()) hover->set_enabled(true);
       }
@@ -113,6 +116,7 @@ void heli_controller::damage_is(int damage_amount) {
   GameObject& self = object();
   if (air_strike_explosion) engine().instantiate(air_strike_explosion, self.position(), glm::quat(1, 0, 0, 0));
   if (GameObject* s = engine().find_with_tag("interactive_sound")) engine().send(s, msg::barrel_shot_sound);
+  send_event_sound(engine(), msg::play_head_shot);
   if (Destroyed_Heli_Prefab) engine().instantiate(Destroyed_Heli_Prefab, self.position(), self.rotation());
   engine().destroy(&self);
 }

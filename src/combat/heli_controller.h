@@ -5,7 +5,9 @@
 // rocket's "explode" takes it out at once. Either way it counts in
 // GameManager::heli_destroyed, once.
 // Answers: "damage_is" (int), "explode", "my_spawn_id" (int).
-// Sends: "start_firing" to its gun; "barrel_shot_sound" to "interactive_sound".
+// Sends: "start_firing" to its gun; "change_music" to "ingame_music" and
+// "play_you_spotted" to "interactive_sound" when it opens fire;
+// "barrel_shot_sound" and "play_head_shot" when it is shot down.
 #pragma once
 
 #include "combat/combat_messages.h"

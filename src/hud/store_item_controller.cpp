@@ -1,5 +1,6 @@
 #include "hud/store_item_controller.h"
 
+#include "audio/sound_messages.h"
 #include "hud/InGameGUI.h"
 #include "hud/air_strike.h"
 #include "hud/item_picker.h"
@@ -53,6 +54,7 @@ void store_item_controller::consume_grenade() {
     grenade_count -= 1;
     if (GameObject* p = item_picker.get()) engine().send(p, msg::Grenade);
     keys::set(keys::grenade_count, grenade_count);
+    send_event_sound(engine(), msg::play_PickUpItem_Sound);
   }
   counters_changed();
 }
@@ -70,6 +72,7 @@ void store_item_controller::use_medic_kit() {
   engine().send(p, msg::use_medic_kit);
   medic_pack_count -= 1;
   keys::set(keys::medic_pack_count, medic_pack_count);
+  send_event_sound(engine(), msg::play_PickUpItem_Sound);
   counters_changed();
 }
 

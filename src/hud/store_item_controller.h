@@ -2,7 +2,8 @@
 // preference store, hands them to the HUD, takes one off the saved count for
 // each item used, and hands the use over: the grenade to `item_picker`
 // ("Grenade"), the medic kit to the player's car ("use_medic_kit"), the air
-// strike to `air_support` ("air_strike").
+// strike to `air_support` ("air_strike"). A medic kit or grenade used sends
+// "play_PickUpItem_Sound" to "interactive_sound".
 // Answers: "calculate_variable_values". Prefs: "air_strike_count",
 // "medic_pack_count", "grenade_count", "shield_count".
 #pragma once

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/audiopausecsharp.h"
 #include "platform/ui/selectable.h"
 
 namespace rf {
@@ -18,6 +19,8 @@ void slider_setting::on_slider_change() {
   if (!s) return;
   keys::set(key_, std::clamp(s->value(), min_, max_));
   show();
+  // A volume is heard changing while the slider moves, not at the next scene.
+  if (also_sets_) refresh_volumes(engine());
 }
 
 void slider_setting::bind_slider(ui::Slider* s) {

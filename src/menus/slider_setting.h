@@ -1,7 +1,8 @@
 // The shared behaviour of the settings sliders: show the stored value (the
 // default written first when the key is missing) when enabled and started;
 // on a change store the slider's value clamped to the setting's range, then
-// show again. Volume sliders also set the run-wide volume.
+// show again. Volume sliders also set the run-wide volume and have every
+// volume component of the scene apply it to what is playing.
 #pragma once
 
 #include <string_view>

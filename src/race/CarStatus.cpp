@@ -155,6 +155,7 @@ void CarStatus::make_damage(int damage) {
     if (Explosion) engine().instantiate(Explosion, object().position(), glm::quat(1, 0, 0, 0));
     if (Destroyed_Car) engine().instantiate(Destroyed_Car, object().position(), object().rotation());
     if (GameObject* s = engine().find_with_tag("interactive_sound")) engine().send(s, msg::play_explode);
+    send_event_sound(engine(), msg::enemy_death_sound);
     ++opponents_destroyed;
     engine().destroy(&object());
   }

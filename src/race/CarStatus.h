@@ -3,8 +3,8 @@
 // and the extra colliders armed 3 s after the car is placed. On an
 // opponent: health, the hit flash, the explosion and wreck, and whether it
 // is ahead of the player.
-// Answers: "make_damage" (int). Sends: "play_update", "play_explode" to
-// "interactive_sound".
+// Answers: "make_damage" (int). Sends: "play_update", "play_explode" and
+// "enemy_death_sound" to "interactive_sound".
 #pragma once
 
 #include <vector>

@@ -1,5 +1,6 @@
 #include "race/Level_Start_Countdown.h"
 
+#include "audio/sound_messages.h"
 #include "platform/audio/audio_source.h"
 #include "race/CarStatus.h"
 #include "race/race_messages.h"
@@ -28,7 +29,10 @@ void Level_Start_Countdown::PlaySFX(int num) {
     if (status) status->off_Animation_Cam();
     clip = &go_go;
   }
-  if (AudioSource* a = audio_player.get()) a->play_one_shot(*clip);
+  if (AudioSource* a = audio_player.get()) {
+    a->play_one_shot(num <= 3 ? beep : go_beep);
+    a->play_one_shot(*clip);
+  }
 }
 
 void Level_Start_Countdown::Start_Race() {
@@ -36,6 +40,7 @@ void Level_Start_Countdown::Start_Race() {
 }
 
 void Level_Start_Countdown::destroy() {
+  send_event_sound(engine(), msg::play_open_fire);
   if (GameObject* p = object().parent()) engine().destroy(p);
 }
 

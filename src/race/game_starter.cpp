@@ -1,5 +1,6 @@
 #include "race/game_starter.h"
 
+#include "audio/sound_messages.h"
 #include "hud/InGameGUI.h"
 #include "hud/hud_messages.h"
 #include "persistence/game_data.h"
@@ -185,6 +186,7 @@ void game_starter::revive_OnCheckPoint() {
   start_Engine();
   if (Player_Car)
     if (auto* cc = Player_Car->get<CarController>()) cc->start_engine();
+  send_event_sound(engine(), msg::play_try_again);
 }
 
 void game_starter::Reset_Player_Car() {

@@ -2,7 +2,8 @@
 // builds the asked level, switches on its environment, spawns the player's
 // car (held on its handbrake) and the opponent, marks the checkpoints,
 // applies the control layout, runs the start countdown and the revive.
-// Answers: "start_Engine", "revive_OnCheckPoint". Prefs: "control_type",
+// Answers: "start_Engine", "revive_OnCheckPoint". Sends: "play_try_again" to
+// "interactive_sound" after a revive. Prefs: "control_type",
 // "weapon_sel_1" (through game_data).
 #pragma once
 

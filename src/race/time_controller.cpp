@@ -1,6 +1,8 @@
 #include "race/time_controller.h"
 
+#include "audio/sound_messages.h"
 #include "hud/InGameGUI.h"
+#include "persistence/game_data.h"
 #include "race/game_starter.h"
 
 namespace rf {
@@ -24,6 +26,11 @@ void time_controller::update() {
   if (total_time <= time_change_at) {
     refresh();
     time_change_at -= 1.0f;
+  }
+  if (!low_time_called && total_time <= low_time && !game_data::is_game_end) {
+    low_time_called = true;
+    sound_the_alarm(engine());
+    send_event_sound(engine(), msg::play_random_military_sound);
   }
 }
 

@@ -1,5 +1,8 @@
 // The race countdown clock: refreshes the HUD once per second of game time
-// once the race has begun. Reaching zero ends nothing.
+// once the race has begun. Reaching zero ends nothing. When `low_time`
+// seconds are left in a race still on, the music turns to the alarm and the
+// radio hurries the player ("change_music" to "ingame_music",
+// "play_random_military_sound" to "interactive_sound"), once.
 #pragma once
 
 #include "platform/core/engine.h"
@@ -22,6 +25,8 @@ class time_controller : public Component {
   Handle<InGameGUI> gui_script;
   bool time_stop = false;
   int refreshes = 0;  ///< HUD refreshes made (tests read it)
+  float low_time = 20.0f;  ///< seconds left at which time runs low
+  bool low_time_called = false;
 
  private:
   void refresh();

@@ -6,10 +6,22 @@
 #include "ads/ads_services.h"
 #include "platform/app/services.h"
 #include "platform/net/texture_binder.h"
+#include "platform/app/report.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/ui/canvas.h"
 #include "scenes/scenes.h"
+
+namespace {
+
+// The report's "audio" section: what was heard, as the clips started in order.
+nlohmann::json audio_section(const std::vector<rf::audio::StartedClip>& started) {
+  nlohmann::json names = nlohmann::json::array();
+  for (const auto& c : started) names.push_back(c.name);
+  return nlohmann::json{{"clips_started", std::move(names)}};
+}
+
+}  // namespace
 
 namespace rf {
 namespace {
@@ -72,6 +84,7 @@ GameRun::GameRun(const RunConfig& config) {
   ac.assets_root = assets_root();
   audio_ = std::make_unique<audio::AudioSystem>(ac);
   AudioSource::system() = audio_.get();
+  report::set_section("audio", [a = audio_.get()] { return audio_section(a->started()); });
   step("audio");
   // Pictures (our other games' built-in ones, downloaded ones) become textures
   // the interface can draw, with or without the ads services.
@@ -94,6 +107,8 @@ GameRun::~GameRun() {
   engine_.destroy_all();
   AudioSource::system() = nullptr;
   ui::set_text_measurer(nullptr);
+  // A report written after this run keeps what it heard.
+  report::set_section("audio", [j = audio_section(audio_->started())] { return j; });
   audio_.reset();
   ui_.reset();
   physics_.reset();

@@ -38,7 +38,8 @@ struct PlayerRig : SoundRig {
                                       p->building_blast,  p->wood_hit,     p->enemy_dead_sound, p->player_blast_hit,
                                       p->enemy_hit_sound, p->pickupItem,   p->Bossaught,        p->ObjectiveComplete,
                                       p->fire_sound,      p->player_bullet_hit, p->open_fire,   p->you_not_forjob,
-                                      p->you_are_notgood, p->shoot_for_head, p->try_again,      p->try_some_time};
+                                      p->you_are_notgood, p->shoot_for_head, p->try_again,      p->try_some_time,
+                                      p->checkPointVoice, p->win_sting,    p->mission_accomplished, p->fail_sting};
     for (auto* list : {&p->wave_sounds, &p->you_are_spotted, &p->golden_bullet, &p->keyboard_sound, &p->mans_left})
       clips.insert(clips.end(), list->begin(), list->end());
     for (const std::string& c : clips) {
@@ -86,14 +87,16 @@ TEST(InteractiveSoundPlayer, TakesItsTagAndSourceWhenCreatedAndTheLevelMusicWhen
 // Every single-clip operation, sent as the named message the race uses:
 // its own clip, at its scale, silent while the effects volume is 0 unless it
 // is one of the three that are always heard; at 0.3 the source plays at 0.3.
+// The checkpoint's chime comes with its spoken call at the voice scale.
 TEST(InteractiveSoundPlayer, EachOperationPlaysItsClipAndObeysTheEffectsGate) {
   struct Op {
     std::string_view message;
     std::string isp::*clip;
     bool gated;
+    std::string isp::*line = nullptr;  // spoken with it, at generic_vol
   };
   const Op ops[] = {
-      {"play_CheckPoint", &isp::checkPointSound, true},
+      {"play_CheckPoint", &isp::checkPointSound, true, &isp::checkPointVoice},
       {"play_update", &isp::updateSound, true},
       {"play_explode", &isp::explodesound, true},
       {"play_hit", &isp::hitSound, true},
@@ -120,7 +123,8 @@ TEST(InteractiveSoundPlayer, EachOperationPlaysItsClipAndObeysTheEffectsGate) {
       bool answered = false;
       const float heard = rig.heard_next_frame([&] { answered = rig.send(op.message); });
       EXPECT_TRUE(answered);
-      const float clip_level = rig.level[rig.p->*op.clip];
+      const float clip_level =
+          rig.level[rig.p->*op.clip] + (op.line ? rig.level[rig.p->*op.line] * rig.p->generic_vol : 0.0f);
       // At 0 the source keeps its last level (1 here) for the three ungated sounds.
       const float expected = op.gated && effects <= 0.0f ? 0.0f : clip_level * (effects > 0.0f ? effects : 1.0f);
       EXPECT_NEAR(heard, expected, tol);
@@ -143,7 +147,7 @@ TEST(InteractiveSoundPlayer, EveryOperationNameIsAnswered) {
 
 TEST(InteractiveSoundPlayer, OperationsWithoutSoundStaySilent) {
   PlayerRig rig;
-  for (std::string_view name : {"play_generic_mission_fail", "play_spotted_sound", "play_kill_em_all", "play_kill_them_all"}) {
+  for (std::string_view name : {"play_spotted_sound", "play_kill_em_all", "play_kill_them_all"}) {
     SCOPED_TRACE(std::string(name));
     EXPECT_NEAR(rig.heard_next_frame([&] { rig.send(name); }), 0.0f, tol);
   }
@@ -184,20 +188,74 @@ TEST(VoiceLines, SecondLineWaitsTheFirstLinesFullLengthCountedFromItsRequest) {
   EXPECT_EQ(rig.p->current_clip, rig.p->try_again);
 }
 
-TEST(VoiceLines, ThirdLineDuringTheWaitPlaysAtOnceOverTheCurrentOne) {
+// Spoken over the line in progress it would be lost in it: a third line
+// that finds the place taken takes it, at the time the waiting one had, and
+// the line it replaces is never spoken.
+TEST(VoiceLines, ThirdLineDuringTheWaitTakesTheWaitingLinesPlace) {
   VoiceRig rig;
   const double t0 = rig.now();
   rig.p->play_open_fire();
   rig.run_until(t0 + 0.2);
   rig.p->play_try_again();  // waits until 1.2
   rig.run_until(t0 + 0.4);
-  rig.p->play_shoot_for_head();  // a line is already waiting: plays now
+  rig.p->play_shoot_for_head();
+  EXPECT_EQ(rig.p->current_clip, rig.p->open_fire);
+  EXPECT_EQ(rig.p->queued_clip, rig.p->shoot_for_head);
+  rig.run_until(t0 + 2.2);
+  EXPECT_NEAR(rig.mix.mean(t0 + 0.42, t0 + 0.98), rig.a, tol);  // nothing over the first line
+  EXPECT_NEAR(rig.mix.peak(t0 + 1.02, t0 + 1.18), 0.0f, tol);
+  EXPECT_NEAR(rig.mix.mean(t0 + 1.25, t0 + 1.55), rig.c, tol);
+  EXPECT_NEAR(rig.mix.peak(t0 + 1.65, t0 + 2.2), 0.0f, tol);  // and the replaced line never comes
   EXPECT_EQ(rig.p->current_clip, rig.p->shoot_for_head);
-  rig.run_until(t0 + 1.8);
-  EXPECT_NEAR(rig.mix.mean(t0 + 0.42, t0 + 0.78), rig.a + rig.c, tol);
-  EXPECT_NEAR(rig.mix.mean(t0 + 0.82, t0 + 0.98), rig.a, tol);
-  EXPECT_NEAR(rig.mix.mean(t0 + 1.25, t0 + 1.65), rig.b, tol);  // the waiting line still comes
-  EXPECT_EQ(rig.p->current_clip, rig.p->try_again);
+}
+
+// The lines the race speaks at its events share the one queue, whatever
+// their operation: a radio call waits for the announcer and the reverse.
+TEST(VoiceLines, EverySpokenOperationWaitsForTheLineBeingSpoken) {
+  const std::pair<std::string_view, std::string isp::*> spoken[] = {
+      {"play_looser", &isp::looser},
+      {"play_head_shot", &isp::head_shot},
+      {"play_random_military_sound", &isp::random_military_sound},
+      {"play_request_air_support", &isp::request_air_support},
+      {"play_under_heavyfire", &isp::under_heavy_fire},
+      {"enemy_death_sound", &isp::enemy_dead_sound},
+      {"OnBossCaught", &isp::Bossaught},
+      {"ObjectiveCompleteSound", &isp::ObjectiveComplete},
+  };
+  for (const auto& [message, clip] : spoken) {
+    SCOPED_TRACE(std::string(message));
+    VoiceRig rig;
+    const double t0 = rig.now();
+    rig.p->play_open_fire();  // 1.0 s long
+    rig.run_until(t0 + 0.3);
+    rig.send(message);
+    EXPECT_TRUE(rig.p->is_queued);
+    rig.run_until(t0 + 1.5);
+    EXPECT_NEAR(rig.mix.mean(t0 + 0.32, t0 + 0.98), rig.a, tol);  // not over the first line
+    EXPECT_NEAR(rig.mix.peak(t0 + 1.2, t0 + 1.5), rig.level[rig.p->*clip], tol);  // after it
+  }
+}
+
+// The race's outcome is not kept waiting behind a kill called a moment
+// before: the waiting line is dropped, the sting starts at once (over the
+// line being spoken) and the outcome's line follows once both are over.
+TEST(VoiceLines, TheOutcomeGoesBeforeALineWaitingAndItsLineFollowsItsSting) {
+  VoiceRig rig;
+  rig.replant(rig.p->win_sting, 0.5);
+  rig.replant(rig.p->mission_accomplished, 0.3);
+  const float sting = rig.level[rig.p->win_sting], line = rig.level[rig.p->mission_accomplished] * rig.p->generic_vol;
+  const double t0 = rig.now();
+  rig.p->play_open_fire();  // 1.0 s
+  rig.run_until(t0 + 0.2);
+  rig.p->play_try_again();  // would wait until 1.2
+  rig.run_until(t0 + 0.4);
+  rig.send("play_mission_accomplished");
+  rig.run_until(t0 + 2.5);
+  EXPECT_NEAR(rig.mix.mean(t0 + 0.45, t0 + 0.85), rig.a + sting, tol);
+  EXPECT_NEAR(rig.mix.mean(t0 + 0.90, t0 + 0.98), rig.a, tol);  // the sting over, the first line not yet
+  EXPECT_NEAR(rig.mix.peak(t0 + 1.02, t0 + 1.38), 0.0f, tol);
+  EXPECT_NEAR(rig.mix.mean(t0 + 1.42, t0 + 1.68), line, tol);  // 1.0 s after the outcome
+  EXPECT_NEAR(rig.mix.peak(t0 + 1.75, t0 + 2.5), 0.0f, tol);  // and the waiting line never comes
 }
 
 TEST(VoiceLines, LinePlaysAtOnceWhenNothingIsPlaying) {
@@ -212,7 +270,7 @@ TEST(VoiceLines, LinePlaysAtOnceWhenNothingIsPlaying) {
   EXPECT_NEAR(rig.mix.mean(t1 + 0.02, t1 + 0.4), rig.b, tol);
 }
 
-TEST(VoiceLines, DisablingDropsTheWaitingLineAndLeavesTheQueueMarkedSoLaterLinesPlayAtOnce) {
+TEST(VoiceLines, DisablingDropsTheWaitingLineAndFreesItsPlace) {
   VoiceRig rig;
   const double t0 = rig.now();
   rig.p->play_open_fire();
@@ -227,9 +285,10 @@ TEST(VoiceLines, DisablingDropsTheWaitingLineAndLeavesTheQueueMarkedSoLaterLines
   EXPECT_TRUE(rig.p->is_queued);
   rig.p->play_open_fire();
   const double t1 = rig.now();
-  rig.p->play_shoot_for_head();  // would wait if the queue were free
-  rig.run_until(t1 + 0.3);
-  EXPECT_NEAR(rig.mix.mean(t1 + 0.02, t1 + 0.3), rig.a + rig.c, tol);
+  rig.p->play_shoot_for_head();  // the dropped line holds no place: this one waits its turn
+  rig.run_until(t1 + 1.4);
+  EXPECT_NEAR(rig.mix.mean(t1 + 0.02, t1 + 0.98), rig.a, tol);
+  EXPECT_NEAR(rig.mix.mean(t1 + 1.02, t1 + 1.38), rig.c, tol);
 }
 
 TEST(VoiceLines, SilentAndNeverQueuedWhileEffectsAreOff) {
@@ -456,7 +515,10 @@ TEST(Chatter, EndsWhenTheEffectsAreOffAtItsStep) {
 
 // The level's end and the music -------------------------------------------------------
 
-TEST(LevelEnd, AWinLeavesTheLevelMusicAtVolumeZeroForTheRestOfTheScene) {
+// A win: the music goes to 0 for the rest of the scene, the win sting and
+// then "Mission accomplished" are heard. A loss: the music plays on under
+// the fail sting and then the losing line. With the effects off, neither.
+TEST(LevelEnd, TheOutcomeSoundsOverTheMusicAndAWinLeavesTheMusicAtZero) {
   struct Case {
     const char* name;
     bool win;
@@ -482,10 +544,15 @@ TEST(LevelEnd, AWinLeavesTheLevelMusicAtVolumeZeroForTheRestOfTheScene) {
     music->add<ingame_music>()->clip1 = "sounds/music_race.ogg";
     GameObject* fx = rig.engine().create("InteractiveSound");
     add_interactive_sounds(*fx);
+    auto* p = fx->get<interactive_sound_player>();
+    const float sting = c.win ? 0.2f : 0.3f, line = c.win ? 0.01f : 0.02f;
+    rig.plant(c.win ? p->win_sting : p->fail_sting, 0.5, sting);
+    rig.plant(c.win ? p->mission_accomplished : p->looser, 0.3, line);
     GameManager1::sound_volume = c.effects;
     rig.seconds(0.5);
     EXPECT_NEAR(rig.mix.mean(0.2, 0.5), 0.06f, tol);  // the music at 0.6
 
+    const double end = rig.now();
     if (c.win)
       rig.engine().send(hud, msg::player_won);
     else
@@ -493,8 +560,12 @@ TEST(LevelEnd, AWinLeavesTheLevelMusicAtVolumeZeroForTheRestOfTheScene) {
     rig.seconds(5.0);
     EXPECT_TRUE(gm->is_game_ended());
     const float expected = c.music_silenced ? 0.0f : 0.06f;
+    // The sting, then the line once the sting is over.
+    const float heard = c.effects > 0.0f ? c.effects : 0.0f;
+    EXPECT_NEAR(rig.mix.mean(end + 0.05, end + 0.45), expected + heard * sting, tol);
+    EXPECT_NEAR(rig.mix.mean(end + 0.55, end + 0.75), expected + heard * line * p->generic_vol, tol);
     EXPECT_NEAR(src->volume, expected / 0.1f, 1e-4f);
-    EXPECT_NEAR(rig.mix.mean(1.0, rig.now()), expected, tol);
+    EXPECT_NEAR(rig.mix.mean(end + 1.0, rig.now()), expected, tol);
   }
 }
 

@@ -7,10 +7,16 @@
 // found by its timing (the moments the race sent it), the pause silences the
 // car sounds and the resume brings them back, the recording is the music
 // alone with the effects off and silent when both stored volumes are 0.
+// Then a race started on a fresh data folder, heard at the first-run
+// volumes, and a whole race of level 2 with the bot, narrated: its
+// countdown, lines, alarm music and win sting each found at its event.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <optional>
+#include <set>
 
 #include "audio/AudioSourcesCollector.h"
 #include "audio/sound_test_support.h"
@@ -337,6 +343,201 @@ TEST(RaceRecording, SilentWhenBothStoredVolumesAreZero) {
   ASSERT_TRUE(c.first("play_fire") && c.first("play_explode"));
   ASSERT_GT(c.sound.seconds(), 10.0);
   EXPECT_EQ(c.sound.peak(0.0, c.sound.seconds()), 0.0f);
+}
+
+
+// A run that starts straight in the race on a fresh data folder, where no
+// volume was ever stored: heard at the first-run volumes, which are stored;
+// the run report lists what was started, the level music and the player's
+// engine first, then the countdown once START is pressed.
+TEST(RaceRecording, ARaceStartedDirectlyOnAFreshDataFolderIsHeard) {
+  TempWav wav("fresh");
+  RunConfig config;
+  config.record = wav.str();
+  Signal sound;
+  {
+    test::RaceRun r(1, {}, config);
+    ASSERT_TRUE(r.started);
+    EXPECT_FLOAT_EQ(player_prefs().get_float("music_value"), 0.5f);
+    EXPECT_FLOAT_EQ(player_prefs().get_float("sound_value"), 0.5f);
+    r.seconds(2.0);
+    EXPECT_TRUE(r.start_race());
+    nlohmann::json j = nlohmann::json::object();
+    report::fill(j);
+    ASSERT_TRUE(j.contains("audio"));
+    const auto& started = j["audio"]["clips_started"];
+    ASSERT_TRUE(started.is_array());
+    ASSERT_GE(started.size(), 3u);
+    EXPECT_EQ(started[0], "music_race");
+    const auto has = [&](const char* clip) { return std::find(started.begin(), started.end(), clip) != started.end(); };
+    EXPECT_TRUE(has("engine_loop"));
+    EXPECT_TRUE(has("countdown_beep") && has("voice_three") && has("voice_go"));
+    r.run->audio().shutdown();
+    sound = sound_test::load_recording(wav.str());
+  }
+  ASSERT_GT(sound.seconds(), 1.5);
+  audio::ClipRef music_clip = clip_file("sounds/music_race.ogg");
+  ASSERT_TRUE(music_clip);
+  EXPECT_NEAR(sound.clip_gain(*music_clip, 0.0, 0.05, 0.5), 0.5f, 0.05f);
+  EXPECT_GT(sound.rms(0.5, 2.0), 0.02f);
+}
+
+// A whole race of level 2, the bot at the wheel, recorded: the narrated
+// race a player hears. Each sound is looked for in the recording at the
+// moment the race had its event: the countdown's beeps and numbers, the
+// radio and announcer lines (one at a time, each after the event that
+// called it), the alarm music from the helicopter's arrival and the win
+// sting at the finish.
+struct NarratedRace {
+  Signal sound;
+  std::vector<sound_test::SoundEvent> events;        // sent to the event-sound player
+  std::vector<sound_test::SoundEvent> music_events;  // sent to the level music
+  std::vector<std::pair<int, double>> counts;
+  std::vector<audio::StartedClip> started;
+  bool won = false;
+
+  std::optional<double> first(const std::vector<sound_test::SoundEvent>& list, std::string_view name) const {
+    for (const auto& e : list)
+      if (e.name == name) return e.at;
+    return std::nullopt;
+  }
+  std::optional<double> started_at(std::string_view clip) const {
+    for (const auto& c : started)
+      if (c.name == clip) return c.at;
+    return std::nullopt;
+  }
+};
+
+const NarratedRace& narrated_race() {
+  static const NarratedRace out = [] {
+    NarratedRace n;
+    TempWav wav("narrated");
+    RunConfig config;
+    config.record = wav.str();
+    test::RaceRun r(2,
+                    [&] {
+                      player_prefs().set_int("levels_unlocked", 2);
+                      keys::set(keys::sound_value, fx);
+                      keys::set(keys::music_value, music);
+                    },
+                    config);
+    EXPECT_TRUE(r.started);
+    if (!r.started) return n;
+    Engine& e = r.engine();
+    auto* spy = e.find_with_tag("interactive_sound")->add<SoundEventSpy>();
+    auto* music_spy = e.find_with_tag("ingame_music")->add<SoundEventSpy>();
+    if (GameObject* display = r.starter().level_start_countdown_text.get()) display->add<CountSpy>()->counts = &n.counts;
+    r.run->enable_autopilot(false, std::nullopt);
+    n.won = r.until([&] { return r.shown(r.gui().level_success_panel); }, 150.0);
+    r.seconds(4.0);  // the sting and the line after it
+    n.events = spy->events;
+    n.music_events = music_spy->events;
+    n.started = r.run->audio().started();
+    r.run->audio().shutdown();
+    n.sound = sound_test::load_recording(wav.str());
+    return n;
+  }();
+  return out;
+}
+
+bool is_voice(const std::string& clip) { return clip.rfind("voice_", 0) == 0; }
+bool is_count(const std::string& clip) {
+  return clip == "voice_three" || clip == "voice_two" || clip == "voice_one" || clip == "voice_go";
+}
+
+TEST(RaceRecording, ANarratedRaceHoldsItsCountdownLinesAlarmAndWinStingEachAtItsEvent) {
+  const NarratedRace& n = narrated_race();
+  ASSERT_TRUE(n.won) << "the bot did not win level 2";
+  const Signal& a = n.sound;
+  ASSERT_GT(a.seconds(), 30.0);
+
+  // The countdown: a beep and the spoken number at each count, a higher
+  // beep under "Go!", nothing of them half a second before.
+  ASSERT_EQ(n.counts.size(), 4u);
+  const char* numbers[] = {"", "sounds/voice_one.ogg", "sounds/voice_two.ogg", "sounds/voice_three.ogg", "sounds/voice_go.ogg"};
+  audio::ClipRef beep = clip_file("sounds/countdown_beep.ogg"), go_beep = clip_file("sounds/countdown_go.ogg");
+  ASSERT_TRUE(beep && go_beep);
+  for (const auto& [num, at] : n.counts) {
+    SCOPED_TRACE("count " + std::to_string(num));
+    audio::ClipRef voice = clip_file(numbers[num]);
+    ASSERT_TRUE(voice);
+    const audio::Clip& b = num == 4 ? *go_beep : *beep;
+    EXPECT_NEAR(a.clip_gain(b, at, 0.03, 0.15), fx, 0.12f);
+    EXPECT_NEAR(a.clip_gain(*voice, at, 0.03), fx, 0.12f);
+    EXPECT_LT(a.clip_gain(b, at - 0.5, 0.03, 0.15), 0.1f);
+  }
+
+  // The lines: at least six different ones besides the countdown's, each
+  // started after the event that asked for it (at once, or once the line
+  // before it was over: the queue waits a line's length of game time, which
+  // the win's slow motion stretches), heard where it started at its own
+  // scale, and never over the line before it.
+  struct Line {
+    std::string_view asked_by;
+    float scale;
+  };
+  const std::map<std::string, Line> lines_of_the_race = {
+      {"voice_open_fire", {"play_open_fire", 0.8f}},
+      {"voice_enemy_down", {"enemy_death_sound", 1.0f}},
+      {"voice_you_are_spotted", {"play_you_spotted", 0.8f}},
+      {"voice_they_see_you", {"play_you_spotted", 0.8f}},
+      {"voice_checkpoint", {"play_CheckPoint", 0.8f}},
+      {"voice_move_move_move", {"play_random_military_sound", 1.0f}},
+      {"voice_head_shot", {"play_head_shot", 1.0f}},
+      {"voice_mission_accomplished", {"play_mission_accomplished", 0.8f}}};
+  std::set<std::string> lines;
+  double spoken_until = 0.0;
+  for (const auto& c : n.started) {
+    if (!is_voice(c.name) || is_count(c.name)) continue;
+    SCOPED_TRACE(c.name + " started at " + std::to_string(c.at));
+    lines.insert(c.name);
+    auto line = lines_of_the_race.find(c.name);
+    ASSERT_NE(line, lines_of_the_race.end()) << "a line no event of this race asks for";
+    std::optional<double> asked;
+    for (const auto& ev : n.events)
+      if (ev.name == line->second.asked_by && ev.at <= c.at + 0.03) asked = ev.at;
+    ASSERT_TRUE(asked) << "started before its event";
+    EXPECT_LT(c.at - *asked, 4.0);
+    audio::ClipRef clip = clip_file(("sounds/" + c.name + ".ogg").c_str());
+    ASSERT_TRUE(clip);
+    EXPECT_NEAR(a.clip_gain(*clip, c.at, 0.03), fx * line->second.scale, 0.15f);
+    EXPECT_GE(c.at, spoken_until - 0.03) << "spoken over the line before it";
+    spoken_until = c.at + clip->length_seconds();
+  }
+  EXPECT_GE(lines.size(), 6u);
+
+  // The alarm music from the moment the helicopter opened fire, at the music
+  // volume, in place of the race music heard until then.
+  const auto alarm = n.first(n.music_events, "change_music");
+  ASSERT_TRUE(alarm);
+  const auto spotted = n.first(n.events, "play_you_spotted");
+  ASSERT_TRUE(spotted);
+  EXPECT_NEAR(*alarm, *spotted, 1e-6);
+  const auto alarm_start = n.started_at("music_race_alarm");
+  ASSERT_TRUE(alarm_start);
+  EXPECT_NEAR(*alarm_start, *alarm, 0.05);
+  audio::ClipRef alarm_clip = clip_file("sounds/music_race_alarm.ogg");
+  audio::ClipRef race_clip = clip_file("sounds/music_race.ogg");
+  ASSERT_TRUE(alarm_clip && race_clip);
+  EXPECT_NEAR(a.clip_gain(*race_clip, 0.0, 0.03, 1.0), music, 0.08f);
+  const float alarm_gain = a.clip_gain(*alarm_clip, *alarm_start, 0.03, 1.0);
+  EXPECT_NEAR(alarm_gain, music, 0.08f);
+  EXPECT_LT(a.clip_gain(*alarm_clip, *alarm_start - 1.5, 0.03, 1.0), 0.1f);
+
+  // The win sting as the car crosses the finish, over music turned down.
+  const auto win = n.first(n.events, "play_mission_accomplished");
+  ASSERT_TRUE(win);
+  const auto sting_start = n.started_at("win_jingle");
+  ASSERT_TRUE(sting_start);
+  EXPECT_NEAR(*sting_start, *win, 0.05);
+  audio::ClipRef sting = clip_file("sounds/win_jingle.ogg");
+  ASSERT_TRUE(sting);
+  const float sting_gain = a.clip_gain(*sting, *sting_start, 0.03);
+  EXPECT_NEAR(sting_gain, fx, 0.15f);
+  EXPECT_LT(a.clip_gain(*sting, *sting_start - 1.0, 0.03), 0.1f);
+  EXPECT_LT(a.peak(0.0, a.seconds()), 1.0f);
+  std::printf("narrated race: %.1f s, %zu lines, alarm at %.1f s (gain %.2f), win sting at %.1f s (gain %.2f)\n",
+              a.seconds(), lines.size(), *alarm_start, alarm_gain, *sting_start, sting_gain);
 }
 
 }  // namespace

@@ -310,7 +310,10 @@ class SoundEventSpy : public Component {
   static constexpr std::string_view names[] = {
       "play_CheckPoint", "play_update", "play_explode", "play_hit", "play_fire", "barrel_shot_sound",
       "play_mission_accomplished", "play_generic_mission_fail", "play_fire_sound", "player_hit",
-      "play_request_air_support"};
+      "play_request_air_support", "play_open_fire", "enemy_death_sound", "play_you_spotted",
+      "play_random_military_sound", "play_head_shot", "play_try_again", "play_PickUpItem_Sound",
+      // Not an event sound: the level music's switch, when the spy sits on the music.
+      "change_music"};
 
   template <std::size_t I>
   void note() {

@@ -237,7 +237,9 @@ publish win_jingle.ogg win -1.5
 synth_to fail.1 synth 0.36 sawtooth 392.0 lowpass 1400 fade t 0.01 0.36 0.1
 synth_to fail.2 synth 0.36 sawtooth 369.99 lowpass 1400 fade t 0.01 0.36 0.1
 synth_to fail.3 synth 0.36 sawtooth 349.23 lowpass 1400 fade t 0.01 0.36 0.1
-synth_to fail.4 synth 1.2 sawtooth 329.63/311.13 lowpass 1200 tremolo 6 40 fade t 0.01 1.2 0.6
+# A linear sweep: sox renders a sawtooth given an exponential sweep
+# ("a/b") as a flat line.
+synth_to fail.4 synth 1.2 sawtooth 329.63-311.13 lowpass 1200 tremolo 6 40 fade t 0.01 1.2 0.6
 cat_to fail.raw fail.1 fail.2 fail.3 fail.4
 fx_to fail fail.raw pad 0 0.4 reverb 40 50 50
 publish fail_sting.ogg fail -2

@@ -103,6 +103,16 @@ loop_fold() {
   rm -f "$(wpath "$out.head")" "$(wpath "$out.tail")"
 }
 
+# loop_rotate OUT IN LEN_SAMPLES BY_SAMPLES : the same loop of LEN samples
+# starting BY samples earlier (its last BY samples moved to the front).
+loop_rotate() {
+  local out=$1 in=$2 len=$3 by=$4
+  fx_to "$out.tail" "$in" trim "$((len - by))s" "${by}s"
+  fx_to "$out.head" "$in" trim 0 "$((len - by))s"
+  cat_to "$out" "$out.tail" "$out.head"
+  rm -f "$(wpath "$out.tail")" "$(wpath "$out.head")"
+}
+
 # loop_crossfade OUT IN START_SAMPLES LEN_SAMPLES XFADE_SAMPLES : a seamless
 # loop of LEN samples cut from IN at START; the first XFADE samples blend the
 # audio that follows the cut into the loop's start (for noisy sounds that do

@@ -63,8 +63,15 @@ master() {
   mix_to "$name.dry" "${args[@]}"
   fx_to "$name.wet" "$name.dry" pad 0 3 reverb 30 50 70 100 10 -9
   loop_fold "$name.loop" "$name.wet" "$len"
-  fx_to "$name.mast" "$name.loop" compand 0.01,0.25 -60,-60,-24,-16,0,-9 -3
-  publish "$name.ogg" "$name.mast" -1
+  # The compressor runs over the loop twice and keeps the second pass: its
+  # gain then enters the loop where it leaves it, so the seam has no step.
+  cat_to "$name.twice" "$name.loop" "$name.loop"
+  fx_to "$name.mast" "$name.twice" compand 0.01,0.25 -60,-60,-24,-16,0,-9 -3 trim "${len}s" "${len}s"
+  # The file starts 50 ms before the first downbeat: the encoder smooths the
+  # very ends of a file, which is inaudible in the bar's tail but would blunt
+  # the kick if the seam fell on it.
+  loop_rotate "$name.turn" "$name.mast" "$len" 2400
+  publish "$name.ogg" "$name.turn" -1
 }
 
 make_drums

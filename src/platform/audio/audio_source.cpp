@@ -59,6 +59,7 @@ void AudioSource::play() {
   if (!ensure()) return;
   push_settings();
   system()->mixer().play(id_);
+  system()->note_started(clip);
 }
 
 void AudioSource::stop() {
@@ -76,7 +77,10 @@ void AudioSource::unpause() {
 void AudioSource::play_one_shot(const std::string& clip_path, float volume_scale) {
   if (!ensure()) return;
   push_settings();
-  system()->mixer().play_one_shot(id_, system()->clips().load(clip_path), volume_scale);
+  audio::ClipRef c = system()->clips().load(clip_path);
+  if (!c) return;
+  system()->mixer().play_one_shot(id_, std::move(c), volume_scale);
+  system()->note_started(clip_path);
 }
 
 bool AudioSource::is_playing() const {

@@ -6,7 +6,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/clip_cache.h"
@@ -21,6 +25,13 @@ struct AudioConfig {
   std::filesystem::path assets_root;   ///< base of relative clip paths
   /// Opens the sound card on its own thread (see make_background_sdl_device).
   bool open_in_background = false;
+};
+
+/// One clip a source started: its name (the file name without folder or
+/// extension) and when, in seconds of mixed sound since the system opened.
+struct StartedClip {
+  std::string name;
+  double at = 0.0;
 };
 
 class AudioSystem {
@@ -41,10 +52,21 @@ class AudioSystem {
   /// Closes the device (ends a recording's file); later `advance` calls do nothing.
   void shutdown();
 
+  /// Notes that a source started the clip at `path` (a play or a one-shot).
+  void note_started(const std::string& path);
+  /// Every clip started so far, in order (the first `max_started` of a run).
+  std::vector<StartedClip> started() const;
+  /// Eight bytes each: a session of hours stays within a couple of megabytes.
+  static constexpr std::size_t max_started = 250000;
+
  private:
   Mixer mixer_;
   ClipCache clips_;
   std::unique_ptr<AudioDevice> device_;
+  // Each start as (index into started_names_, mixed seconds).
+  std::vector<std::pair<std::uint32_t, float>> started_;
+  std::vector<std::string> started_names_;
+  std::unordered_map<std::string, std::uint32_t> name_index_;
 };
 
 }  // namespace rf::audio

@@ -1,7 +1,9 @@
 // Clip decoding, resampling and the clip cache.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "audio_test_util.h"
@@ -169,6 +171,66 @@ TEST(ClipCache, DecodesAFileOnceAndRemembersFailures) {
   ClipRef made = test::dc_clip(0.1, 0.5f);
   cache.put("synth:test", made);
   EXPECT_EQ(cache.load("synth:test"), made);
+}
+
+
+// What the sound check (tools/sounds/check.sh) measures, held for the files
+// the game ships. A waveform stuck at one value passes a level meter: peak
+// and RMS look healthy.
+std::vector<float> mono(const Clip& c) {
+  std::vector<float> m(c.frames());
+  for (std::size_t i = 0; i < m.size(); ++i) m[i] = 0.5f * (c.samples[2 * i] + c.samples[2 * i + 1]);
+  return m;
+}
+
+// Seconds into the clip where 60 ms or more sit at an offset with next to
+// no movement around it; negative when there is no such stretch.
+double dc_stretch_at(const std::vector<float>& x) {
+  constexpr std::size_t window = mixer_rate / 50;
+  int run = 0;
+  for (std::size_t start = 0; start + window <= x.size(); start += window) {
+    double mean = 0, ac = 0;
+    for (std::size_t i = start; i < start + window; ++i) mean += x[i];
+    mean /= window;
+    for (std::size_t i = start; i < start + window; ++i) ac += (x[i] - mean) * (x[i] - mean);
+    ac = std::sqrt(ac / window);
+    const bool stuck = std::abs(mean) >= 0.02 && ac < 0.25 * std::abs(mean);
+    run = stuck ? run + 1 : 0;
+    if (run * window >= mixer_rate * 6 / 100) return static_cast<double>(start + window) / mixer_rate - 0.06;
+  }
+  return -1.0;
+}
+
+TEST(ShippedSounds, NoClipHoldsAFlatOrDcOnlyStretch) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(sounds_dir())) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".ogg" && entry.path().extension() != ".wav") continue;
+    SCOPED_TRACE(name);
+    ClipRef clip = load_clip_file(entry.path().string());
+    ASSERT_TRUE(clip);
+    EXPECT_LT(dc_stretch_at(mono(*clip)), 0.0);
+    ++files;
+  }
+  EXPECT_GT(files, 40);
+}
+
+// The alarm loop plays the same music in its first and ninth bars (80000
+// frames each), so a seam at the loop's start (a step, or a compressor
+// catching up) shows as a difference between their first quarters.
+TEST(ShippedSounds, TheAlarmLoopComesRoundWithoutASeam) {
+  ClipRef clip = load_clip_file(sounds_dir() + "music_race_alarm.ogg");
+  ASSERT_TRUE(clip);
+  const std::vector<float> x = mono(*clip);
+  constexpr std::size_t bar = 80000, quarter = bar / 4;
+  ASSERT_GE(x.size(), 9 * bar);
+  double diff = 0, ref = 0;
+  for (std::size_t i = 0; i < quarter; ++i) {
+    diff += (x[i] - x[8 * bar + i]) * (x[i] - x[8 * bar + i]);
+    ref += x[8 * bar + i] * x[8 * bar + i];
+  }
+  ASSERT_GT(ref, 0.0);
+  EXPECT_LT(std::sqrt(diff / ref), 0.25);
 }
 
 }  // namespace
