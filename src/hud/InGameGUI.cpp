@@ -320,7 +320,6 @@ void InGameGUI::game_is_ended(bool status) {
 void InGameGUI::calculate_scores() {
   engine().set_time_scale(1.0f);
   timer_Stopped = true;
-  if (game_hooks().refresh_counters) game_hooks().refresh_counters(engine());
   if (game_status) {
     total_coins = keys::get(keys::total_coins);
     const int unlocked = keys::get(keys::levels_unlocked);
@@ -338,6 +337,8 @@ void InGameGUI::calculate_scores() {
                           {keys::total_coins.name, total_coins}});
     else
       keys::set_together({{keys::Playing_first_time.name, 0}, {keys::total_coins.name, total_coins}});
+    // After the reward is stored, so the coin box counts up to the new total.
+    if (game_hooks().refresh_counters) game_hooks().refresh_counters(engine());
     show(pause_panel, false);
     engine().set_time_scale(1.0f);
     show(pre_Success_panel, false);
@@ -350,6 +351,7 @@ void InGameGUI::calculate_scores() {
     timer_Stopped = stopped;
     if (GameManager::level_no != 1) oprn_rate_check();
   } else {
+    if (game_hooks().refresh_counters) game_hooks().refresh_counters(engine());
     engine().set_time_scale(0.0f);
     show(pause_panel, false);
     show(level_fail_panel, true);
@@ -408,6 +410,7 @@ void InGameGUI::Give_The_Life(int temp) {
 void InGameGUI::reward_video_add_coins() {
   keys::set(keys::total_coins, keys::get(keys::total_coins) + 2 * level_coins);
   level_coins *= 2;
+  if (game_hooks().refresh_counters) game_hooks().refresh_counters(engine());
   show(doubled_panel, true);
   set_text(double_coins_text, std::to_string(level_coins));
   set_text(game_end_total_coins, std::to_string(level_coins));

@@ -1,5 +1,7 @@
 #include "menus/show_values.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "persistence/game_hooks.h"
@@ -29,7 +31,28 @@ void show_values::show() {
       break;
     default: log::info("select your type"); return;
   }
+  if (type == value_type::coins && count_up_seconds > 0.0f && shown_coins_ >= 0 && coins_count > shown_coins_ &&
+      object().active_in_hierarchy()) {
+    stop_routine("count_up");
+    start_routine("count_up", count_to(shown_coins_, coins_count));
+    return;
+  }
+  stop_routine("count_up");
+  if (type == value_type::coins) shown_coins_ = coins_count;
   if (label) label->set_text(figure);
+}
+
+Routine show_values::count_to(int from, int to) {
+  const double begin = engine().time().real;
+  while (true) {
+    const double t = std::min(1.0, (engine().time().real - begin) / count_up_seconds);
+    shown_coins_ = from + static_cast<int>(std::lround(t * (to - from)));
+    ui::Text* label = text.get();
+    if (!label) label = object().get<ui::Text>();
+    if (label) label->set_text(std::to_string(shown_coins_));
+    if (t >= 1.0) co_return;
+    co_await next_frame();
+  }
 }
 
 void show_values::on_created() {

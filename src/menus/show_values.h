@@ -29,11 +29,18 @@ class show_values : public Component {
 
   value_type type = value_type::coins;
   Handle<ui::Text> text;
+  /// A coin figure that rises (a race's reward) counts up to the new total
+  /// over `count_up_seconds` of real time instead of jumping; 0 jumps.
+  float count_up_seconds = 0.0f;
   int coins_count = 0;
   int medic = 0;
   int airstrike = 0;
   int grenade = 0;
   int total_str = 0;
+
+ private:
+  Routine count_to(int from, int to);
+  int shown_coins_ = -1;  // the coin figure on the label, -1 before the first
 };
 
 }  // namespace rf

@@ -162,6 +162,7 @@ void build_race_items(Engine& e, InGameGUI& gui) {
       auto* v = coins->add<show_values>();
       v->type = show_values::value_type::coins;
       v->text = coins->get<ui::Text>();
+      v->count_up_seconds = 1.2f;  // the level's reward counts up on the HUD
     }
 
     // The success panel slides in and tells the HUD when it has; its buttons follow.

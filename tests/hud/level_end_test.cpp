@@ -5,7 +5,9 @@
 // report says about it.
 #include <gtest/gtest.h>
 
+#include "hud/InGameGUI.h"
 #include "platform/ads/ad_manager.h"
+#include "platform/ui/text.h"
 #include "platform/ui/selectable.h"
 #include "support/race_run.h"
 
@@ -56,6 +58,26 @@ TEST(Scoring, FirstWinsAndReplays) {
     EXPECT_TRUE(r.gui().timer_Stopped);
     EXPECT_EQ(r.text_of(r.gui().timeTaken), r.text_of(r.gui().timerText));
   }
+}
+
+TEST(Scoring, TheHudCoinBoxCountsUpToTheNewTotal) {
+  RaceRun r(1, with_ints({{"levels_unlocked", 1}, {"total_coins", 300}}));
+  ASSERT_TRUE(r.start_race());
+  GameObject* hud = r.engine().find("HudCanvas");
+  ASSERT_NE(hud, nullptr);
+  GameObject* box = hud->find_child("CoinsBox/Coins");
+  ASSERT_NE(box, nullptr);
+  auto figure = [&] { return std::stoi(box->get<ui::Text>()->text); };
+  EXPECT_EQ(figure(), 300);
+  ASSERT_TRUE(win(r));
+  const int total = 300 + r.gui().level_coins;
+  ASSERT_EQ(keys::get(keys::total_coins), total);
+  r.seconds(0.5);
+  const int midway = figure();
+  EXPECT_GT(midway, 300) << "counting has begun";
+  EXPECT_LT(midway, total) << "and has not jumped to the end";
+  r.seconds(1.0);
+  EXPECT_EQ(figure(), total) << "the box ends on the stored total";
 }
 
 TEST(Scoring, FirstWinIsReportedOnceAndTheReportNamesThePanel) {
