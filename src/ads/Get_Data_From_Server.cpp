@@ -20,19 +20,27 @@ void Get_Data_From_Server::on_created() {
   native_links.assign(static_cast<std::size_t>(total_native_ads + 1), {});
   native_names.assign(static_cast<std::size_t>(total_native_ads + 1), {});
 
+  // A server the settings do not name is not asked: its surfaces keep the
+  // game's built-in content.
+  const bool inst_server = serves_inst();
+  const bool native_server = !promo::family_host(promo::family_of_account(account_is)).empty();
   start_routine("country_lookup", country_lookup());
-  start_routine("DownloadNativeLinks", DownloadNativeLinks());
-  start_routine("DownloadTopNewGamesLinks", DownloadTopNewGamesLinks());
+  if (native_server) start_routine("DownloadNativeLinks", DownloadNativeLinks());
+  if (inst_server) start_routine("DownloadTopNewGamesLinks", DownloadTopNewGamesLinks());
 
   inst_random_no = random().range(1, total_inst_ads);
   inst_images_account_string += std::to_string(inst_random_no) + ".jpg";
-  start_routine("DownloadInstLinks", DownloadInstLinks());
-  start_routine("DownloadInstImage", DownloadInstImage());
+  if (inst_server) {
+    start_routine("DownloadInstLinks", DownloadInstLinks());
+    start_routine("DownloadInstImage", DownloadInstImage());
+  }
 
   native_random_no = 1;
   native_images_account_string += "1.jpg";
-  start_routine("DownloadNativeImage", DownloadNativeImage());
+  if (native_server) start_routine("DownloadNativeImage", DownloadNativeImage());
 }
+
+bool Get_Data_From_Server::serves_inst() const { return !promo::family_host(account_nature_is).empty(); }
 
 void Get_Data_From_Server::reassign_string() {
   const std::string inst_base = promo::family_host(account_nature_is);
@@ -57,7 +65,7 @@ void Get_Data_From_Server::check_more_inst_images() {
   if (inst_random_no >= total_inst_ads) inst_random_no = 0;
   inst_random_no += 1;
   inst_images_account_string += std::to_string(inst_random_no) + ".jpg";
-  start_routine("DownloadInstImage", DownloadInstImage());
+  if (serves_inst()) start_routine("DownloadInstImage", DownloadInstImage());
 }
 
 std::string Get_Data_From_Server::get_inst_link(int temp) const {
@@ -157,6 +165,9 @@ Get_Data_From_Server* Get_Data_From_Server::find(Engine& e) {
 }
 
 Routine country_lookup() {
+  // No lookup named, no lookup: nothing is stored, and a missing country
+  // passes the country gate (storing the failure country would shut it).
+  if (promo::settings().geo_page.empty()) co_return;
   net::RequestPtr req = net::client().get_text(promo::settings().geo_page);
   co_await req;
   if (!req->ok()) {

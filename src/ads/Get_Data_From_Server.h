@@ -74,10 +74,15 @@ class Get_Data_From_Server : public Component {
 
   /// The fetcher on the object tagged "ads_obj", or null.
   static Get_Data_From_Server* find(Engine& e);
+
+ private:
+  /// The settings name the server of the interstitial family.
+  bool serves_inst() const;
 };
 
 /// Looks up the player's country and stores it in "which_country" ("Pakistan"
-/// when the lookup fails; nothing when the reply holds no usable name).
+/// when the lookup fails; nothing when the reply holds no usable name, and
+/// no lookup at all when the settings name no lookup page).
 Routine country_lookup();
 
 }  // namespace rf

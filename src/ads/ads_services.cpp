@@ -1,6 +1,8 @@
 #include "ads/ads_services.h"
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -47,6 +49,19 @@ nlohmann::json report_section() {
 }
 
 Engine* engine_now() { return Engine::current(); }
+
+// The network services the settings leave out, as a sentence ("" when all are named).
+std::string services_not_named(const Settings& s) {
+  std::vector<std::string> missing;
+  if (s.local_host.empty() && s.global_host.empty()) missing.push_back("cross-promotion server");
+  if (s.geo_page.empty()) missing.push_back("country lookup");
+  if (s.analytics_endpoint.empty()) missing.push_back("analytics service");
+  if (missing.empty()) return {};
+  std::string out = "the settings name no ";
+  for (std::size_t i = 0; i < missing.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == missing.size() ? " or " : ", ") + missing[i];
+  return out + (missing.size() == 1 ? ": it is not asked" : ": none of them is asked");
+}
 
 }  // namespace
 
@@ -128,6 +143,7 @@ void remove_ads_hooks() {
 
 void start_ads_services(Engine& engine, const ServiceOptions& o) {
   const Settings& s = settings();
+  if (const std::string unnamed = services_not_named(s); !unnamed.empty()) log::info(unnamed);
   net::set_client(o.network ? net::make_curl_client(s.http) : net::make_null_client());
   net::client().set_application(&engine.app());
   analytics::QueueConfig qc;

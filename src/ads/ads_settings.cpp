@@ -1,6 +1,7 @@
 #include "ads/ads_settings.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -64,20 +65,47 @@ std::filesystem::path asset_path(const std::string& p) {
   return std::filesystem::path(assets_root()) / path;
 }
 
-Settings read_settings(const std::filesystem::path& file, Settings s) {
-  const std::string name = file.string();
-  std::ifstream f(file, std::ios::binary);
-  if (!f) {
-    log::problem(name + ": the settings file cannot be read; the earlier settings are kept");
-    return s;
+namespace {
+
+// The file's top-level object, or nullopt with why it cannot be one.
+std::optional<json> settings_object(const std::filesystem::path& file, std::string& why) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    why = "the settings file does not exist";
+    return std::nullopt;
   }
+  std::ifstream f(file, std::ios::binary);
   std::ostringstream ss;
-  ss << f.rdbuf();
+  if (f) ss << f.rdbuf();
+  if (!f || std::filesystem::is_directory(file, ec)) {
+    why = "the settings file cannot be read";
+    return std::nullopt;
+  }
   json j = json::parse(ss.str(), nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
-    log::problem(name + ": not a JSON object; the earlier settings are kept");
+    why = j.is_discarded() ? "not a JSON object (it is not valid JSON)" : "not a JSON object";
+    return std::nullopt;
+  }
+  return j;
+}
+
+Settings read_object(const std::string& name, const json& j, Settings s);
+
+}  // namespace
+
+Settings read_settings(const std::filesystem::path& file, Settings s) {
+  std::string why;
+  std::optional<json> j = settings_object(file, why);
+  if (!j) {
+    log::problem(file.string() + ": " + why + "; the earlier settings are kept");
     return s;
   }
+  return read_object(file.string(), *j, std::move(s));
+}
+
+namespace {
+
+Settings read_object(const std::string& name, const json& j, Settings s) {
   Reader r{name};
   r.str(j, "local_host", s.local_host, Kind::fetch_url);
   r.str(j, "global_host", s.global_host, Kind::fetch_url);
@@ -125,16 +153,21 @@ Settings read_settings(const std::filesystem::path& file, Settings s) {
   return s;
 }
 
-bool load_settings(const std::filesystem::path& override_file) {
+}  // namespace
+
+bool load_settings(const std::filesystem::path& override_file, std::string* problem) {
   Settings s = read_settings(asset_path("config/settings.json"), Settings{});
   bool ok = true;
   if (!override_file.empty()) {
-    std::error_code ec;
-    if (!std::filesystem::exists(override_file, ec)) {
-      log::error(override_file.string() + ": the settings file does not exist");
-      ok = false;
+    std::string why;
+    if (std::optional<json> j = settings_object(override_file, why)) {
+      s = read_object(override_file.string(), *j, std::move(s));
     } else {
-      s = read_settings(override_file, s);
+      // A file asked for by name that cannot be used stops the run, so the
+      // caller reports it; nothing is installed from it.
+      if (problem) *problem = why;
+      else log::error(override_file.string() + ": " + why);
+      ok = false;
     }
   }
   set_settings(std::move(s));

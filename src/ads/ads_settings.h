@@ -2,8 +2,8 @@
 // the geo lookup page, the store link prefixes, the privacy pages, the share
 // headline, the analytics endpoint, the link registry's defaults and the
 // bounds of every download. Read from assets/config/settings.json, then from
-// an override file (--settings). The defaults name no real publisher: with
-// them nothing is reachable, the game plays offline.
+// an override file (--settings). The defaults name no service: nothing is
+// requested, the game plays offline with its built-in content.
 #pragma once
 
 #include <filesystem>
@@ -26,10 +26,10 @@ struct LinkDefaults {
 };
 
 struct Settings {
-  std::string local_host = "https://promo-local.roadfire.invalid";
-  std::string global_host = "https://promo-global.roadfire.invalid";
-  std::string geo_page = "https://geo.roadfire.invalid/json";
-  std::string more_games_page = "https://promo-local.roadfire.invalid/more/more_1.html";
+  std::string local_host;       ///< empty: no cross-promotion server is asked
+  std::string global_host;
+  std::string geo_page;         ///< empty: the country is not looked up
+  std::string more_games_page;
   std::string android_store_prefix = "market://details?id=";
   std::string ios_store_prefix = "itms-apps://apps.example/app/id";
   std::string ad_privacy_page = "https://ads.roadfire.invalid/privacy";
@@ -52,8 +52,9 @@ void set_settings(Settings s);
 Settings read_settings(const std::filesystem::path& file, Settings base);
 /// Loads the shipped settings (assets/config/settings.json over the built-in
 /// defaults), then `override_file` when given, and installs them.
-/// Returns false when the override file could not be used.
-bool load_settings(const std::filesystem::path& override_file = {});
+/// Returns false when the override file is missing, unreadable, not JSON or
+/// not an object; `problem` (when given) then says which, else it is logged.
+bool load_settings(const std::filesystem::path& override_file = {}, std::string* problem = nullptr);
 
 /// A path of the settings resolved against the assets folder.
 std::filesystem::path asset_path(const std::string& p);

@@ -1,5 +1,7 @@
 #include "menus/Language_Changer_Manager.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "persistence/prefs_keys.h"
@@ -11,7 +13,26 @@
 namespace rf {
 
 std::vector<std::string> Language_Changer_Manager::default_language_files() {
-  return {"", "lang/en.xml", "lang/es.xml", "lang/fr.xml", "lang/ru.xml", "lang/ar.xml"};
+  std::vector<std::string> files{""};
+  for (std::size_t n = 1; n < language_codes.size(); ++n) files.push_back("lang/" + std::string(language_codes[n]) + ".xml");
+  return files;
+}
+
+int Language_Changer_Manager::language_of_locale(std::string_view locale) {
+  const std::string_view code = locale.substr(0, locale.find_first_of("_.@"));
+  auto same = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+  };
+  for (std::size_t n = 1; n < language_codes.size(); ++n)
+    if (same(code, language_codes[n])) return static_cast<int>(n);
+  return 0;
+}
+
+int Language_Changer_Manager::shown_language(const Application& app) {
+  if (keys::has(keys::language_selected.name)) return keys::get(keys::language_selected);
+  return language_of_locale(app.locale);
 }
 
 void Language_Changer_Manager::on_created() {
@@ -39,7 +60,7 @@ void Language_Changer_Manager::on_destroyed() {
 void Language_Changer_Manager::language_has_been_changed() { load(); }
 
 void Language_Changer_Manager::load() {
-  Current_Language_Number = keys::get(keys::language_selected);
+  Current_Language_Number = shown_language(engine().app());
   lang_dictionary.clear();
   key_text_dictionary.clear();
   const int n = Current_Language_Number;
@@ -72,7 +93,7 @@ void Language_Changer_Manager::load() {
 }
 
 std::string Language_Changer_Manager::GetText(const std::string& key) {
-  Current_Language_Number = keys::get(keys::language_selected);
+  Current_Language_Number = shown_language(engine().app());
   if (lang_dictionary.count(Current_Language_Number)) {
     auto it = key_text_dictionary.find(key);
     if (it != key_text_dictionary.end())

@@ -4,6 +4,7 @@
 // Prefs: "language_selected".
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,10 +16,18 @@ namespace rf {
 
 class Language_Changer_Manager : public Component {
  public:
+  /// The languages by number, as locale language codes (position 0 is none).
+  static constexpr std::array<std::string_view, 6> language_codes = {"", "en", "es", "fr", "ru", "ar"};
   /// The language files by language number (paths under the assets folder; position 0 is none).
   static std::vector<std::string> default_language_files();
   /// The number whose texts are Arabic and come back shaped.
   static constexpr int arabic_language = 5;
+  /// The number of the language a locale names ("ar_EG.UTF-8", "fr_FR@euro",
+  /// "es"); 0 when it names none of ours ("C", "de_DE.UTF-8", "").
+  static int language_of_locale(std::string_view locale);
+  /// The language texts are shown in: "language_selected", or while the
+  /// player has none stored, the system locale's (0 when it is none of ours).
+  static int shown_language(const Application& app);
 
   void on_created() override;
   void on_destroyed() override;

@@ -45,7 +45,9 @@ void main_menu_1::on_started() {
     show(main_menu_panel, false);
     show(level_selection_panel, true);
   } else if (!keys::has(keys::language_selected.name) && country_gate_passes()) {
-    keys::set(keys::language_selected, 1);
+    // The system's language when it is one of ours, so the panel already reads in it.
+    const int system = Language_Changer_Manager::language_of_locale(engine().app().locale);
+    keys::set(keys::language_selected, system != 0 ? system : 1);
     // The manager loaded before a language was stored; let it hold the new one.
     if (Language_Changer_Manager* m = Language_Changer_Manager::get()) m->language_has_been_changed();
     show(languages_panel, true);

@@ -22,7 +22,7 @@ class row_spread : public Component {
   std::vector<std::uint64_t> placed_;  // the shown children, in the order last laid out
 };
 
-/// Whether the selected language reads right to left.
-bool language_is_rtl();
+/// Whether the language the texts are shown in reads right to left.
+bool language_is_rtl(const Application& app);
 
 }  // namespace rf

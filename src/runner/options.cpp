@@ -3,18 +3,32 @@
 #include <cstdio>
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
+
+#include "persistence/key_types.h"
 
 namespace rf {
 namespace {
 
+// The longest run the loop is asked for: a day, in seconds and in frames at
+// 60 a second. "nan", "inf" or 1e400 seconds would never stop, and the loop
+// keeps a figure per frame.
+constexpr double kMaxRunSeconds = 24.0 * 3600.0;
+constexpr long kMaxRunFrames = 24L * 3600L * 60L;
+
+// Floating-point numbers must be finite and fit the target type (1e50 is
+// infinity as a 32-bit float).
 template <class T>
 bool parse_number(const std::string& s, T& out) {
   if (s.empty()) return false;
   if constexpr (std::is_floating_point_v<T>) {
     char* end = nullptr;
-    out = static_cast<T>(std::strtod(s.c_str(), &end));
-    return end && *end == '\0';
+    const double v = std::strtod(s.c_str(), &end);
+    if (!end || *end != '\0' || !std::isfinite(v) || std::abs(v) > double(std::numeric_limits<T>::max())) return false;
+    out = static_cast<T>(v);
+    return true;
   } else {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
@@ -45,7 +59,7 @@ bool parse_pref(const std::string& s, PrefArg& out, std::string& error) {
   } else if (type == "float") {
     float v;
     if (!parse_number(value, v)) {
-      error = "--pref " + out.key + ": '" + value + "' is not a number";
+      error = "--pref " + out.key + ": '" + value + "' is not a finite 32-bit number";
       return false;
     }
     out.value = v;
@@ -53,6 +67,12 @@ bool parse_pref(const std::string& s, PrefArg& out, std::string& error) {
     out.value = value;
   } else {
     error = "--pref " + out.key + ": type must be int, float or string, not '" + type + "'";
+    return false;
+  }
+  // The game reads its own keys with one type; another one reads back as 0.
+  if (auto declared = keys::declared_type(out.key); declared && *declared != prefs::type_of(out.value)) {
+    error = "--pref " + out.key + ": the game keeps this key as " + std::string(prefs::type_name(*declared)) +
+            ", not " + type;
     return false;
   }
   return true;
@@ -69,10 +89,11 @@ const char* usage_text() {
          "  --level N            the level to play next (sets the race's level number first)\n"
          "  --seed N             seed of the game's random numbers\n"
          "  --pref KEY:TYPE=VAL  store a preference before the first frame (TYPE int, float, string)\n"
-         "  --frames N           stop after N frames\n"
-         "  --seconds S          stop after S seconds of loop time (headless runs default to 30,\n"
-         "                       600 with --autoplay)\n"
+         "  --frames N           stop after N frames (at most a day's worth: 5184000)\n"
+         "  --seconds S          stop after S seconds of loop time, 0 to 86400 (headless runs default\n"
+         "                       to 30, 600 with --autoplay)\n"
          "  --report FILE        write the run report as JSON to FILE ('-' for standard output)\n"
+         "  --summary            print the last race (level, outcome, time, coins, kills) before the report\n"
          "  --screenshot FILE    save the window as a PNG after the last frame\n"
          "  --record FILE        write the mixed sound of the run to a WAV file\n"
          "  --autoplay[=crash]   the player bot plays (crash: it first drives into a fail zone once)\n"
@@ -123,6 +144,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       if (!value(o.report)) return std::nullopt;
     } else if (a == "--settings") {
       if (!value(o.settings)) return std::nullopt;
+    } else if (a == "--summary") {
+      o.summary = true;
     } else if (a == "--analytics-dump") {
       o.analytics_dump = true;
     } else if (a == "--screenshot") {
@@ -157,8 +180,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     } else if (a == "--level") {
       int n;
       if (!value(v)) return std::nullopt;
-      if (!parse_number(v, n)) {
-        error = "--level wants a whole number, got '" + v + "'";
+      if (!parse_number(v, n) || n < 1) {
+        error = "--level wants a whole number >= 1, got '" + v + "'";
         return std::nullopt;
       }
       o.level = n;
@@ -171,16 +194,16 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     } else if (a == "--frames") {
       long n;
       if (!value(v)) return std::nullopt;
-      if (!parse_number(v, n) || n < 0) {
-        error = "--frames wants a whole number >= 0, got '" + v + "'";
+      if (!parse_number(v, n) || n < 0 || n > kMaxRunFrames) {
+        error = "--frames wants a whole number from 0 to " + std::to_string(kMaxRunFrames) + ", got '" + v + "'";
         return std::nullopt;
       }
       o.frames = n;
     } else if (a == "--seconds") {
       double s;
       if (!value(v)) return std::nullopt;
-      if (!parse_number(v, s) || s < 0) {
-        error = "--seconds wants a number >= 0, got '" + v + "'";
+      if (!parse_number(v, s) || s < 0 || s > kMaxRunSeconds) {
+        error = "--seconds wants a number from 0 to 86400 (a day), got '" + v + "'";
         return std::nullopt;
       }
       o.seconds = s;

@@ -26,6 +26,7 @@ struct Options {
   std::optional<long> frames;    ///< stop after this many frames
   std::optional<double> seconds; ///< stop after this much loop real time
   std::string report;            ///< "-" for standard output
+  bool summary = false;          ///< print a few lines on the last race before the report
   std::string screenshot;        ///< PNG of the window after the last frame
   std::string record;            ///< WAV of the mixed sound of the run
   bool autoplay = false;         ///< the player bot plays

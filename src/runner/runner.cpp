@@ -1,13 +1,17 @@
 #include "runner/runner.h"
 
 #include <time.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -72,6 +76,51 @@ bool write_report(const std::string& where, const nlohmann::json& j) {
   return bool(f);
 }
 
+// A folder the player's progress cannot live in stops the run before
+// anything is opened: a file of that name, or a folder that cannot be made
+// or written to. A folder that already holds a save is left to the store to
+// open, whatever it can still write.
+std::string data_dir_problem(const std::filesystem::path& dir) {
+  std::error_code ec;
+  const auto st = std::filesystem::status(dir, ec);
+  if (std::filesystem::exists(st) && !std::filesystem::is_directory(st)) return "is not a folder";
+  if (!std::filesystem::exists(st)) {
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return "cannot be made: " + ec.message();
+  }
+  if (::access(dir.c_str(), W_OK | X_OK) != 0 && !std::filesystem::exists(prefs::store_path(dir), ec))
+    return std::string("cannot be written to: ") + std::strerror(errno);
+  return {};
+}
+
+// "1:05": the race clock as the level end shows it.
+std::string clock_text(double seconds) {
+  const long s = std::max(0L, std::lround(seconds));
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%ld:%02ld", s / 60, s % 60);
+  return buf;
+}
+
+// A few lines a person reads before the report: what the last race was and
+// how it went.
+std::string summary_text(const nlohmann::json& j) {
+  const nlohmann::json coins = j.value("prefs", nlohmann::json::object()).value("total_coins", nlohmann::json(0));
+  const std::string total = coins.is_number() ? coins.dump() : "?";
+  const nlohmann::json r = j.value("race", nlohmann::json::object());
+  if (r.value("races", 0) == 0)
+    return "No race was played: the run ended on '" + j.value("scene", std::string()) + "' after " +
+           clock_text(j.value("real_seconds", 0.0)) + ". Coins: " + total + ".\n";
+  const std::string outcome = r.value("outcome", std::string("none"));
+  std::string out = "Level " + std::to_string(r.value("level", 0)) + ": " +
+                    (outcome == "won" ? "won" : outcome == "lost" ? "lost" : "not finished") + "\n";
+  out += "  time    " + clock_text(r.value("race_seconds", 0.0)) + "\n";
+  out += "  coins   +" + std::to_string(r.value("coins_awarded", 0)) + " (" + total + " in all)\n";
+  out += "  kills   " + std::to_string(r.value("opponents_destroyed", 0)) + " opponent cars destroyed\n";
+  if (const int races = r.value("races", 0); races > 1)
+    out += "  races   " + std::to_string(races) + " (" + std::to_string(r.value("wins", 0)) + " won)\n";
+  return out;
+}
+
 bool display_available() {
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -81,11 +130,12 @@ bool display_available() {
 }  // namespace
 
 int run_game(int argc, char** argv, const BuildInfo& build) {
+  const auto started = std::chrono::steady_clock::now();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto parsed = parse_options(args, error);
   if (!parsed) {
-    std::fprintf(stderr, "roadfire: %s\n%s", error.c_str(), usage_text());
+    std::fprintf(stderr, "roadfire: %s (roadfire --help lists the flags)\n", error.c_str());
     return 2;
   }
   Options opt = *parsed;
@@ -114,12 +164,18 @@ int run_game(int argc, char** argv, const BuildInfo& build) {
 
   std::filesystem::path data_dir = opt.data_dir.empty() ? prefs::default_data_dir() : std::filesystem::path(opt.data_dir);
   if (opt.analytics_dump) return promo::analytics_dump(data_dir);
-  set_prefs(prefs::SqliteStore::open(prefs::store_path(data_dir)));
-  ads::set_data_dir(data_dir);  // the consent answer lives beside the preferences
-  if (!promo::load_settings(opt.settings)) {
-    std::fprintf(stderr, "roadfire: the settings file '%s' cannot be used\n", opt.settings.c_str());
+  if (!opt.data_dir.empty())
+    if (std::string why = data_dir_problem(data_dir); !why.empty()) {
+      std::fprintf(stderr, "roadfire: --data-dir '%s' %s\n", opt.data_dir.c_str(), why.c_str());
+      return 2;
+    }
+  std::string settings_problem;
+  if (!promo::load_settings(opt.settings, &settings_problem)) {
+    std::fprintf(stderr, "roadfire: --settings '%s': %s\n", opt.settings.c_str(), settings_problem.c_str());
     return 2;
   }
+  set_prefs(prefs::SqliteStore::open(prefs::store_path(data_dir)));
+  ads::set_data_dir(data_dir);  // the consent answer lives beside the preferences
   for (const auto& p : opt.prefs) player_prefs().set(p.key, p.value);
   if (opt.level) GameManager::level_no = *opt.level;
 
@@ -140,6 +196,8 @@ int run_game(int argc, char** argv, const BuildInfo& build) {
     GameRun run(rc);
     Engine& engine = run.engine();
     render::Window* window = run.window();
+    // The first run shows the game in the system's language when it is one of ours.
+    engine.app().locale = system_locale();
     if (opt.autoplay) run.enable_autopilot(opt.autoplay_mode == "crash", opt.autoplay_levels);
     std::string first = opt.scene.empty() ? startup_scene_name : opt.scene;
     if (!run.start(first)) {
@@ -181,12 +239,13 @@ int run_game(int argc, char** argv, const BuildInfo& build) {
     }
     if (!opt.screenshot.empty() && !window) log::warn("no window: --screenshot needs a display");
 
-    if (exit_code == 0 && !opt.report.empty()) {
+    if (exit_code == 0 && (!opt.report.empty() || opt.summary)) {
       nlohmann::json j = nlohmann::json::object();
       j["scene"] = engine.scenes().active();
       j["scenes"] = engine.scenes().history();
       j["frames"] = frames;
-      j["real_seconds"] = engine.time().real;
+      // Wall-clock time of the whole run; a headless frame's 1/60 s is game time, not time spent.
+      j["real_seconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
       j["game_seconds"] = engine.time().game;
       j["time_scale"] = engine.time().scale;
       j["prefs"] = prefs_json(player_prefs());
@@ -195,7 +254,12 @@ int run_game(int argc, char** argv, const BuildInfo& build) {
       j["window"] = window != nullptr;
       report::fill(j);
       if (run.autopilot()) j["autopilot"] = run.autopilot()->report();
-      if (!write_report(opt.report, j)) exit_code = 1;
+      if (opt.summary) {
+        const std::string text = summary_text(j);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+      }
+      if (!opt.report.empty() && !write_report(opt.report, j)) exit_code = 1;
     }
   }
   return exit_code;

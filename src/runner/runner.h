@@ -11,6 +11,6 @@ struct BuildInfo {
 };
 
 /// Runs the game with the given command line; returns the process exit code.
-int run_game(int argc, char** argv, const BuildInfo& build);
+int run_game(int argc, char** argv, const BuildInfo& build = {});
 
 }  // namespace rf

@@ -1,5 +1,5 @@
-// The settings file and the run's services: shipped defaults that reach
-// nothing, an override file read over them, bad fields refused field by
+// The settings file and the run's services: shipped defaults that name no
+// service, an override file read over them, bad fields refused field by
 // field, bounds that a file cannot lift, and a run started and stopped.
 #include "ads_fixture.h"
 
@@ -28,11 +28,11 @@ class SettingsTest : public AdsTest {
   std::vector<std::filesystem::path> files;
 };
 
-TEST_F(SettingsTest, ShippedSettingsNameOnlyHostsThatDoNotExist) {
+TEST_F(SettingsTest, ShippedSettingsNameNoService) {
   ASSERT_TRUE(promo::load_settings());
   const promo::Settings& s = promo::settings();
   for (const std::string& host : {s.local_host, s.global_host, s.geo_page, s.more_games_page})
-    EXPECT_NE(host.find(".invalid"), std::string::npos) << host;
+    EXPECT_EQ(host, "");
   EXPECT_TRUE(s.analytics_endpoint.empty());
   EXPECT_EQ(s.http.text_cap, 64u * 1024u);
   EXPECT_EQ(s.http.image_cap, 2u * 1024u * 1024u);
@@ -46,7 +46,7 @@ TEST_F(SettingsTest, OverrideFileReplacesOnlyWhatItNames) {
   ASSERT_TRUE(promo::load_settings(p));
   EXPECT_EQ(promo::settings().local_host, "http://127.0.0.1:8480") << "the trailing / is dropped";
   EXPECT_EQ(promo::settings().geo_page, "http://127.0.0.1:8480/geo.json");
-  EXPECT_EQ(promo::settings().global_host, "https://promo-global.roadfire.invalid");
+  EXPECT_EQ(promo::settings().global_host, "");
   EXPECT_FALSE(promo::load_settings("/nonexistent/settings.json"));
 }
 
@@ -83,6 +83,58 @@ TEST_F(SettingsTest, BadFieldsAreRefusedOneByOneAndLogged) {
   promo::Settings s = promo::read_settings(write("broken.json", "{not json"), base);
   EXPECT_TRUE(capture.contains("not a JSON object"));
   EXPECT_EQ(s.local_host, base.local_host);
+}
+
+// Every address asked for; nothing leaves the process (requests fail as offline).
+class RecordingClient final : public net::HttpClient {
+ public:
+  net::RequestPtr get_text(std::string url) override { return ask(std::move(url), &net::HttpClient::get_text); }
+  net::RequestPtr get_image(std::string url) override { return ask(std::move(url), &net::HttpClient::get_image); }
+  net::RequestPtr post_json(std::string url, std::string body) override {
+    asked.push_back(url);
+    return offline->post_json(std::move(url), std::move(body));
+  }
+  void poll() override { offline->poll(); }
+  std::size_t in_flight() const override { return offline->in_flight(); }
+  const net::Limits& limits() const override { return offline->limits(); }
+
+  std::vector<std::string> asked;
+
+ private:
+  net::RequestPtr ask(std::string url, net::RequestPtr (net::HttpClient::*get)(std::string)) {
+    asked.push_back(url);
+    return (offline.get()->*get)(std::move(url));
+  }
+  std::unique_ptr<net::HttpClient> offline = net::make_null_client();
+};
+
+TEST_F(SettingsTest, ARunWhoseSettingsNameNoServiceAsksNothingStoresNoCountryAndSaysSoOnce) {
+  promo::Settings none;
+  none.local_host = none.global_host = none.geo_page = none.more_games_page = none.analytics_endpoint = "";
+  promo::set_settings(none);
+  h.engine.app().platform = "Android";  // the more-games fetchers ask only there
+  LogCapture capture;
+  promo::ServiceOptions o;
+  o.network = false;
+  promo::start_ads_services(h.engine, o);
+  auto recording = std::make_unique<RecordingClient>();
+  RecordingClient* client = recording.get();
+  net::set_client(std::move(recording));
+  promo::build_ads_object(h.engine);
+  h.engine.scenes().add("menu", [](Engine&) {});
+  for (int i = 0; i < 10; ++i) {
+    if (i == 5) h.engine.scenes().load("menu");  // the second lookup and the more-games fetch look again here
+    h.frames(1);
+    promo::frame_ads_services(h.engine);
+  }
+  EXPECT_TRUE(client->asked.empty()) << testing::PrintToString(client->asked);
+  EXPECT_FALSE(keys::has(keys::which_country.name)) << "no lookup, nothing stored: the country gate stays open";
+  int said = 0;
+  for (const auto& l : capture.lines)
+    said += l.text.find("no cross-promotion server, country lookup or analytics service") != std::string::npos;
+  EXPECT_EQ(said, 1);
+  promo::stop_ads_services();
+  report::clear();
 }
 
 TEST_F(SettingsTest, ARunStartsItsServicesInstallsTheHooksAndStopsThem) {

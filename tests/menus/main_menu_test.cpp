@@ -3,6 +3,8 @@
 // level panel's way into a race, and a sound for every button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "audio/play_btn_Sound.h"
 #include "menus/main_menu_1.h"
 #include "menus/menu_links.h"
@@ -18,6 +20,7 @@
 #include "platform/ads/ad_manager.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio_source.h"
+#include "platform/text/arabic_shaper.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
@@ -74,6 +77,44 @@ TEST_F(MainMenu, TheFirstMenuOpensTheLanguagesUnlessTheCountryGateIsShut) {
     frames(2);
     EXPECT_FALSE(shown("languages_panel"));
     EXPECT_TRUE(shown("main_menu_panel"));
+  }
+}
+
+// The system locale decides the language of a first run; the languages panel
+// still opens (already in that language) wherever the country gate lets it.
+TEST_F(MainMenu, TheFirstRunSpeaksTheSystemLanguageOfOursAndStillOffersTheChoice) {
+  const std::string arabic_title = text::shape_arabic("\u0627\u0644\u0644\u063a\u0629");  // "LANGUAGE"
+  struct Case {
+    const char* locale;
+    const char* country;
+    int stored;         // "language_selected" after the first menu start; 0: still missing
+    std::string title;  // the languages panel's title, or the play button's label when it stays shut
+  } cases[] = {
+      {"ar_EG.UTF-8", "", 5, arabic_title},
+      {"fr_FR.UTF-8", "", 3, "LANGUE"},
+      {"es", "", 2, "IDIOMA"},
+      {"RU_ru", "", 4, "\u042f\u0417\u042b\u041a"},
+      {"de_DE.UTF-8", "", 1, "LANGUAGE"},
+      {"C", "", 1, "LANGUAGE"},
+      {"", "", 1, "LANGUAGE"},
+      {"fr_FR.UTF-8", "Pakistan", 0, "JOUER"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "locale '" << c.locale << "' country '" << c.country << "'");
+    fresh_data_dir();
+    launch(false, "");
+    engine().app().locale = c.locale;
+    keys::set(keys::which_country, c.country);
+    ASSERT_TRUE(run->start("main_menu"));
+    frames(2);
+    const bool offered = c.stored != 0;
+    EXPECT_EQ(shown("languages_panel"), offered);
+    EXPECT_EQ(keys::has(keys::language_selected.name), offered);
+    if (offered) {
+      EXPECT_EQ(keys::get(keys::language_selected), c.stored);
+    }
+    const std::vector<std::string> labels = translated_labels();
+    EXPECT_NE(std::find(labels.begin(), labels.end(), c.title), labels.end()) << testing::PrintToString(labels);
   }
 }
 

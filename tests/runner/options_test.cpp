@@ -49,12 +49,41 @@ TEST(Options, RejectsBadInputWithAReason) {
       {{"--pref", "coins:int=3.5"}, "32-bit"},
       {{"--pref", "coins:int=99999999999"}, "32-bit"},
       {{"--fly"}, "unknown flag"},
+      // Numbers that are not finite or not in range.
+      {{"--seconds", "nan"}, "0 to 86400"},
+      {{"--seconds", "inf"}, "0 to 86400"},
+      {{"--seconds", "1e400"}, "0 to 86400"},
+      {{"--seconds", "86401"}, "0 to 86400"},
+      {{"--frames", "5184001"}, "from 0 to 5184000"},
+      {{"--level", "0"}, ">= 1"},
+      {{"--level", "-2"}, ">= 1"},
+      {{"--pref", "x:float=1e50"}, "finite 32-bit"},
+      {{"--pref", "x:float=-inf"}, "finite 32-bit"},
+      {{"--pref", "x:float=nan"}, "finite 32-bit"},
+      // A value of another type than the game keeps under its own key.
+      {{"--pref", "total_coins:float=5"}, "as int, not float"},
+      {{"--pref", "sen_value:int=1"}, "as float, not int"},
+      {{"--pref", "which_country:int=1"}, "as string, not int"},
+      {{"--pref", "weapons_unlocked_3:string=1"}, "as int, not string"},
+      {{"--pref", "weapon_2_nos:float=1"}, "as int, not float"},
+      {{"--pref", "weapon_2stability:float=1"}, "as int, not float"},
+      {{"--pref", "stars_value1:int=1"}, "as string, not int"},
   };
   for (const auto& c : cases) {
     std::string err;
     EXPECT_FALSE(parse(c.args, &err)) << c.args[0];
     EXPECT_NE(err.find(c.reason), std::string::npos) << err;
   }
+}
+
+TEST(Options, TheEndsOfEveryRangeAndKeysTheGameDoesNotDeclareAreTaken) {
+  auto o = parse({"--seconds", "86400", "--frames", "5184000", "--level", "1", "--pref", "sen_value:float=1e-3",
+                  "--pref", "weapon_x_nos:float=2", "--pref", "my_key:float=3.4e38"});
+  ASSERT_TRUE(o);
+  EXPECT_DOUBLE_EQ(*o->seconds, 86400.0);
+  EXPECT_EQ(o->frames, 5184000);
+  EXPECT_EQ(o->level, 1);
+  EXPECT_FLOAT_EQ(std::get<float>(o->prefs[2].value), 3.4e38f);
 }
 
 TEST(Options, KeyMayHoldColonsBeforeTheType) {

@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 #include "platform/core/log.h"
 
 namespace rf {
+
+std::string system_locale() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* v = std::getenv(name); v && *v) return v;
+  return {};
+}
 
 bool link_scheme_allowed(std::string_view url) {
   auto colon = url.find(':');

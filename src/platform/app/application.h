@@ -1,6 +1,6 @@
 // Application services the game asks the platform for: the development-build
-// flag, quitting, the frame-rate target, the platform and identifier, screen
-// settings, internet reachability and the link opener.
+// flag, quitting, the frame-rate target, the platform and identifier, the
+// system locale, screen settings, internet reachability and the link opener.
 #pragma once
 
 #include <functional>
@@ -19,6 +19,8 @@ struct Application {
   int target_frame_rate = 60;      ///< windowed frame cap; <= 0 means uncapped
   std::string platform = "Linux";  ///< "Android" on phones
   std::string identifier = "com.roadfire.game";
+  /// The system locale ("ar_EG.UTF-8"); empty when unknown (tests, unless they set one).
+  std::string locale;
   bool never_sleep = false;        ///< screen sleep timeout is "never" (recorded)
   Orientation orientation = Orientation::landscape_left;  ///< recorded
   Reachability internet = Reachability::not_reachable;   ///< last known reachability
@@ -35,6 +37,10 @@ struct Application {
   /// The platform's opener; null in headless runs (the link is only recorded).
   std::function<void(const std::string&)> opener;
 };
+
+/// The locale the system gives messages in: LC_ALL, else LC_MESSAGES, else
+/// LANG (the first one set); empty when none is.
+std::string system_locale();
 
 /// Whether the link opener may open this link.
 bool link_scheme_allowed(std::string_view url);
