@@ -5,6 +5,7 @@
 #include "runner/gallery.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -172,7 +173,8 @@ void menus(Gallery& g) {
   if (g.click("Language")) {
     g.frames(20);
     g.shot("languages");
-    g.click("Back");
+    // Choosing a language closes the panel; the one in use keeps the gallery's language.
+    g.click(std::string("Language") + std::to_string(std::max(1, keys::get(keys::language_selected))));
   }
   if (g.click("Store")) {
     g.frames(30);
