@@ -33,6 +33,7 @@
 #include "platform/ui/ui_renderer.h"
 #include "race/GameManager.h"
 #include "race/level/level_check.h"
+#include "race/level/level_loader.h"
 #include "runner/bench_mode.h"
 #include "runner/game_run.h"
 #include "runner/options.h"
@@ -107,7 +108,16 @@ int run_game(int argc, char** argv) {
     return 2;
   }
   for (const auto& p : opt.prefs) player_prefs().set(p.key, p.value);
-  if (opt.level) GameManager::level_no = *opt.level;
+  if (opt.level) {
+    // The level asked for is the one played: not loading it is an error, not
+    // a random other level in its place.
+    const level::LoadResult asked = level::load_level_number(std::filesystem::path(assets_root()) / "levels", *opt.level);
+    if (!asked.ok()) {
+      std::fprintf(stderr, "roadfire: level %d cannot be played: %s\n", *opt.level, asked.message().c_str());
+      return 2;
+    }
+    GameManager::level_no = *opt.level;
+  }
 
   if (!opt.headless && !display_available()) {
     log::info("no display found: running headless");
