@@ -5,6 +5,7 @@
 #include "ads_fixture.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -163,27 +164,27 @@ TEST_F(FetcherTest, TopNewGamesLinksAreCheckedWhenStored) {
 // answers would each wait out the whole time limit before the next began.
 TEST_F(FetcherTest, TheFiveIconsAreFetchedTogether) {
   std::mutex m;
-  int running = 0, most = 0;
+  std::condition_variable all_in;
+  int arrived = 0, most = 0, running = 0;
   std::ifstream file(promo_folder() + "/rdfire/native/1.jpg", std::ios::binary);
   const std::string picture((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(picture.empty());
+  // Each icon is answered once all five have been asked for (or after 2 s):
+  // asked one after the other, they cannot all be in at once.
   server.server().Get(R"(/rdfire/native/(\d)\.jpg)", [&](const httplib::Request&, httplib::Response& res) {
-    {
-      std::lock_guard<std::mutex> lock(m);
-      most = std::max(most, ++running);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    {
-      std::lock_guard<std::mutex> lock(m);
-      --running;
-    }
+    std::unique_lock<std::mutex> lock(m);
+    ++arrived;
+    most = std::max(most, ++running);
+    all_in.notify_all();
+    all_in.wait_for(lock, std::chrono::seconds(2), [&] { return arrived >= 5; });
+    --running;
     res.set_content(picture, "image/jpeg");
   });
   Get_Data_From_Server* f = start_fetcher();
-  ASSERT_TRUE(downloads_settle());
+  ASSERT_TRUE(frames_until([&] { return Get_Data_From_Server::native_counter == 5; }, 8.0));
+  std::lock_guard<std::mutex> lock(m);
   EXPECT_EQ(most, 5);
   for (int i = 1; i <= 5; ++i) EXPECT_NE(f->native_images[static_cast<std::size_t>(i)], nullptr) << i;
-  EXPECT_EQ(Get_Data_From_Server::native_counter, 5);
 }
 
 // What a server sends can hold terminal escapes and line breaks: in the log

@@ -218,6 +218,40 @@ TEST_F(HttpClientTest, ClosedPortIsANetworkErrorAndMarksTheNetworkUnreachable) {
   EXPECT_EQ(app.internet, Reachability::not_reachable);
 }
 
+// A poster is drawn at most over the 1280x720 screen (either way up): a
+// larger picture is kept at that size, its proportions and colours kept,
+// instead of holding 16 MB of pixels no frame shows.
+TEST_F(HttpClientTest, LargePicturesAreKeptAtTheSizeTheyAreDrawnAt) {
+  const auto wide = png_bytes(2048, 1152, 200, 30, 10), tall = png_bytes(720, 2048, 5, 6, 7);
+  server.server().Get("/wide.png", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(as_string(wide), "image/png");
+  });
+  server.server().Get("/tall.png", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(as_string(tall), "image/png");
+  });
+  struct Case {
+    const char* path;
+    int width, height;
+    std::uint8_t r, g, b;
+  } cases[] = {{"/wide.png", 1280, 720, 200, 30, 10}, {"/tall.png", 450, 1280, 5, 6, 7}};
+  for (const Case& c : cases) {
+    auto r = wait(http->get_image(server.url(c.path)));
+    ASSERT_TRUE(r->ok()) << c.path << ": " << r->error();
+    EXPECT_EQ(r->image()->width, c.width) << c.path;
+    EXPECT_EQ(r->image()->height, c.height) << c.path;
+    ASSERT_EQ(r->image()->rgba.size(), std::size_t(c.width) * std::size_t(c.height) * 4) << c.path;
+    const std::size_t last = r->image()->rgba.size() - 4;
+    for (std::size_t at : {std::size_t(0), last / 2, last}) {
+      at -= at % 4;
+      EXPECT_EQ(r->image()->rgba[at], c.r) << c.path << " at " << at;
+      EXPECT_EQ(r->image()->rgba[at + 1], c.g) << c.path << " at " << at;
+      EXPECT_EQ(r->image()->rgba[at + 2], c.b) << c.path << " at " << at;
+      EXPECT_EQ(r->image()->rgba[at + 3], 255) << c.path << " at " << at;
+    }
+  }
+  EXPECT_EQ(http->in_flight(), 0u);
+}
+
 TEST_F(HttpClientTest, PicturesAreDecodedToRgba) {
   const auto png = png_bytes(6, 4, 200, 30, 10);
   const auto jpg = jpeg_bytes(16, 8);
