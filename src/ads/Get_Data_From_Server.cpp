@@ -139,15 +139,22 @@ Routine Get_Data_From_Server::DownloadNativeImage() {
     native_random_no += 1;
     native_images_account_string += std::to_string(native_random_no) + ".jpg";
   }
-  for (const Pending& p : pending) {
-    co_await p.req;
-    if (p.req->ok()) {
-      if (p.number >= 0 && p.number < static_cast<int>(native_images.size()))
-        native_images[static_cast<std::size_t>(p.number)] = p.req->image();
-      native_counter += 1;
-    } else {
-      log::info("native icon: " + log::printable(p.req->error()));
-    }
+  // Each icon is stored in the frame its answer arrives, in whatever order.
+  while (true) {
+    net::client().poll_for_frame();
+    std::erase_if(pending, [&](const Pending& p) {
+      if (!p.req->done()) return false;
+      if (p.req->ok()) {
+        if (p.number >= 0 && p.number < static_cast<int>(native_images.size()))
+          native_images[static_cast<std::size_t>(p.number)] = p.req->image();
+        native_counter += 1;
+      } else {
+        log::info("native icon: " + log::printable(p.req->error()));
+      }
+      return true;
+    });
+    if (pending.empty()) break;
+    co_await next_frame();
   }
 }
 
