@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "combat/combat_templates.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_system.h"
@@ -78,5 +79,40 @@ int main() {
   std::printf("\nbuild level %d (%s): median %.1f ms, best %.1f ms (of which colliders %.1f ms), %zu objects; target <= 150 ms\n",
               first->first, first->second.name.c_str(), times[times.size() / 2], times.front(),
               sync_times[sync_times.size() / 2], objects);
+
+  // The most a level file may ask for: every placed list at its cap, turrets
+  // with their guns. Half the entries give half the cost when the build is
+  // linear in what the file holds.
+  for (const std::size_t n : {level::kMaxPlaced / 2, level::kMaxPlaced}) {
+    level::LevelTemplate lt = first->second;
+    const float len = level::TrackPath(lt.track).length();
+    for (std::size_t i = 0; i < n; ++i) {
+      const float at = len * 0.05f + len * 0.9f * static_cast<float>(i) / static_cast<float>(n);
+      lt.turrets.push_back({at, i % 2 ? 1 : -1});
+      lt.arrows.push_back({at, i % 2 ? -1 : 1});
+      lt.xp.push_back({at, 0.0f});
+      lt.time_zones.push_back({at, level::TimeKind::time1, 2.0f});
+    }
+    std::vector<double> runs;
+    for (int run = 0; run < 5; ++run) {
+      log::set_quiet(true);
+      Engine engine;
+      PhysicsSystem physics(engine);
+      RenderSystem render(engine, render::create_null_renderer());
+      level::LevelBuildOptions opt;
+      opt.turret = combat::turret();
+      const auto t0 = Clock::now();
+      level::build_level(engine, lt, opt);
+      physics.sync_now();
+      for (int f = 0; f < 60; ++f) engine.frame(1.0 / 60.0);  // a second of play: the turrets fire
+      runs.push_back(ms_since(t0));
+      objects = engine.object_count();
+    }
+    log::set_quiet(false);
+    std::sort(runs.begin(), runs.end());
+    std::printf("level %d with %zu turrets, arrows, pick-ups and time zones: build and 1 s of play median %.1f ms, "
+                "%zu objects\n",
+                first->first, n, runs[runs.size() / 2], objects);
+  }
   return 0;
 }

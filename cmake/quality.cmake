@@ -27,6 +27,15 @@ set(rf_fuzz_src_settings src/ads/ads_settings.cpp src/platform/app/services.cpp 
     src/platform/core/engine.cpp src/platform/core/object.cpp src/platform/core/handle.cpp
     src/platform/core/routine.cpp src/platform/core/random.cpp)
 
+# The sanitizer build decodes pictures with the decoder compiled here, under
+# its sanitizers, instead of the system's compiled copy: an overrun inside
+# the decoder on a replayed input (or any test's picture) is then reported
+# rather than silently scribbling memory. The copy in the game library is
+# found before the system's.
+if(ROADFIRE_SANITIZE)
+  target_sources(platform PRIVATE ${RF_FUZZ_DIR}/stb_image_impl.c)
+endif()
+
 if(ROADFIRE_TESTS)
   foreach(t ${rf_fuzz_targets})
     add_executable(fuzz_replay_${t} ${RF_FUZZ_DIR}/${t}_fuzz.cpp ${RF_FUZZ_DIR}/replay_main.cpp)

@@ -6,7 +6,9 @@
 #      the last within 2 MB of after the fifth;
 #   3. fuzzing: every parser target under AddressSanitizer and
 #      UndefinedBehaviorSanitizer for FUZZ_SECONDS each;
-#   4. the sanitizer build (ASan + UBSan, leaks checked) of the tests.
+#   4. the sanitizer build (ASan + UBSan, leaks checked) of the tests, with
+#      the picture decoder compiled in and instrumented, so the replays of the
+#      saved fuzz inputs see inside it too.
 #   5. the level check: every level loaded, built and won by the player bot
 #      within its clock (roadfire --check-levels).
 # Figures are printed beside their goals; timings on a shared machine vary,

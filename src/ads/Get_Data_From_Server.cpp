@@ -1,5 +1,7 @@
 #include "ads/Get_Data_From_Server.h"
 
+#include <vector>
+
 #include "ads/ads_settings.h"
 #include "ads/promo_text.h"
 #include "persistence/prefs_keys.h"
@@ -105,7 +107,7 @@ Routine Get_Data_From_Server::DownloadInstImage() {
   net::RequestPtr req = net::client().get_image(inst_images_account_string);
   co_await req;
   if (!req->ok()) {
-    log::info("interstitial picture: " + req->error());
+    log::info("interstitial picture: " + log::printable(req->error()));
     co_return;
   }
   inst_counter += 1;
@@ -130,21 +132,37 @@ Routine Get_Data_From_Server::DownloadNativeLinks() {
 }
 
 Routine Get_Data_From_Server::DownloadNativeImage() {
+  // Every icon is asked for at once: one after the other, five slow answers
+  // would each take the whole time limit before the next was asked for.
+  struct Pending {
+    int number;
+    net::RequestPtr req;
+  };
+  std::vector<Pending> pending;
   for (int request = 1; request <= how_many_native_games_have_to_fetch; ++request) {
-    net::RequestPtr req = net::client().get_image(native_images_account_string);
-    co_await req;
-    if (req->ok()) {
-      if (native_random_no >= 0 && native_random_no < static_cast<int>(native_images.size()))
-        native_images[static_cast<std::size_t>(native_random_no)] = req->image();
-      native_counter += 1;
-    } else {
-      log::info("native icon: " + req->error());
-    }
+    pending.push_back({native_random_no, net::client().get_image(native_images_account_string)});
     if (request == how_many_native_games_have_to_fetch) break;
     reassign_string();
     if (native_random_no == total_native_ads) native_random_no = 0;
     native_random_no += 1;
     native_images_account_string += std::to_string(native_random_no) + ".jpg";
+  }
+  // Each icon is stored in the frame its answer arrives, in whatever order.
+  while (true) {
+    net::client().poll_for_frame();
+    std::erase_if(pending, [&](const Pending& p) {
+      if (!p.req->done()) return false;
+      if (p.req->ok()) {
+        if (p.number >= 0 && p.number < static_cast<int>(native_images.size()))
+          native_images[static_cast<std::size_t>(p.number)] = p.req->image();
+        native_counter += 1;
+      } else {
+        log::info("native icon: " + log::printable(p.req->error()));
+      }
+      return true;
+    });
+    if (pending.empty()) break;
+    co_await next_frame();
   }
 }
 
@@ -156,7 +174,8 @@ Routine Get_Data_From_Server::DownloadTopNewGamesLinks() {
   const auto entries = promo::split_entries(req->text(), ",");
   for (int k = 0; k < total_inst_ads && k < static_cast<int>(entries.size()); ++k)
     if (k + 1 < static_cast<int>(top_new_games_links.size()))
-      top_new_games_links[static_cast<std::size_t>(k + 1)] = entries[static_cast<std::size_t>(k)];
+      top_new_games_links[static_cast<std::size_t>(k + 1)] =
+          promo::checked_link(entries[static_cast<std::size_t>(k)], "top new games links");
 }
 
 Get_Data_From_Server* Get_Data_From_Server::find(Engine& e) {

@@ -50,8 +50,9 @@ std::optional<std::string> country_from_geo_reply(std::string_view reply) {
 }
 
 std::string checked_link(std::string link, std::string_view what) {
-  if (link.size() <= 2048 && link_scheme_allowed(link)) return link;
-  log::warn(std::string(what) + ": link refused (not an https, http or store link): " + link.substr(0, 120));
+  if (link_scheme_allowed(link)) return link;
+  log::warn(std::string(what) + ": link refused (not an https or store link, plain http off this machine, or too long): " +
+            log::printable(std::string_view(link).substr(0, 120)));
   return {};
 }
 

@@ -81,14 +81,27 @@ void Language_Changer_Manager::load() {
     lang_dictionary[static_cast<int>(*id)] = std::string(root.attribute("LANG"));
   else
     log::problem("languages: " + doc.where(root) + ": the \"ID\" attribute is not a whole number");
+  // Each kind of problem is reported once, at its first place, with a count:
+  // a file repeating a key a hundred thousand times must neither hold up the
+  // start nor bury the log.
+  struct Problem {
+    int count = 0;
+    std::string first;
+  } keyless, repeated;
   for (const text::XmlElement& entry : root.children()) {
     if (!entry.has_attribute("key")) {
-      log::problem("languages: " + doc.where(entry) + ": an entry without a \"key\"");
+      if (keyless.count++ == 0) keyless.first = doc.where(entry) + ": an entry without a \"key\"";
       continue;
     }
     std::string key(entry.attribute("key"));
-    if (!key_text_dictionary.emplace(key, entry.text()).second)
-      log::problem("languages: " + doc.where(entry) + ": key \"" + key + "\" appears twice");
+    if (!key_text_dictionary.emplace(key, entry.text()).second && repeated.count++ == 0)
+      repeated.first = doc.where(entry) + ": key \"" + key + "\" appears twice";
+  }
+  for (const Problem* p : {&keyless, &repeated}) {
+    if (p->count == 0) continue;
+    std::string line = "languages: " + p->first;
+    if (p->count > 1) line += " (" + std::to_string(p->count) + " such entries in the file, the first shown)";
+    log::problem(line);
   }
 }
 

@@ -38,6 +38,7 @@
 #include "platform/ui/ui_renderer.h"
 #include "race/GameManager.h"
 #include "race/level/level_check.h"
+#include "race/level/level_loader.h"
 #include "runner/bench_mode.h"
 #include "runner/gallery.h"
 #include "runner/game_run.h"
@@ -177,7 +178,16 @@ int run_game(int argc, char** argv, const BuildInfo& build) {
   set_prefs(prefs::SqliteStore::open(prefs::store_path(data_dir)));
   ads::set_data_dir(data_dir);  // the consent answer lives beside the preferences
   for (const auto& p : opt.prefs) player_prefs().set(p.key, p.value);
-  if (opt.level) GameManager::level_no = *opt.level;
+  if (opt.level) {
+    // The level asked for is the one played: not loading it is an error, not
+    // a random other level in its place.
+    const level::LoadResult asked = level::load_level_number(std::filesystem::path(assets_root()) / "levels", *opt.level);
+    if (!asked.ok()) {
+      std::fprintf(stderr, "roadfire: level %d cannot be played: %s\n", *opt.level, asked.message().c_str());
+      return 2;
+    }
+    GameManager::level_no = *opt.level;
+  }
 
   if (!opt.headless && !display_available()) {
     log::info("no display found: running headless");

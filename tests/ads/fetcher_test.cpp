@@ -4,7 +4,15 @@
 // content does (nothing but a logged line).
 #include "ads_fixture.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
 #include "ads/GeoData.h"
+#include "ads/Top_new_games.h"
 #include "ads/promo_builders.h"
 #include "ads/promo_text.h"
 #include "ads/remote_more_games.h"
@@ -127,17 +135,69 @@ TEST_F(FetcherTest, ShortLinksFilesFillOnlyTheSlotsTheyHaveEntriesFor) {
   EXPECT_TRUE(f->native_links[3].empty());
   EXPECT_TRUE(f->native_names[1].empty());
   EXPECT_EQ(f->top_new_games_links[1], "https://a.example/?id=a");
-  EXPECT_EQ(f->top_new_games_links[2], "https://b.example/?id=b\n");
+  EXPECT_TRUE(f->top_new_games_links[2].empty()) << "an entry with a line break in it is no link";
 }
 
-TEST_F(FetcherTest, TopNewGamesKeepLineBreaksInsideEntries) {
-  serve({{"/inst/inst_links.html", "https://a.example/?id=a\nhttps://b.example/?id=b\nhttps://c.example/?id=c"}});
+// The top-new-games list splits at commas only, so a file written with line
+// breaks gives entries with line breaks inside: like every link from the
+// server, each is checked when stored, not only when opened, and a refused
+// one leaves its slot empty (the button then opens the publisher's page).
+TEST_F(FetcherTest, TopNewGamesLinksAreCheckedWhenStored) {
+  serve({{"/inst/inst_links.html", "https://a.example/?id=a\nhttps://b.example/?id=b,javascript:alert(1),"
+                                   "http://promo.example.org/?id=c,https://d.example/?id=d"}});
   Get_Data_From_Server* f = start_fetcher();
   ASSERT_TRUE(downloads_settle());
-  EXPECT_EQ(f->top_new_games_links[1], "https://a.example/?id=a\nhttps://b.example/?id=b\nhttps://c.example/?id=c");
-  EXPECT_TRUE(f->top_new_games_links[2].empty());
-  // Such an entry is refused when opened.
-  EXPECT_FALSE(h.engine.app().open_url(f->top_new_games_links[1]));
+  for (int k = 1; k <= 3; ++k) EXPECT_TRUE(f->top_new_games_links[static_cast<std::size_t>(k)].empty()) << k;
+  EXPECT_EQ(f->top_new_games_links[4], "https://d.example/?id=d");
+  EXPECT_TRUE(logs.contains("top new games links: link refused"));
+  f->top_new_games_links.assign(f->top_new_games_links.size(), {});
+  links::more_games_link1 = "https://store.example.org/developer";
+  GameObject* button = h.engine.create("top");
+  auto* top = button->add<Top_new_games>();
+  h.frames(1);
+  top->open_top_new_game();
+  ASSERT_EQ(h.engine.app().opened_urls.size(), 1u);
+  EXPECT_EQ(h.engine.app().opened_urls[0], "https://store.example.org/developer");
+}
+
+// The five icons are asked for together: one after the other, five slow
+// answers would each wait out the whole time limit before the next began.
+TEST_F(FetcherTest, TheFiveIconsAreFetchedTogether) {
+  std::mutex m;
+  std::condition_variable all_in;
+  int arrived = 0, most = 0, running = 0;
+  std::ifstream file(promo_folder() + "/rdfire/native/1.jpg", std::ios::binary);
+  const std::string picture((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(picture.empty());
+  // Each icon is answered once all five have been asked for (or after 2 s):
+  // asked one after the other, they cannot all be in at once.
+  server.server().Get(R"(/rdfire/native/(\d)\.jpg)", [&](const httplib::Request&, httplib::Response& res) {
+    std::unique_lock<std::mutex> lock(m);
+    ++arrived;
+    most = std::max(most, ++running);
+    all_in.notify_all();
+    all_in.wait_for(lock, std::chrono::seconds(2), [&] { return arrived >= 5; });
+    --running;
+    res.set_content(picture, "image/jpeg");
+  });
+  Get_Data_From_Server* f = start_fetcher();
+  ASSERT_TRUE(frames_until([&] { return Get_Data_From_Server::native_counter == 5; }, 8.0));
+  std::lock_guard<std::mutex> lock(m);
+  EXPECT_EQ(most, 5);
+  for (int i = 1; i <= 5; ++i) EXPECT_NE(f->native_images[static_cast<std::size_t>(i)], nullptr) << i;
+}
+
+// What a server sends can hold terminal escapes and line breaks: in the log
+// they are written out, so no line is forged and no terminal driven.
+TEST_F(FetcherTest, ServerTextInLogLinesIsEscaped) {
+  serve({{"/rdfire/native/native_links_rdfire.html", "javascript:\x1b]0;owned\x07\x1b[2Jforged\\x41"}});
+  start_fetcher();
+  ASSERT_TRUE(downloads_settle());
+  ASSERT_TRUE(logs.contains("native links: link refused"));
+  for (const auto& line : logs.lines)
+    EXPECT_TRUE(std::none_of(line.text.begin(), line.text.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
+        << line.text;
+  EXPECT_TRUE(logs.contains("javascript:\\x1b]0;owned\\x07\\x1b[2Jforged\\x5cx41"));
 }
 
 TEST_F(FetcherTest, WithoutNetworkTheCountryBecomesThePakistanFailureValueAndSlotsStayEmpty) {

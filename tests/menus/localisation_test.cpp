@@ -21,6 +21,7 @@
 #include "platform/text/xml_reader.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "support/harness.h"
 
 namespace rf::test {
 namespace {
@@ -91,6 +92,30 @@ TEST_F(Localisation, LookupsAndTheirFallbacks) {
     m.language_has_been_changed();
     EXPECT_EQ(m.GetText(c.key), c.expect);
   }
+}
+
+// A file repeating one key 100,000 times (and missing keys as often) is one
+// line per kind of problem, at its first place with the count, not a line
+// per entry; the first text of the key is the one kept.
+TEST_F(Localisation, RepeatedKeysAreReportedOnceWithTheirCount) {
+  launch(false, "");
+  keys::set(keys::language_selected, 2);
+  auto& m = Language_Changer_Manager::ensure(engine());
+  std::string body = "<Language ID=\"2\" LANG=\"Test\">\n<a key=\"HELLO\">hola</a>\n";
+  constexpr int kRepeats = 100000;
+  for (int i = 0; i < kRepeats; ++i) body += "<a key=\"HELLO\">otra</a>\n<b>sin clave</b>\n";
+  body += "</Language>\n";
+  const std::string file = write_file("repeats.xml", body);
+  test::LogCapture logs;
+  m.languageFiles = {"", "", file};
+  m.language_has_been_changed();
+  EXPECT_EQ(m.GetText("HELLO"), "hola");
+  std::vector<std::string> lines;
+  for (const auto& l : logs.lines)
+    if (l.text.starts_with("languages:")) lines.push_back(l.text);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find(file + ":4: an entry without a \"key\" (100000 such entries"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find(file + ":3: key \"HELLO\" appears twice (100000 such entries"), std::string::npos) << lines[1];
 }
 
 TEST_F(Localisation, TheLookupFollowsTheStoredLanguageOnlyOnceReloaded) {

@@ -3,6 +3,7 @@
 // system locale, screen settings, internet reachability and the link opener.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,8 +29,8 @@ struct Application {
   /// Requests the end of the run after the current frame.
   void quit() { quit_requested = true; }
 
-  /// Opens a link through the platform when its scheme is allowed
-  /// (https, http, market, itms-apps); anything else is logged and refused.
+  /// Opens a link through the platform when `link_scheme_allowed` lets it
+  /// through; anything else is logged and refused.
   /// Returns whether the link was handed to the platform.
   bool open_url(std::string_view url);
   /// Links handed over so far (tests and the report read them).
@@ -42,7 +43,14 @@ struct Application {
 /// LANG (the first one set); empty when none is.
 std::string system_locale();
 
-/// Whether the link opener may open this link.
+/// Longest link the game opens or fetches, characters.
+inline constexpr std::size_t kMaxLinkLength = 2048;
+
+/// Whether the link opener may open this link: https and the store schemes,
+/// plain http only to this machine, no spaces or control characters, at
+/// most kMaxLinkLength characters.
 bool link_scheme_allowed(std::string_view url);
+/// Whether `host` names this machine: localhost, ::1 or 127.0.0.0/8.
+bool is_loopback_host(std::string_view host);
 
 }  // namespace rf

@@ -37,6 +37,22 @@ void warn(std::string_view text) { write(Level::warning, text); }
 void error(std::string_view text) { write(Level::error, text); }
 void problem(std::string_view text) { write(state().dev ? Level::error : Level::info, text); }
 
+std::string printable(std::string_view text) {
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7f || c == '\\') {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 int error_count() { return state().errors; }
 void reset_counts() { state().errors = 0; }
 

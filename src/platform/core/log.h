@@ -20,6 +20,11 @@ void error(std::string_view text);
 /// A content or data problem: `error` in development builds, `info` otherwise.
 void problem(std::string_view text);
 
+/// `text` made safe for a log line: control characters (terminal escapes
+/// among them), DEL and backslashes written as \xNN, so text from outside
+/// cannot forge lines or drive the terminal.
+std::string printable(std::string_view text);
+
 /// Number of error lines written since start or the last `reset_counts`.
 int error_count();
 void reset_counts();

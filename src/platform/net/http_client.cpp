@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
+#include <deque>
+#include <future>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -48,26 +51,6 @@ std::string lower(std::string s) {
   return s;
 }
 
-bool is_loopback_host(const std::string& host) {
-  if (host == "localhost" || host == "[::1]" || host == "::1") return true;
-  // A dotted quad 127.a.b.c.
-  int parts = 0, value = -1, first = -1;
-  for (std::size_t i = 0; i <= host.size(); ++i) {
-    if (i == host.size() || host[i] == '.') {
-      if (value < 0 || value > 255) return false;
-      if (parts == 0) first = value;
-      ++parts;
-      value = -1;
-    } else if (host[i] >= '0' && host[i] <= '9') {
-      value = (value < 0 ? 0 : value * 10) + (host[i] - '0');
-      if (value > 255) return false;
-    } else {
-      return false;
-    }
-  }
-  return parts == 4 && first == 127;
-}
-
 struct UrlParts {
   std::string scheme, host;
 };
@@ -98,7 +81,8 @@ bool url_allowed(std::string_view url, std::string* why) {
     if (why) *why = w;
     return false;
   };
-  if (url.size() > 2048) return no("the address is longer than 2048 characters");
+  if (url.size() > kMaxLinkLength)
+    return no("the address is longer than " + std::to_string(kMaxLinkLength) + " characters");
   if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x21 || c == 0x7f; }))
     return no("the address holds spaces or control characters");
   UrlParts p;
@@ -134,7 +118,8 @@ std::string clip(std::string_view s) { return std::string(s.substr(0, 200)); }
 // Answers that were refused for what they held are warnings; a missing
 // network is an ordinary state and only noted.
 void log_failure(const Request& r) {
-  const std::string line = "http: " + clip(r.url()) + ": " + r.error();
+  // The address and the reason can hold what a server sent (a redirect's target).
+  const std::string line = log::printable("http: " + clip(r.url()) + ": " + r.error());
   switch (r.failure()) {
     case Failure::refused_url:
     case Failure::too_large:
@@ -206,7 +191,7 @@ class CurlClient final : public HttpClient {
   RequestPtr post_json(std::string url, std::string body) override {
     return start(std::move(url), BodyKind::text, &body);
   }
-  std::size_t in_flight() const override { return transfers_.size() + deferred_.size(); }
+  std::size_t in_flight() const override { return transfers_.size() + deferred_.size() + decodes_.size(); }
   const Limits& limits() const override { return limits_; }
 
   void poll() override {
@@ -225,6 +210,7 @@ class CurlClient final : public HttpClient {
       drop(*t);
       return true;
     });
+    finish_decodes();
     if (transfers_.empty()) return;
     int running = 0;
     curl_multi_perform(multi_, &running);
@@ -239,6 +225,7 @@ class CurlClient final : public HttpClient {
         transfers_.erase(it);
       }
     }
+    finish_decodes();
   }
 
  private:
@@ -255,8 +242,47 @@ class CurlClient final : public HttpClient {
     bool over_cap = false;
     bool cancelled = false;
     int redirects = 0;
+    std::chrono::steady_clock::time_point started;  ///< the first hop's start: the time limit covers every hop
     char errbuf[CURL_ERROR_SIZE] = {};
   };
+
+  // A received picture waiting for, or under, decoding on a worker thread: a
+  // 2048x2048 poster takes a good part of a frame to decode. One runs at a
+  // time, so at most one full-size picture is held at once.
+  struct Decode {
+    std::weak_ptr<Request> req;
+    long status = 0;
+    std::string body;
+    std::future<DecodeResult> result;
+  };
+
+  void finish_decodes() {
+    while (!decodes_.empty()) {
+      Decode& d = *decodes_.front();
+      if (!d.result.valid()) {
+        if (d.req.expired()) {  // nobody waits for it any more
+          decodes_.pop_front();
+          continue;
+        }
+        d.result = std::async(std::launch::async, [body = std::move(d.body), l = limits_] {
+          return decode_picture(
+              std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()),
+              l.max_width, l.max_height, l.fit_width, l.fit_height);
+        });
+      }
+      if (d.result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+      DecodeResult r = d.result.get();
+      if (RequestPtr req = d.req.lock()) {
+        if (r.image) {
+          req->finish_ok(d.status, {}, std::move(r.image));
+        } else {
+          req->finish_failed(r.failure, r.error, d.status);
+          log_failure(*req);
+        }
+      }
+      decodes_.pop_front();
+    }
+  }
 
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
@@ -293,6 +319,7 @@ class CurlClient final : public HttpClient {
       t->post = true;
       t->post_body = *post_body;
     }
+    t->started = std::chrono::steady_clock::now();
     if (!begin(*t)) {
       deferred_.push_back({r, Failure::network, "the transfer could not be started"});
       drop(*t);
@@ -317,6 +344,9 @@ class CurlClient final : public HttpClient {
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.cap));
     curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Roadfire/1.0");
+    // Every encoding this libcurl decodes is asked for; the body callback sees
+    // the decoded bytes, so the byte caps hold for what a reply inflates to.
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlClient::on_body);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errbuf);
@@ -370,6 +400,15 @@ class CurlClient final : public HttpClient {
       if (!url_allowed(location, &why))
         return fail(Failure::bad_redirect, "redirect to " + clip(location) + " refused: " + why, status);
       if (t.redirects >= limits_.max_redirects) return fail(Failure::http_status, "too many redirects", status);
+      // The next hop gets what is left of the request's time, not a fresh limit.
+      const long left_ms = limits_.total_timeout_ms -
+                           static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 std::chrono::steady_clock::now() - t.started)
+                                                 .count());
+      if (left_ms <= 0) {
+        note_reachability(Reachability::not_reachable);
+        return fail(Failure::timeout, "no complete answer within the time limit");
+      }
       std::string next = location;  // owned by the easy handle, which is reset below
       ++t.redirects;
       curl_multi_remove_handle(multi_, t.easy);
@@ -378,6 +417,8 @@ class CurlClient final : public HttpClient {
       t.over_cap = false;
       t.errbuf[0] = '\0';
       curl_easy_setopt(t.easy, CURLOPT_URL, t.url.c_str());
+      curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, left_ms);
+      curl_easy_setopt(t.easy, CURLOPT_CONNECTTIMEOUT_MS, std::min(left_ms, limits_.connect_timeout_ms));
       if (curl_multi_add_handle(multi_, t.easy) != CURLM_OK) return fail(Failure::network, "redirect failed");
       return true;
     }
@@ -386,11 +427,11 @@ class CurlClient final : public HttpClient {
       r->finish_ok(status, std::move(t.body), nullptr);
       return false;
     }
-    DecodeResult d = decode_picture(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(t.body.data()), t.body.size()),
-        limits_.max_width, limits_.max_height);
-    if (!d.image) return fail(d.failure, d.error, status);
-    r->finish_ok(status, {}, std::move(d.image));
+    auto d = std::make_unique<Decode>();
+    d->req = r;
+    d->status = status;
+    d->body = std::move(t.body);
+    decodes_.push_back(std::move(d));
     return false;
   }
 
@@ -398,6 +439,7 @@ class CurlClient final : public HttpClient {
   CURLM* multi_ = nullptr;
   std::vector<std::unique_ptr<Transfer>> transfers_;
   std::vector<Deferred> deferred_;
+  std::deque<std::unique_ptr<Decode>> decodes_;
 };
 
 std::unique_ptr<HttpClient>& installed() {

@@ -1,6 +1,6 @@
 // The HTTP client: GETs of text pages and pictures and small JSON posts,
-// asynchronous, advanced by `poll` on the main thread once per frame (no
-// threads of our own). Every network input is bounded: only https, and plain
+// asynchronous, advanced by `poll` on the main thread once per frame; the
+// only work off that thread is decoding a received picture, one at a time. Every network input is bounded: only https, and plain
 // http to a loopback address; redirects are followed only to such addresses;
 // connect and total time limits; byte caps enforced while receiving; pictures
 // are JPEG or PNG no larger than the pixel cap, checked from the header
@@ -31,6 +31,10 @@ struct Limits {
   int max_width = 2048;                     ///< pixels
   int max_height = 2048;                    ///< pixels
   int max_redirects = 3;
+  /// A larger picture is scaled down (proportions kept) to fit this box: the
+  /// most a poster is drawn at, the 1280x720 screen either way up.
+  int fit_width = 1280;   ///< pixels
+  int fit_height = 1280;  ///< pixels
 };
 
 /// A decoded picture: RGBA8 rows from the top.

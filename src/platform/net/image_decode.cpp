@@ -2,9 +2,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include <stb_image.h>
 
@@ -36,6 +38,7 @@ bool jpeg_tables_sane(std::span<const std::uint8_t> f) {
       continue;
     }
     if (m == 0xD9) return true;
+    if (m == 0x00) return false;  // a stuffed zero belongs to scan data; here it is no marker
     if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
       i += 2;
       continue;
@@ -75,8 +78,26 @@ bool jpeg_tables_sane(std::span<const std::uint8_t> f) {
       }
     }
     i += 2 + len;
-    if (m == 0xDA) {  // entropy-coded data runs to the next marker
-      while (i + 1 < f.size() && !(f[i] == 0xFF && f[i + 1] != 0x00 && !(f[i + 1] >= 0xD0 && f[i + 1] <= 0xD7))) ++i;
+    if (m == 0xDA) {
+      // Entropy-coded data runs to the next marker, read the way the decoder
+      // reads it: FF bytes before another byte are fill, so "FF FF 00" is one
+      // stuffed data byte and not a marker 00 whose "length" would step over
+      // the table after it; restart markers belong to the data.
+      while (i < f.size()) {
+        if (f[i] != 0xFF) {
+          ++i;
+          continue;
+        }
+        std::size_t j = i + 1;
+        while (j < f.size() && f[j] == 0xFF) ++j;
+        if (j >= f.size()) return false;
+        if (f[j] == 0x00 || (f[j] >= 0xD0 && f[j] <= 0xD7)) {
+          i = j + 1;
+          continue;
+        }
+        i = j - 1;  // at "FF marker"
+        break;
+      }
     }
   }
   return true;
@@ -196,9 +217,48 @@ DecodeResult png_checked(std::span<const std::uint8_t> f, int max_width, int max
   return {};
 }
 
+// The size of a w x h picture scaled down, proportions kept, to fit a
+// fit_w x fit_h box (never up, never below one pixel).
+void fitted_size(int w, int h, int fit_w, int fit_h, int& out_w, int& out_h) {
+  out_w = w;
+  out_h = h;
+  if (fit_w <= 0 || fit_h <= 0 || (w <= fit_w && h <= fit_h)) return;
+  const double scale = std::min(double(fit_w) / w, double(fit_h) / h);
+  out_w = std::max(1, std::min(fit_w, static_cast<int>(w * scale)));
+  out_h = std::max(1, std::min(fit_h, static_cast<int>(h * scale)));
+}
+
+// Each output pixel is the mean of the source pixels it covers: one pass
+// over the source, whatever the scale.
+void shrink_into(const stbi_uc* src, int w, int h, std::vector<std::uint8_t>& out, int nw, int nh) {
+  out.assign(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4, 0);
+  std::vector<std::uint32_t> row(static_cast<std::size_t>(nw) * 4);
+  for (int oy = 0; oy < nh; ++oy) {
+    const int y0 = static_cast<int>(std::int64_t(oy) * h / nh), y1 = static_cast<int>(std::int64_t(oy + 1) * h / nh);
+    std::fill(row.begin(), row.end(), 0u);
+    for (int y = y0; y < y1; ++y) {
+      const stbi_uc* line = src + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
+      for (int ox = 0; ox < nw; ++ox) {
+        const int x0 = static_cast<int>(std::int64_t(ox) * w / nw), x1 = static_cast<int>(std::int64_t(ox + 1) * w / nw);
+        std::uint32_t* acc = &row[static_cast<std::size_t>(ox) * 4];
+        for (int x = x0; x < x1; ++x)
+          for (int c = 0; c < 4; ++c) acc[c] += line[static_cast<std::size_t>(x) * 4 + c];
+      }
+    }
+    for (int ox = 0; ox < nw; ++ox) {
+      const int x0 = static_cast<int>(std::int64_t(ox) * w / nw), x1 = static_cast<int>(std::int64_t(ox + 1) * w / nw);
+      const std::uint32_t n = static_cast<std::uint32_t>((x1 - x0) * (y1 - y0));
+      for (int c = 0; c < 4; ++c)
+        out[(static_cast<std::size_t>(oy) * nw + ox) * 4 + c] =
+            static_cast<std::uint8_t>((row[static_cast<std::size_t>(ox) * 4 + c] + n / 2) / n);
+    }
+  }
+}
+
 }  // namespace
 
-DecodeResult decode_picture(std::span<const std::uint8_t> file, int max_width, int max_height) {
+DecodeResult decode_picture(std::span<const std::uint8_t> file, int max_width, int max_height, int fit_width,
+                            int fit_height) {
   // stb_image reads many formats; only the two the servers use are let through.
   if (!is_png(file) && !is_jpeg(file)) return failed(Failure::not_an_image, "the body is not a JPEG or PNG picture");
   if (file.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
@@ -225,9 +285,11 @@ DecodeResult decode_picture(std::span<const std::uint8_t> file, int max_width, i
     return failed(Failure::not_an_image, "the picture's size changed while decoding");
   }
   auto img = std::make_shared<Image>();
-  img->width = dw;
-  img->height = dh;
-  img->rgba.assign(pixels, pixels + static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) * 4);
+  fitted_size(dw, dh, fit_width, fit_height, img->width, img->height);
+  if (img->width == dw && img->height == dh)
+    img->rgba.assign(pixels, pixels + static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) * 4);
+  else
+    shrink_into(pixels, dw, dh, img->rgba, img->width, img->height);
   stbi_image_free(pixels);
   return {img, Failure::none, {}};
 }

@@ -19,7 +19,10 @@ struct DecodeResult {
 };
 
 /// Decodes a JPEG or PNG file held in memory into RGBA8, refusing anything
-/// wider than `max_width` or taller than `max_height` pixels.
-DecodeResult decode_picture(std::span<const std::uint8_t> file, int max_width, int max_height);
+/// wider than `max_width` or taller than `max_height` pixels. With a fit box
+/// (`fit_width` and `fit_height` above 0), a larger picture comes back scaled
+/// down, its proportions kept, to the largest size inside the box.
+DecodeResult decode_picture(std::span<const std::uint8_t> file, int max_width, int max_height, int fit_width = 0,
+                            int fit_height = 0);
 
 }  // namespace rf::net

@@ -155,15 +155,16 @@ void XmlDocument::locate(std::ptrdiff_t offset, int& line, int& column) const {
   column = 0;
   if (!offsets_are_bytes_ || offset < 0) return;
   const std::size_t end = std::min(static_cast<std::size_t>(offset), buffer_.size());
-  line = 1;
-  std::size_t line_start = 0;
-  for (std::size_t i = 0; i < end; ++i) {
-    if (buffer_[i] == '\n') {
-      ++line;
-      line_start = i + 1;
-    }
+  // The line starts are found once per document: a report per element would
+  // otherwise read the document from its start each time.
+  if (line_starts_.empty()) {
+    line_starts_.push_back(0);
+    for (std::size_t i = 0; i < buffer_.size(); ++i)
+      if (buffer_[i] == '\n') line_starts_.push_back(i + 1);
   }
-  column = static_cast<int>(end - line_start) + 1;
+  const auto after = std::upper_bound(line_starts_.begin(), line_starts_.end(), end);
+  line = static_cast<int>(after - line_starts_.begin());
+  column = static_cast<int>(end - *(after - 1)) + 1;
 }
 
 XmlElement XmlDocument::root() const {

@@ -91,6 +91,7 @@ class XmlDocument {
 
   std::unique_ptr<pugi::xml_document> doc_;
   std::string buffer_;  // original bytes, kept to turn offsets into lines
+  mutable std::vector<std::size_t> line_starts_;  // byte offset of each line, filled on first use
   std::string source_;
   XmlError error_;
   bool ok_ = false;

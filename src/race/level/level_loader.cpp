@@ -8,6 +8,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iomanip>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -55,17 +56,39 @@ const json& array(const json& v, const std::string& path) {
   if (!v.is_array()) fail(path, "expected a list");
   return v;
 }
+// A list of things placed on the track; each kind has a cap well above what
+// a level needs, so a file cannot make the build place thousands of them.
+const json& list_of(const json& v, const std::string& path, std::size_t cap) {
+  array(v, path);
+  if (v.size() > cap) fail(path, std::to_string(v.size()) + " entries, more than " + std::to_string(cap));
+  return v;
+}
+// Level numbers are kept as floats: a value past the float range would
+// become infinity on the way in.
 float number(const json& v, const std::string& path) {
   if (!v.is_number()) fail(path, "expected a number");
   const double d = v.get<double>();
-  if (!std::isfinite(d)) fail(path, "expected a finite number");
+  if (!std::isfinite(d) || std::abs(d) > double(std::numeric_limits<float>::max()))
+    fail(path, "expected a finite number");
   return static_cast<float>(d);
 }
+// The JSON reader keeps whole numbers as 64-bit values; taken straight as an
+// int, 4294967297 would wrap to 1 and pass a range check.
 int whole(const json& v, const std::string& path) {
-  if (v.is_number_integer()) return v.get<int>();
+  constexpr double kLimit = 1e9;
+  if (v.is_number_unsigned()) {
+    const std::uint64_t u = v.get<std::uint64_t>();
+    if (u < std::uint64_t(kLimit)) return static_cast<int>(u);
+    fail(path, std::to_string(u) + " is too large");
+  }
+  if (v.is_number_integer()) {
+    const std::int64_t i = v.get<std::int64_t>();
+    if (i > -std::int64_t(kLimit) && i < std::int64_t(kLimit)) return static_cast<int>(i);
+    fail(path, std::to_string(i) + " is too large");
+  }
   if (v.is_number_float()) {
     const double d = v.get<double>();
-    if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 1e9) return static_cast<int>(d);
+    if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < kLimit) return static_cast<int>(d);
   }
   fail(path, "expected a whole number");
 }
@@ -101,6 +124,8 @@ float positive(float v, const std::string& path) {
   return v;
 }
 
+constexpr float kTrackExtent = 20000.0f, kTrackLength = 60000.0f;  // metres
+
 class Checker {
  public:
   Checker(LevelTemplate& lt) : lt_(lt) {}
@@ -127,7 +152,7 @@ class Checker {
     lt_.opponent_start = spot(required(root, "opponent_start", ""), "opponent_start", true);
     finish(required(root, "finish", ""));
     if (const json* v = find(root, "checkpoints")) {
-      const json& list = array(*v, "checkpoints");
+      const json& list = list_of(*v, "checkpoints", kMaxPlaced);
       for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string p = index("checkpoints", i);
         const float s = number(list[i], p);
@@ -140,7 +165,7 @@ class Checker {
     lt_.fail_below = positive(opt_number(root, "fail_below", "", lt_.fail_below), "fail_below");
     if (const json* v = find(root, "time_zones")) time_zones(*v);
     if (const json* v = find(root, "xp")) {
-      const json& list = array(*v, "xp");
+      const json& list = list_of(*v, "xp", kMaxPlaced);
       for (std::size_t i = 0; i < list.size(); ++i) lt_.xp.push_back(spot(list[i], index("xp", i), false));
     }
     if (const json* v = find(root, "extra_opponents")) extra_opponents(*v);
@@ -162,9 +187,8 @@ class Checker {
     if (const json* c = find(v, "barriers")) t.barriers = boolean(*c, "track.barriers");
     t.sample_step = opt_number(v, "sample_step", "track", t.sample_step);
     if (t.sample_step < 0.5f || t.sample_step > 10.0f) fail("track.sample_step", metres(t.sample_step) + " m is outside 0.5..10 m");
-    constexpr float kTrackExtent = 20000.0f, kTrackLength = 60000.0f;  // metres
     float polyline = 0.0f;
-    const json& pts = array(required(v, "points", "track"), "track.points");
+    const json& pts = list_of(required(v, "points", "track"), "track.points", kMaxTrackPoints);
     if (pts.size() < 2) fail("track.points", "a track needs at least two points");
     if (t.closed && pts.size() < 3) fail("track.points", "a closed track needs at least three points");
     for (std::size_t i = 0; i < pts.size(); ++i) {
@@ -243,7 +267,7 @@ class Checker {
   }
 
   void gaps(const json& v) {
-    const json& list = array(v, "gaps");
+    const json& list = list_of(v, "gaps", kMaxPlaced);
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string p = index("gaps", i);
       object(list[i], p);
@@ -270,7 +294,7 @@ class Checker {
   }
 
   void ramps(const json& v) {
-    const json& list = array(v, "ramps");
+    const json& list = list_of(v, "ramps", kMaxPlaced);
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string p = index("ramps", i);
       object(list[i], p);
@@ -296,7 +320,7 @@ class Checker {
   }
 
   void time_zones(const json& v) {
-    const json& list = array(v, "time_zones");
+    const json& list = list_of(v, "time_zones", kMaxPlaced);
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string p = index("time_zones", i);
       object(list[i], p);
@@ -317,7 +341,7 @@ class Checker {
   }
 
   void extra_opponents(const json& v) {
-    const json& list = array(v, "extra_opponents");
+    const json& list = list_of(v, "extra_opponents", kMaxCars);
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string p = index("extra_opponents", i);
       object(list[i], p);
@@ -334,17 +358,20 @@ class Checker {
   }
 
   void route(const json& v) {
-    const json& list = array(v, "route");
+    const json& list = list_of(v, "route", kMaxRoutePoints);
     if (list.size() < 2) fail("route", "a route needs at least two points");
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string p = index("route", i);
       if (!list[i].is_array() || list[i].size() != 2) fail(p, "expected [x, z]");
-      lt_.route.emplace_back(number(list[i][0], p), number(list[i][1], p));
+      const float x = number(list[i][0], p), z = number(list[i][1], p);
+      if (std::abs(x) > kTrackExtent || std::abs(z) > kTrackExtent)
+        fail(p, "lies more than " + metres(kTrackExtent) + " m from the origin");
+      lt_.route.emplace_back(x, z);
     }
   }
 
   void handovers(const json& v) {
-    const json& list = array(v, "handovers");
+    const json& list = list_of(v, "handovers", kMaxCars);
     const std::size_t route_size = level_route(lt_, path_).size();
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string p = index("handovers", i);
@@ -372,7 +399,7 @@ class Checker {
   }
 
   void arrows(const json& v) {
-    const json& list = array(v, "arrows");
+    const json& list = list_of(v, "arrows", kMaxPlaced);
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string p = index("arrows", i);
       object(list[i], p);
@@ -387,7 +414,7 @@ class Checker {
   }
 
   void turrets(const json& v) {
-    const json& list = array(v, "turrets");
+    const json& list = list_of(v, "turrets", kMaxPlaced);
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string p = index("turrets", i);
       object(list[i], p);
@@ -466,21 +493,46 @@ LoadResult parse_level(std::string_view json_text, const std::string& file_name)
   return out;
 }
 
-LoadResult load_level_file(const std::filesystem::path& path) {
+namespace {
+
+LoadResult read_level_file(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     LoadResult out;
     out.file = name;
     out.reason = "cannot be read";
-    log::problem("level template " + out.message());
     return out;
   }
   std::ostringstream text;
   text << in.rdbuf();
-  LoadResult out = parse_level(text.str(), name);
-  if (!out.ok()) log::problem("level template rejected: " + out.message());
+  return parse_level(text.str(), name);
+}
+
+}  // namespace
+
+// A level file that does not load is a level missing from the game, in a
+// release build too: an error, which the run's report counts.
+LoadResult load_level_file(const std::filesystem::path& path) {
+  LoadResult out = read_level_file(path);
+  if (!out.ok()) log::error("level template rejected: " + out.message());
   return out;
+}
+
+LoadResult load_level_number(const std::filesystem::path& dir, int number) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+    if (entry.is_regular_file(ec) && level_number_from_name(entry.path().filename().string()) == number)
+      files.push_back(entry.path());
+  if (files.empty()) {
+    LoadResult out;
+    out.file = "level_" + std::string(number < 10 ? "0" : "") + std::to_string(number) + ".json";
+    out.reason = "there is no such level file in " + dir.string();
+    return out;
+  }
+  std::sort(files.begin(), files.end());  // the one load_all would keep
+  return read_level_file(files.front());
 }
 
 std::map<int, LevelTemplate> load_all(const std::filesystem::path& dir) {

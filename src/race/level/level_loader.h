@@ -13,6 +13,14 @@
 
 namespace rf::level {
 
+/// Most entries a level file may give in a list: far above what a level
+/// needs, low enough that no file can make a build place thousands of things.
+inline constexpr std::size_t kMaxTrackPoints = 1000;  ///< track.points (and so track.bank)
+inline constexpr std::size_t kMaxRoutePoints = 1000;  ///< route
+inline constexpr std::size_t kMaxCars = 16;           ///< extra_opponents, handovers
+/// checkpoints, ramps, gaps, time_zones, xp, arrows, turrets
+inline constexpr std::size_t kMaxPlaced = 100;
+
 struct LoadResult {
   std::optional<LevelTemplate> level;  ///< set when the file is good
   std::string file;
@@ -27,8 +35,11 @@ struct LoadResult {
 /// Checks a template given as JSON text. `file_name` names it in errors and
 /// gives the level number when it reads level_NN.json (else 0).
 LoadResult parse_level(std::string_view json_text, const std::string& file_name);
-/// Reads and checks one file; a rejected or missing file is logged as a problem.
+/// Reads and checks one file; a rejected or missing file is logged as an error.
 LoadResult load_level_file(const std::filesystem::path& path);
+/// Reads and checks the file of level `number` in `dir` (the one `load_all`
+/// keeps for it), logging nothing; no such file is a failure that says so.
+LoadResult load_level_number(const std::filesystem::path& dir, int number);
 /// Level number in a file name "level_NN.json", or 0 for any other name.
 int level_number_from_name(std::string_view file_name);
 /// Every good template in `dir` by level number; each rejected file is logged,

@@ -6,8 +6,11 @@
 
 #include <stb_image_write.h>
 
+#include <zlib.h>
+
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "net_support/local_http_server.h"
 #include "platform/net/http_client.h"
@@ -146,6 +149,40 @@ TEST(UrlPolicy, OnlyHttpsAndLoopbackHttpAreFetched) {
   EXPECT_FALSE(url_allowed("https://x.example/" + std::string(3000, 'a')));
 }
 
+// The link opener and the stored promotion links: plain http can be read and
+// changed on the way, so it opens only this machine's server; the same
+// length cap as fetching holds.
+TEST(UrlPolicy, LinksOpenedFollowTheFetchingRules) {
+  struct Case {
+    std::string url;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"https://store.example.org/app?id=x", true},
+      {"market://details?id=com.roadfire.pixelkart", true},
+      {"itms-apps://itunes.apple.com/app/id1", true},
+      {"http://127.0.0.1:8480/inst/1.html", true},
+      {"http://localhost/x", true},
+      {"http://[::1]:80/x", true},
+      {"HTTP://LOCALHOST:9/x", true},
+      {"http://promo.example.org/x", false},
+      {"http://10.0.0.1/x", false},
+      {"http://127.0.0.1.attacker.example/x", false},
+      {"http://127.0.0.1@attacker.example/x", false},
+      {"http://attacker.example\\@127.0.0.1/x", false},
+      {"http://attacker.example:80/127.0.0.1", false},
+      {"http:127.0.0.1", false},
+      {"https://store.example.org/" + std::string(2048, 'a'), false},
+      {"https://store.example.org/" + std::string(2048 - 26, 'a'), true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(link_scheme_allowed(c.url), c.allowed) << c.url.substr(0, 60);
+    Application app;
+    EXPECT_EQ(app.open_url(c.url), c.allowed) << c.url.substr(0, 60);
+    EXPECT_EQ(app.opened_urls.size(), c.allowed ? 1u : 0u) << c.url.substr(0, 60);
+  }
+}
+
 TEST_F(HttpClientTest, TextPageArrivesAndMarksTheNetworkReachable) {
   server.server().Get("/hello.txt", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("a,b\nc", "text/plain");
@@ -179,6 +216,40 @@ TEST_F(HttpClientTest, ClosedPortIsANetworkErrorAndMarksTheNetworkUnreachable) {
   EXPECT_TRUE(r->is_network_error());
   EXPECT_EQ(r->failure(), Failure::network);
   EXPECT_EQ(app.internet, Reachability::not_reachable);
+}
+
+// A poster is drawn at most over the 1280x720 screen (either way up): a
+// larger picture is kept at that size, its proportions and colours kept,
+// instead of holding 16 MB of pixels no frame shows.
+TEST_F(HttpClientTest, LargePicturesAreKeptAtTheSizeTheyAreDrawnAt) {
+  const auto wide = png_bytes(2048, 1152, 200, 30, 10), tall = png_bytes(720, 2048, 5, 6, 7);
+  server.server().Get("/wide.png", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(as_string(wide), "image/png");
+  });
+  server.server().Get("/tall.png", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(as_string(tall), "image/png");
+  });
+  struct Case {
+    const char* path;
+    int width, height;
+    std::uint8_t r, g, b;
+  } cases[] = {{"/wide.png", 1280, 720, 200, 30, 10}, {"/tall.png", 450, 1280, 5, 6, 7}};
+  for (const Case& c : cases) {
+    auto r = wait(http->get_image(server.url(c.path)));
+    ASSERT_TRUE(r->ok()) << c.path << ": " << r->error();
+    EXPECT_EQ(r->image()->width, c.width) << c.path;
+    EXPECT_EQ(r->image()->height, c.height) << c.path;
+    ASSERT_EQ(r->image()->rgba.size(), std::size_t(c.width) * std::size_t(c.height) * 4) << c.path;
+    const std::size_t last = r->image()->rgba.size() - 4;
+    for (std::size_t at : {std::size_t(0), last / 2, last}) {
+      at -= at % 4;
+      EXPECT_EQ(r->image()->rgba[at], c.r) << c.path << " at " << at;
+      EXPECT_EQ(r->image()->rgba[at + 1], c.g) << c.path << " at " << at;
+      EXPECT_EQ(r->image()->rgba[at + 2], c.b) << c.path << " at " << at;
+      EXPECT_EQ(r->image()->rgba[at + 3], 255) << c.path << " at " << at;
+    }
+  }
+  EXPECT_EQ(http->in_flight(), 0u);
 }
 
 TEST_F(HttpClientTest, PicturesAreDecodedToRgba) {
@@ -310,6 +381,61 @@ TEST_F(HttpClientTest, SlowAnswerEndsAtTheTimeLimit) {
   auto r = wait(http->get_text(server.url("/slow")));
   EXPECT_EQ(r->failure(), Failure::timeout);
   EXPECT_TRUE(r->text().empty());
+}
+
+// Three hops each well inside the limit: together they are not.
+TEST_F(HttpClientTest, TheTimeLimitCoversEveryRedirectHop) {
+  Limits l;
+  l.total_timeout_ms = 1000;
+  http = make_curl_client(l);
+  http->set_application(&app);
+  for (const auto& [from, to] : {std::pair{"/hop1", "/hop2"}, std::pair{"/hop2", "/hop3"}, std::pair{"/hop3", "/end"}})
+    server.server().Get(from, [to = std::string(to)](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(450));
+      res.set_redirect(to);
+    });
+  server.server().Get("/end", [](const httplib::Request&, httplib::Response& res) { res.set_content("late", "text/plain"); });
+  auto r = wait(http->get_text(server.url("/hop1")));
+  EXPECT_EQ(r->failure(), Failure::timeout) << r->error();
+  EXPECT_TRUE(r->text().empty());
+}
+
+// Compressed replies are asked for and decoded; the byte cap holds for what
+// the body inflates to, not for what came over the wire.
+TEST_F(HttpClientTest, CompressedRepliesAreDecodedUnderTheSameCaps) {
+  auto gzip = [](const std::string& text) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, text.size()) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+  };
+  const std::string links = "https://a.example/?id=a,https://b.example/?id=b";
+  const std::string small = gzip(links), bomb = gzip(std::string(4 * 1024 * 1024, ','));
+  ASSERT_LT(bomb.size(), http->limits().text_cap) << "the bomb itself must fit the cap";
+  std::string asked;
+  server.server().Get("/links.html", [&](const httplib::Request& req, httplib::Response& res) {
+    asked = req.get_header_value("Accept-Encoding");
+    res.set_header("Content-Encoding", "gzip");
+    res.set_content(small, "application/octet-stream");  // a type the server would not compress again
+  });
+  server.server().Get("/bomb.html", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Content-Encoding", "gzip");
+    res.set_content(bomb, "application/octet-stream");
+  });
+  auto r = wait(http->get_text(server.url("/links.html")));
+  ASSERT_TRUE(r->ok()) << r->error();
+  EXPECT_EQ(r->text(), links);
+  EXPECT_NE(asked.find("gzip"), std::string::npos) << asked;
+  auto b = wait(http->get_text(server.url("/bomb.html")));
+  EXPECT_EQ(b->failure(), Failure::too_large) << b->error();
+  EXPECT_TRUE(b->text().empty());
 }
 
 TEST_F(HttpClientTest, DroppingTheLastHandleCancelsTheTransfer) {

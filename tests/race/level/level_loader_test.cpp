@@ -125,6 +125,16 @@ TEST(LevelLoader, RejectsBadFilesNamingTheFieldAndReason) {
       {"arrow side", [](json& j) { j["arrows"] = json::array({json{{"at", 100}, {"side", 0}}}); }, "arrows[0].side",
        "-1 (left) or 1 (right)"},
       {"list expected", [](json& j) { j["checkpoints"] = 5; }, "checkpoints", "expected a list"},
+      // A whole number past 32 bits wrapped to a small one and passed its range check.
+      {"environment past 32 bits", [](json& j) { j["env"] = 4294967297ull; }, "env", "too large"},
+      {"negative template past 32 bits", [](json& j) { j["extra_opponents"][0]["template"] = -4294967295ll; },
+       "extra_opponents[0].template", "too large"},
+      // Finite as a double, infinite as the float the level keeps.
+      {"number past the float range", [](json& j) { j["route"] = json::array({json::array({0, 0}), json::array({1e300, 0})}); },
+       "route[1]", "finite"},
+      {"route point thousands of kilometres out",
+       [](json& j) { j["route"] = json::array({json::array({0, 0}), json::array({0, -6802020})}); }, "route[1]",
+       "more than 20000 m from the origin"},
   };
   for (const BadCase& c : cases) {
     json j = base_level();
@@ -135,6 +145,55 @@ TEST(LevelLoader, RejectsBadFilesNamingTheFieldAndReason) {
     EXPECT_NE(r.reason.find(c.reason), std::string::npos) << c.what << ": " << r.message();
     EXPECT_EQ(r.file, "level_05.json");
   }
+}
+
+// Every list has a cap: a file cannot make the build place thousands of
+// turrets (each a scene object with a gun) or cars. The cap itself is allowed.
+TEST(LevelLoader, EveryListIsCapped) {
+  struct ListCase {
+    const char* field;
+    std::size_t cap;
+    std::function<json(std::size_t)> entry;  // the i-th entry of a valid list
+  };
+  auto along = [](std::size_t i) { return 100.0 + 0.5 * static_cast<double>(i % 150); };
+  const std::vector<ListCase> cases = {
+      {"turrets", kMaxPlaced, [&](std::size_t i) { return json{{"at", along(i)}, {"side", 1}}; }},
+      {"arrows", kMaxPlaced, [&](std::size_t i) { return json{{"at", along(i)}, {"side", -1}}; }},
+      {"xp", kMaxPlaced, [&](std::size_t i) { return json{{"at", along(i)}}; }},
+      {"checkpoints", kMaxPlaced, [&](std::size_t i) { return json(along(i)); }},
+      {"time_zones", kMaxPlaced, [&](std::size_t i) { return json{{"at", along(i)}, {"kind", "time1"}}; }},
+      {"ramps", kMaxPlaced, [&](std::size_t i) { return json{{"at", 400.0 + 5.0 * double(i % 80)}, {"length", 4}, {"height", 1}}; }},
+      {"gaps", kMaxPlaced, [&](std::size_t i) { return json{{"at", 200.0 + 7.0 * double(i)}, {"length", 1}, {"kind", "drop"}}; }},
+      {"extra_opponents", kMaxCars, [&](std::size_t i) { return json{{"at", 500.0 + 10.0 * double(i)}, {"template", 1}}; }},
+      {"handovers", kMaxCars, [&](std::size_t i) { return json{{"at", along(i)}, {"car", 0}}; }},
+      {"route", kMaxRoutePoints, [&](std::size_t i) { return json::array({0, -0.5 * double(i)}); }},
+  };
+  for (const ListCase& c : cases) {
+    for (const std::size_t n : {c.cap, c.cap + 1}) {
+      SCOPED_TRACE(testing::Message() << c.field << " with " << n << " entries");
+      json j = base_level();
+      for (const char* other : {"checkpoints", "ramps", "gaps", "xp", "extra_opponents", "handovers"}) j.erase(other);
+      if (std::string_view(c.field) == "handovers") j["extra_opponents"] = json::array({json{{"at", 500}, {"template", 1}}});
+      json list = json::array();
+      for (std::size_t i = 0; i < n; ++i) list.push_back(c.entry(i));
+      j[c.field] = list;
+      const LoadResult r = parse(j);
+      if (n == c.cap) {
+        EXPECT_TRUE(r.ok()) << r.message();
+      } else {
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.field, c.field) << r.message();
+        EXPECT_NE(r.reason.find("more than " + std::to_string(c.cap)), std::string::npos) << r.message();
+      }
+    }
+  }
+  json j = base_level();
+  json pts = json::array();
+  for (std::size_t i = 0; i <= kMaxTrackPoints; ++i) pts.push_back(json::array({0, -1.0 * double(i), 0}));
+  j["track"]["points"] = pts;
+  const LoadResult r = parse(j);
+  EXPECT_EQ(r.field, "track.points") << r.message();
+  EXPECT_NE(r.reason.find("more than " + std::to_string(kMaxTrackPoints)), std::string::npos) << r.message();
 }
 
 TEST(LevelLoader, ClosedTracksWrapAndRejectTheirLengthItself) {
@@ -230,6 +289,31 @@ TEST_F(LevelFolder, AMissingFolderOrFileLogsAndGivesNothing) {
   const LoadResult r = load_level_file(dir / "level_09.json");
   EXPECT_FALSE(r.ok());
   EXPECT_TRUE(logs.contains("level_09.json"));
+}
+
+// A level missing from the game is an error in a release build too, so the
+// run's report counts it.
+TEST_F(LevelFolder, ARejectedFileIsAnErrorInEveryBuild) {
+  log::set_development(false);
+  log::reset_counts();
+  write("level_01.json", base_level().dump());
+  write("level_02.json", "not json");
+  EXPECT_EQ(load_all(dir).size(), 1u);
+  EXPECT_EQ(log::error_count(), 1);
+}
+
+TEST_F(LevelFolder, ALevelByNumberIsItsOwnFileOrAFailureSayingWhy) {
+  write("level_01.json", base_level().dump());
+  json bad = base_level();
+  bad["env"] = 9;
+  write("level_2.json", bad.dump());
+  EXPECT_TRUE(load_level_number(dir, 1).ok());
+  const LoadResult broken = load_level_number(dir, 2);
+  EXPECT_FALSE(broken.ok());
+  EXPECT_EQ(broken.message(), "level_2.json: env: 9 is outside 1..4");
+  const LoadResult missing = load_level_number(dir, 3);
+  EXPECT_FALSE(missing.ok());
+  EXPECT_NE(missing.message().find("no such level file"), std::string::npos) << missing.message();
 }
 
 // The shipped levels -------------------------------------------------------
