@@ -7,6 +7,8 @@
 #include <string>
 
 #include "audio/play_btn_Sound.h"
+#include "effects/SmoothCameraOrbit.h"
+#include "effects/lerpDOF.h"
 #include "menus/GiveLevelNo.h"
 #include "menus/LevelSelectionScroll.h"
 #include "menus/Language_Changer_Manager.h"
@@ -21,6 +23,7 @@
 #include "persistence/prefs_keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/car_meshes.h"
+#include "platform/render/depth_of_field.h"
 #include "platform/render/material.h"
 #include "platform/render/render_system.h"
 #include "platform/render/shapes.h"
@@ -174,8 +177,10 @@ GameObject* scroll_levels(Engine& e, GameObject* canvas, GameObject* loading, Ga
   drag->drag_started.add([scroll_h](const ui::PointerEventData&) {
     if (LevelSelectionScroll* s = scroll_h.get()) s->StartDrag();
   });
-  // The marker the newest unlocked level is brought to: the middle of the strip.
-  GameObject* marker = &ui::make_node(e, list, "Com1", Layout::anchored({0.5f, 0.5f}, {0, 0}, {10, 10}))->object();
+  // The marker the newest unlocked level is brought to: centred over the first
+  // button, so the newest level always lies on its far side and the list
+  // slides left.
+  GameObject* marker = &ui::make_node(e, list, "Com1", Layout::anchored({0, 0.5f}, {20.0f + 75.0f - 5.0f, 0}, {10, 10}))->object();
   scroll->Com1 = marker;
   lock->unlocked_levels.resize(31);
   lock->locked_levels.resize(31);
@@ -218,6 +223,27 @@ void build_carousel(Engine& e) {
   cam->set_rotation(glm::quatLookAt(glm::normalize(glm::vec3(0.0f, 0.8f, 0.0f) - cam->position()), glm::vec3(0, 1, 0)));
   cam->add<Camera>()->fov = 42.0f;
   cam->add<AudioListener>();
+  // A drag circles the car stopped in the middle, the wheel brings it closer;
+  // left alone the camera stays where the cars face it.
+  GameObject* focus = e.create("CamFocus");
+  focus->set_position(glm::vec3(0.0f, 0.8f, 0.0f));
+  auto* orbit = cam->add<SmoothCameraOrbit>();
+  orbit->target = focus;
+  orbit->distance = glm::distance(cam->position(), focus->position());
+  orbit->minDistance = 6.0f;
+  orbit->maxDistance = 16.0f;
+  orbit->yMinLimit = 2;
+  orbit->yMaxLimit = 40;
+  orbit->autoRotate = 0.0f;
+  // The focus swings slowly between the car and the road just in front of
+  // it, so the pines behind stay soft.
+  auto* dof = cam->add<DepthOfField>();
+  dof->focal_length = 10.6f;
+  dof->aperture = 0.55f;
+  auto* swing = cam->add<lerpDOF>();
+  swing->startFL = dof->focal_length;
+  swing->lerpTo = 8.5f;
+  swing->damping = 0.6f;
   add_button_sounds(*cam);
   menu::menu_music(e);
 

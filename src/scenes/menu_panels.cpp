@@ -12,6 +12,8 @@
 #include "ads/custom_banner.h"
 #include "ads/promo_builders.h"
 #include "ads/store_open_analytics.h"
+#include "effects/AutoDOF.h"
+#include "effects/MyCamera.h"
 #include "menus/Buttons.h"
 #include "menus/GiveLevelNo.h"
 #include "menus/bar_fill.h"
@@ -49,6 +51,7 @@
 #include "platform/app/services.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/car_meshes.h"
+#include "platform/render/depth_of_field.h"
 #include "platform/render/render_system.h"
 #include "platform/render/shapes.h"
 #include "platform/ui/animator.h"
@@ -267,6 +270,10 @@ class refresh_on_close : public Component {
 GameObject* showroom_model(Engine& e, GameObject* parent, int car) {
   GameObject* m = e.create("ShowroomCar" + std::to_string(car), parent);
   m->add<drop_in>();
+  // What the showroom camera's focus finds.
+  auto* box = m->add<BoxCollider>();
+  box->size = {2.0f, 1.3f, 4.2f};
+  box->center = {0.0f, 0.65f, 0.0f};
   RenderSystem* rs = RenderSystem::current();
   if (!rs) return m;
   const render::MaterialHandle plain = rs->shared_material("vertex-colour", [] { return render::MaterialDesc{}; });
@@ -321,6 +328,7 @@ Showroom build_showroom(Engine& e, GameObject* window) {
   GameObject* back = e.create("Wall", s.root);
   back->set_local_position(glm::vec3(0.0f, 0.0f, -9.0f));
   mesh(back, "showroom-wall", [] { return render::shapes::box({44.0f, 16.0f, 0.4f}); }, wall);
+  back->add<BoxCollider>()->size = {44.0f, 16.0f, 0.4f};
 
   GameObject* models = e.create("Models", s.root);
   models->set_tag("selection_cars");
@@ -348,6 +356,23 @@ Showroom build_showroom(Engine& e, GameObject* window) {
   cam->clear_colour = render::rgb255(24, 36, 58);
   cam_obj->add<showroom_view>()->window = window;
   cam->layer_mask = 1u << kShowroomLayer;
+  // A drag over the window circles the car, the wheel zooms; the stand
+  // already turns, so the camera does not wander by itself.
+  GameObject* focus = e.create("CamFocus", s.root);
+  focus->set_local_position(glm::vec3(0.0f, 0.15f, 0.0f));  // 0.75 under the car's middle, the orbit's offset
+  auto* orbit = cam_obj->add<MyCamera>();
+  orbit->Rotation.targetObject = focus;
+  orbit->Rotation.averageDistance = 7.6f;
+  orbit->Rotation.DistanceMinMax = {5.5f, 11.0f};
+  orbit->Rotation.YLimit = {2.0f, 35.0f};
+  orbit->Rotation.idleRotation = false;
+  orbit->RaysCaster.Tag = "selection_cars";
+  orbit->RaysCaster.layer = 0;
+  // The focus follows the car under the camera; the wall behind goes soft.
+  auto* dof = cam_obj->add<DepthOfField>();
+  dof->focal_length = 7.4f;
+  dof->aperture = 0.7f;
+  cam_obj->add<AutoDOF>()->delay = 2.0f;
   s.backdrop = s.root->add<showroom_backdrop>();
   s.backdrop->wall_material = wall;
   s.backdrop->camera = cam;
