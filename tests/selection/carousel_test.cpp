@@ -116,5 +116,15 @@ TEST_F(Carousel, RaceStartsTheNewestLevelAndTheLevelListScrollsToIt) {
   EXPECT_TRUE(run_until_scene("2", 3.0));
 }
 
+
+TEST_F(Carousel, TheMainPanelsParadeButtonOpensIt) {
+  open_menu();
+  ASSERT_TRUE(click("Parade"));
+  EXPECT_TRUE(visible("LoadingPanel"));
+  ASSERT_TRUE(run_until_scene("1", 3.0));
+  frames(2);
+  EXPECT_NE(engine().find_object_of_type<character_selection>(), nullptr);
+}
+
 }  // namespace
 }  // namespace rf::test
