@@ -117,6 +117,28 @@ TEST_F(Carousel, RaceStartsTheNewestLevelAndTheLevelListScrollsToIt) {
 }
 
 
+TEST_F(Carousel, TheLevelListOpensFromTheSixthLevelAndTheBackRoadCarGoesRound) {
+  for (int unlocked : {1, 5, 6}) {
+    SCOPED_TRACE(unlocked);
+    open([&] { keys::set(keys::levels_unlocked, unlocked); });
+    EXPECT_EQ(visible("Levels"), unlocked > 5);
+  }
+  // The car behind the parade, parked on its last point, drives its four points in turn.
+  GameObject* car = shown_object("BackRoadCar");
+  ASSERT_NE(car, nullptr);
+  std::vector<std::string> reached;
+  for (int i = 0; i < 60 * 30 && reached.size() < 5; ++i) {
+    frames(1);
+    for (int p = 1; p <= 4; ++p) {
+      const std::string name = "BackRoadPoint" + std::to_string(p);
+      if (glm::distance(car->position(), shown_object(name)->position()) < 1.0f && (reached.empty() || reached.back() != name))
+        reached.push_back(name);
+    }
+  }
+  EXPECT_EQ(reached, (std::vector<std::string>{"BackRoadPoint4", "BackRoadPoint1", "BackRoadPoint2", "BackRoadPoint3",
+                                               "BackRoadPoint4"}));
+}
+
 TEST_F(Carousel, TheMainPanelsParadeButtonOpensIt) {
   open_menu();
   ASSERT_TRUE(click("Parade"));
