@@ -14,6 +14,7 @@
 #include "effects/lerpDOF.h"
 #include "menus/GiveLevelNo.h"
 #include "menus/LevelSelectionScroll.h"
+#include "menus/levelSelection_Scroll.h"
 #include "menus/Language_Changer_Manager.h"
 #include "menus/characer_selection_env.h"
 #include "menus/character_selection.h"
@@ -259,6 +260,9 @@ GameObject* scroll_levels(Engine& e, GameObject* canvas, GameObject* loading, Ga
   list->add<GiveLevelNo>()->LockUnLock = list;
   auto* scroll = list->add<LevelSelectionScroll>();
   scroll->panel = content;
+  // After a drag the nearest level settles in the middle; the opening scroll
+  // to the newest level is the LevelSelectionScroll's.
+  list->add<levelSelection_Scroll>()->scroll_on_open = false;
   auto* drag = list->add<ui::EventTrigger>();
   Handle<LevelSelectionScroll> scroll_h = scroll;
   drag->drag_started.add([scroll_h](const ui::PointerEventData&) {
