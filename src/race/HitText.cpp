@@ -51,7 +51,7 @@ void HitText::on_gui() {
   const float depth = glm::dot(at - rc.position, rc.rotation * glm::vec3(0, 0, -1));
   if (depth <= rc.near_clip || !render::world_to_screen(rc, at, window, px)) return;
   // Nearer is bigger, within reason; the last third fades out.
-  const float size = std::clamp(font_size * 10.0f / depth, 18.0f, 64.0f) * static_cast<float>(window.y) / 720.0f;
+  const float size = std::clamp(font_size * 10.0f / depth, 28.0f, 72.0f) * static_cast<float>(window.y) / 720.0f;
   const float left = DestroyTime - age_;
   const float alpha = std::clamp(left / (DestroyTime / 3.0f), 0.0f, 1.0f);
   gui::set_matrix({1.0f, 1.0f});

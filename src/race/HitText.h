@@ -26,7 +26,7 @@ class HitText : public Component {
   std::vector<std::string> clips;
   std::string text;
   float unit = 0.01f;  ///< metres per label unit
-  float font_size = 40.0f;  ///< reference pixels at 10 m
+  float font_size = 60.0f;  ///< reference pixels at 10 m
 
  private:
   Routine end_after_time();
