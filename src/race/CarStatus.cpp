@@ -139,7 +139,11 @@ void CarStatus::End_Game_Fail() {
 void CarStatus::make_damage(int damage) {
   if (!Is_AiCar) return;
   Ai_CarHealth -= damage;
-  ShowHitText();
+  // The gun hits many times a second: one number every 0.3 s keeps them readable.
+  if (engine().time().game - last_hit_text_ >= 0.3) {
+    last_hit_text_ = engine().time().game;
+    ShowHitText();
+  }
   if (GameObject* fx = Hit_Effect.get()) {
     SKR = fx->get<MeshRenderer>();
     RenderSystem* rs = RenderSystem::current();

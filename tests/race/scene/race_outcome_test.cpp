@@ -113,6 +113,10 @@ TEST(RaceOutcome, AHitOpponentShowsItsHealthLeftRisingOverItAndGoneAfterItsTime)
   ASSERT_EQ(texts().size(), 1u);
   HitText* h = texts().front();
   EXPECT_EQ(h->text, "70");
+  // A hit soon after shows no second number (the gun hits many times a second).
+  r.engine().send(opponent->find_child("HitBox"), msg::make_damage, 10);
+  r.frames(1);
+  EXPECT_EQ(texts().size(), 1u);
   // 50 units aside, then 500 up and a jitter of at most 5 on x and z, in the label's units.
   const glm::vec3 off = (h->object().position() - opponent->position()) / h->unit;
   EXPECT_NEAR(off.y, 500.0f, 1.0f);
@@ -123,6 +127,10 @@ TEST(RaceOutcome, AHitOpponentShowsItsHealthLeftRisingOverItAndGoneAfterItsTime)
   EXPECT_GT(rise->position().y, y0 + 0.5f) << "it rises by its clip";
   r.game_seconds(0.6);
   EXPECT_TRUE(texts().empty()) << "gone after 1.5 s";
+  r.engine().send(opponent->find_child("HitBox"), msg::make_damage, 10);
+  r.frames(1);
+  ASSERT_EQ(texts().size(), 1u);
+  EXPECT_EQ(texts().front()->text, "50");
 }
 
 TEST(RaceOutcome, TenHitsOfTenDestroyAnOpponentAndLeaveItsExplosionAndWreck) {
