@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "audio/play_btn_Sound.h"
-#include "effects/SmoothCameraOrbit.h"
+#include "effects/MyCamera.h"
 #include "effects/Texture_changer.h"
 #include "effects/lerpDOF.h"
 #include "menus/GiveLevelNo.h"
@@ -318,14 +318,13 @@ void build_carousel(Engine& e) {
   // left alone the camera stays where the cars face it.
   GameObject* focus = e.create("CamFocus");
   focus->set_position(glm::vec3(0.0f, 0.8f, 0.0f));
-  auto* orbit = cam->add<SmoothCameraOrbit>();
-  orbit->target = focus;
-  orbit->distance = glm::distance(cam->position(), focus->position());
-  orbit->minDistance = 6.0f;
-  orbit->maxDistance = 16.0f;
-  orbit->yMinLimit = 2;
-  orbit->yMaxLimit = 40;
-  orbit->autoRotate = 0.0f;
+  auto* orbit = cam->add<MyCamera>();
+  orbit->Rotation.targetObject = focus;
+  orbit->Rotation.targetOffset = glm::vec3(0.0f);
+  orbit->Rotation.averageDistance = glm::distance(cam->position(), focus->position());
+  orbit->Rotation.DistanceMinMax = {6.0f, 16.0f};
+  orbit->Rotation.YLimit = {2.0f, 40.0f};
+  orbit->Rotation.idleRotation = false;
   // The focus swings slowly between the car and the road just in front of
   // it, so the pines behind stay soft.
   auto* dof = cam->add<DepthOfField>();

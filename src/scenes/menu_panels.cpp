@@ -13,7 +13,7 @@
 #include "ads/promo_builders.h"
 #include "ads/store_open_analytics.h"
 #include "effects/AutoDOF.h"
-#include "effects/MyCamera.h"
+#include "effects/SmoothCameraOrbit.h"
 #include "menus/Buttons.h"
 #include "menus/GiveLevelNo.h"
 #include "menus/bar_fill.h"
@@ -57,6 +57,7 @@
 #include "platform/ui/animator.h"
 #include "platform/ui/canvas.h"
 #include "race/player_car_tuning.h"
+#include "race/reset_position.h"
 
 namespace rf::scenes {
 namespace {
@@ -357,17 +358,20 @@ Showroom build_showroom(Engine& e, GameObject* window) {
   cam_obj->add<showroom_view>()->window = window;
   cam->layer_mask = 1u << kShowroomLayer;
   // A drag over the window circles the car, the wheel zooms; the stand
-  // already turns, so the camera does not wander by itself.
+  // already turns, so the camera does not wander by itself. Each visit
+  // starts from the front: the camera goes back to its first place when the
+  // showroom opens, and the orbit takes its angles from there.
   GameObject* focus = e.create("CamFocus", s.root);
-  focus->set_local_position(glm::vec3(0.0f, 0.15f, 0.0f));  // 0.75 under the car's middle, the orbit's offset
-  auto* orbit = cam_obj->add<MyCamera>();
-  orbit->Rotation.targetObject = focus;
-  orbit->Rotation.averageDistance = 7.6f;
-  orbit->Rotation.DistanceMinMax = {5.5f, 11.0f};
-  orbit->Rotation.YLimit = {2.0f, 35.0f};
-  orbit->Rotation.idleRotation = false;
-  orbit->RaysCaster.Tag = "selection_cars";
-  orbit->RaysCaster.layer = 0;
+  focus->set_local_position(glm::vec3(0.0f, 0.9f, 0.0f));
+  cam_obj->add<reset_position>();
+  auto* orbit = cam_obj->add<SmoothCameraOrbit>();
+  orbit->target = focus;
+  orbit->distance = glm::distance(cam_obj->position(), focus->position());
+  orbit->minDistance = 5.5f;
+  orbit->maxDistance = 11.0f;
+  orbit->yMinLimit = 2;
+  orbit->yMaxLimit = 35;
+  orbit->autoRotate = 0.0f;
   // The focus follows the car under the camera; the wall behind goes soft.
   auto* dof = cam_obj->add<DepthOfField>();
   dof->focal_length = 7.4f;

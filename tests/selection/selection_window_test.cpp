@@ -245,9 +245,15 @@ TEST_F(SelectionWindow, ADragCirclesTheCarInTheShowroomAndInTheCarousel) {
   run->frames(60);
   Shot after = shot("showroom_orbit_after");
   EXPECT_GT(glm::distance(cam->position(), was), 1.5f) << "the camera moved round the stand";
-  EXPECT_NEAR(glm::distance(cam->position(), object("CamFocus")->position()), 7.6f, 0.6f);
+  EXPECT_NEAR(glm::distance(cam->position(), object("CamFocus")->position()), glm::distance(was, object("CamFocus")->position()),
+              0.3f);
   EXPECT_GT(changed(before, after, window), 0.2);
   EXPECT_GT(after.count(window, red), 1500) << "the car is still in view";
+  // Back in the garage later, the camera starts from the front again.
+  ASSERT_TRUE(click("Back"));
+  ASSERT_TRUE(click("Play"));
+  run->frames(30);
+  EXPECT_LT(glm::distance(cam->position(), was), 0.05f);
   ASSERT_TRUE(click("Back"));
 
   // The carousel: the camera leaves its place facing the road and circles the car in the middle.
