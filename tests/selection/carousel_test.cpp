@@ -6,6 +6,7 @@
 #include "menus/LevelSelectionScroll.h"
 #include "menus/character_selection.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 #include "race/GameManager.h"
 #include "selection/selection_run.h"
 
@@ -143,6 +144,12 @@ TEST_F(Carousel, TheMainPanelsParadeButtonOpensIt) {
   open_menu();
   ASSERT_TRUE(click("Parade"));
   EXPECT_TRUE(visible("LoadingPanel"));
+  // The loading panel fades in over the menu.
+  auto* group = shown_object("LoadingPanel")->get<ui::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  frames(3);
+  EXPECT_LT(group->alpha, 0.9f);
+  EXPECT_GT(group->alpha, 0.0f);
   ASSERT_TRUE(run_until_scene("1", 3.0));
   frames(2);
   EXPECT_NE(engine().find_object_of_type<character_selection>(), nullptr);
