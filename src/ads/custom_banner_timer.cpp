@@ -65,6 +65,12 @@ void custom_banner_timer::on_btn_banner() {
 
 Routine custom_banner_timer::rotate() {
   for (;;) {
+    // The banner is made at start-up, before any download lands: each turn
+    // takes whatever the fetcher holds by now.
+    if (!server_script)
+      if (Get_Data_From_Server* f = Get_Data_From_Server::find(engine())) server_script = f;
+    if (Get_Data_From_Server* f = server_script.get())
+      promo::copy_native_content(*f, engine().app().identifier, game_images, games_links, game_names);
     if (GameObject* b = banner_obj.get()) {
       b->set_active(true);
       rand = random().range(1, 5);

@@ -20,6 +20,7 @@
 #include "ads/rate_us_panel.h"
 #include "ads/read_date.h"
 #include "ads/remote_more_games.h"
+#include "ads/remote_more_games_global.h"
 #include "ads/reward_video_interface.h"
 #include "platform/ui/ui_build.h"
 
@@ -112,7 +113,11 @@ Get_Data_From_Server* build_ads_object(Engine& e, const AdsObjectSetup& setup) {
   ads->add<GeoData>();
   ads->add<links>();
   ads->add<Share>();
-  ads->add<remote_more_games>()->account_name_is = setup.more_games_account;
+  // The more-games page comes from the family the account belongs to.
+  if (setup.family == account_type::global_account)
+    ads->add<remote_more_games_global>()->account_name_is = setup.more_games_account;
+  else
+    ads->add<remote_more_games>()->account_name_is = setup.more_games_account;
   make_custom_interstitial(e);
   make_custom_banner(e);
   return f;

@@ -34,7 +34,7 @@ struct AdsObjectSetup {
   account_type family = account_type::local_account;  ///< host of the interstitial pictures
   screen_type screen = screen_type::landscape;
   int account = 0;                                      ///< row of the account table
-  int more_games_account = 0;                           ///< row of the local more-games table
+  int more_games_account = 0;                           ///< row of the family's more-games table
 };
 
 /// The start-up scene's ads object, tagged "ads_obj" and kept across loads:

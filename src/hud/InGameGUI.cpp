@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ads/rate_us_check.h"
 #include "audio/AudioSourcesCollector.h"
 #include "audio/audiopausecsharp.h"
 #include "audio/play_btn_Sound.h"
@@ -460,7 +461,8 @@ void InGameGUI::yes_or_no(int temp) {
   } else if (temp == 0) {
     show(rate_us_check, false);
     keys::set(keys::yes_no_rate_us, 0);
-    if (GameObject* r = rate_us_check.get()) engine().send_by_name(r, "enable_step");
+    // The rate-or-more-games button on show now reads MORE GAMES.
+    if (auto* button = engine().find_object_of_type<::rf::rate_us_check>()) button->enable_step();
   }
 }
 

@@ -39,16 +39,17 @@ Routine LevelSelectionScroll::begin_scroll() {
   original_known_ = true;
   if (auto* lock = object().get<level_selection_locking>()) Levels_Unlocked = lock->unlocked_levels;
   UnLocked_Level = keys::get(keys::levels_unlocked);
-  // Beyond the group every level is playable: the last one is the newest in view.
-  UnLocked_Level = std::clamp(UnLocked_Level, 1, 30);
-  if (UnLocked_Level >= static_cast<int>(Levels_Unlocked.size())) co_return;
+  if (UnLocked_Level > 30) UnLocked_Level = 1;
+  if (UnLocked_Level < 0 || UnLocked_Level >= static_cast<int>(Levels_Unlocked.size())) co_return;
   GameObject* target = Levels_Unlocked[static_cast<std::size_t>(UnLocked_Level)].get();
   GameObject* marker = Com1.get();
   if (!target || !marker) co_return;
   const glm::vec2 a = centre_in(*marker, moved->parent()), b = centre_in(*target, moved->parent());
   const bool horizontal = Scroll_Type == selectType::HORIZONTAL;
-  // Signed, so a button left of the marker moves the list the other way.
-  distance = horizontal ? b.x - a.x : b.y - a.y;
+  // The marker stands at the start of the list (its left or top end), so the
+  // target always lies beyond it and the list moves one way only: left, or
+  // up (the interface's y grows downward, so up is minus).
+  distance = std::abs(horizontal ? b.x - a.x : b.y - a.y);
   InitalPos = moved->local_position();
   DestPos = horizontal ? glm::vec3(InitalPos.x - distance, InitalPos.y, 0.0f)
                        : glm::vec3(InitalPos.x, InitalPos.y - distance, 0.0f);

@@ -1,6 +1,7 @@
 // Brings the newest unlocked level button of the list into view: one frame
-// after the list opens it moves the list over `frames` frames so that the
-// button ends where the marker `Com1` stands. A drag stops it where it is;
+// after the list opens it moves the list over `frames` frames, left (or up)
+// by the button's distance from the marker `Com1` at the list's start
+// (level 1 past the group's 30). A drag stops it where it is;
 // closing the list puts it back. Prefs: "levels_unlocked".
 #pragma once
 

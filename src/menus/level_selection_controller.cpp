@@ -14,10 +14,13 @@ void level_selection_controller::show_page(int page) {
 
 void level_selection_controller::on_enabled() {
   level_no = keys::get(keys::levels_unlocked);
-  // Past the 30 levels of the group every page is playable: open on the last
-  // one rather than on none.
-  count = std::clamp(level_no, 1, 30);
-  show_page(count);
+  // Past the group's 30 levels no page is the newest one: the pager opens
+  // empty and the arrows go on from the page last shown.
+  show_page(-1);
+  if (level_no <= 30) {
+    count = level_no;
+    show_page(count);
+  }
 }
 
 void level_selection_controller::next_btn_pressed() {

@@ -1,5 +1,6 @@
 // A pager of single levels: one page per level, opened on the newest
-// unlocked level, next and previous wrapping between 1 and 30.
+// unlocked level (on none past level 30), next and previous wrapping
+// between 1 and 30.
 // Sends: "Click" to the main camera. Prefs: "levels_unlocked".
 #pragma once
 

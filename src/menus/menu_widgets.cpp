@@ -3,12 +3,14 @@
 #include "audio/audiopausecsharp.h"
 #include "audio/play_btn_Sound.h"
 #include "audio/sound_messages.h"
+#include "menus/fade.h"
 #include "menus/loading_text.h"
 #include "menus/localise.h"
 #include "menus/panel_tweens.h"
 #include "menus/show_values.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/render_system.h"
+#include "platform/ui/animator.h"
 
 namespace rf::menu {
 namespace {
@@ -154,6 +156,14 @@ GameObject* menu_music(Engine& e) {
   return o;
 }
 
+namespace {
+/// Asks the panel's fade for its fade-in each time the panel shows.
+class fade_in_when_shown : public Component {
+ public:
+  void on_enabled() override { engine().send(&object(), msg::fade_in); }
+};
+}  // namespace
+
 GameObject* loading_panel(Engine& e, loading_text** component_out) {
   ui::Canvas* canvas = ui::make_canvas(e, "LoadingCanvas", 30);
   ui::Image* panel = ui::make_panel(e, &canvas->object(), "LoadingPanel", Layout::fill(), {0.04f, 0.05f, 0.08f, 0.97f}, 0);
@@ -167,6 +177,17 @@ GameObject* loading_panel(Engine& e, loading_text** component_out) {
   lt->loading_bar = ui::make_bar(e, p, "Bar", Layout::anchored({0.5f, 0.5f}, {0, 50}, {760, 36}), 0.0f, orange);
   lt->percentage_loaded = ui::make_text(e, p, "Percent", Layout::anchored({0.5f, 0.5f}, {0, 112}, {300, 56}), "0%", 36,
                                         ui::look::text, ui::HAlign::center, ui::VAlign::middle, ui::FontStyle::bold);
+  // It fades in over what it covers rather than cutting to black. The clock
+  // is the real one: the carousel stops game time before it loads.
+  auto* anim = p->add<Animator>();
+  anim->time_mode = AnimatorTime::unscaled;
+  AnimationClip in;
+  in.name = "fade_in";
+  in.track("", AnimProperty::alpha, AnimationCurve::ease_in_out(0.0f, 0.0f, 0.25f, 1.0f));
+  anim->add_clip(in);
+  p->add<ui::CanvasGroup>();
+  p->add<fade>()->anim_name = "fade_in";
+  p->add<fade_in_when_shown>();
   p->set_active(false);
   if (component_out) *component_out = lt;
   return p;

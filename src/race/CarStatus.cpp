@@ -1,11 +1,14 @@
 #include "race/CarStatus.h"
 
+#include "race/HitText.h"
+
 #include "audio/sound_messages.h"
 #include "hud/InGameGUI.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
 #include "platform/vehicle/vehicle_components.h"
 #include "race/GameManager.h"
+#include "race/HitText.h"
 #include "race/Vehicle_LevelScript.h"
 #include "race/checkRamp.h"
 #include "race/game_starter.h"
@@ -136,6 +139,11 @@ void CarStatus::End_Game_Fail() {
 void CarStatus::make_damage(int damage) {
   if (!Is_AiCar) return;
   Ai_CarHealth -= damage;
+  // The gun hits many times a second: one number every 0.3 s keeps them readable.
+  if (engine().time().game - last_hit_text_ >= 0.3) {
+    last_hit_text_ = engine().time().game;
+    ShowHitText();
+  }
   if (GameObject* fx = Hit_Effect.get()) {
     SKR = fx->get<MeshRenderer>();
     RenderSystem* rs = RenderSystem::current();
@@ -187,7 +195,13 @@ void CarStatus::DestroyLights() {
 
 void CarStatus::ShowHitText() {
   if (!HitText_Prefab) return;
-  engine().instantiate(HitText_Prefab, object().position() + glm::vec3(50, 0, 0), glm::quat(1, 0, 0, 0), &object());
+  GameObject* t = engine().instantiate(HitText_Prefab, object().position(), glm::quat(1, 0, 0, 0), &object());
+  if (!t) return;
+  if (auto* h = t->get<HitText>()) {
+    // 50 of the label's units along x, as its own offsets are.
+    t->set_position(object().position() + glm::vec3(50.0f * h->unit, 0.0f, 0.0f));
+    h->text = std::to_string(std::max(0, Ai_CarHealth));
+  }
 }
 
 void CarStatus::brake_pressed() {

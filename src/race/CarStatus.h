@@ -81,6 +81,7 @@ class CarStatus : public Component {
 
  private:
   render::MaterialHandle flash_material_;
+  double last_hit_text_ = -1.0e9;  // game seconds
 };
 
 }  // namespace rf

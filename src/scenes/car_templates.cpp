@@ -10,11 +10,13 @@
 #include "platform/render/particles.h"
 #include "platform/render/render_system.h"
 #include "platform/render/shapes.h"
+#include "platform/ui/animator.h"
 #include "platform/vehicle/car_profiles.h"
 #include "platform/vehicle/car_visuals.h"
 #include "platform/vehicle/vehicle_components.h"
 #include "race/CarStatus.h"
 #include "race/DamageRelay.h"
+#include "race/HitText.h"
 #include "race/checkAI.h"
 #include "race/checkRamp.h"
 #include "race/point_Checked.h"
@@ -173,6 +175,24 @@ ObjectTemplate player_car(int number) {
                         }};
 }
 
+/// The number that rises over a hit opponent: a child "Rise" lifted by one of three clips.
+static ObjectTemplate hit_text() {
+  return ObjectTemplate{"HitText", [](GameObject& root) {
+                          auto* h = root.add<HitText>();
+                          GameObject* rise = root.engine().create("Rise", &root);
+                          auto* a = rise->add<Animator>();
+                          for (auto [name, side] : {std::pair{"rise", 0.0f}, std::pair{"rise_left", -1.2f},
+                                                    std::pair{"rise_right", 1.2f}}) {
+                            AnimationClip c;
+                            c.name = name;
+                            c.track("", AnimProperty::position_y, AnimationCurve::ease_in_out(0.0f, 0.0f, 1.5f, 2.0f));
+                            c.track("", AnimProperty::position_z, AnimationCurve::linear(0.0f, 0.0f, 1.5f, side));
+                            a->add_clip(c);
+                            h->clips.push_back(name);
+                          }
+                        }};
+}
+
 ObjectTemplate opponent_car(int number) {
   return ObjectTemplate{"Opponent_" + std::to_string(number), [number](GameObject& root) {
                           root.set_tag("car");
@@ -184,6 +204,7 @@ ObjectTemplate opponent_car(int number) {
                           status->Is_AiCar = true;
                           status->Explosion = explosion();
                           status->Destroyed_Car = wreck(number);
+                          status->HitText_Prefab = hit_text();
                           auto* ai = root.add<AiDriver>();
                           ai->speed_share = 0.82f;
                           GameObject* body = dress_car(root, p, "opponent-car-" + std::to_string(number),

@@ -4,11 +4,17 @@
 // and bring its neighbour in from the other. Its level panel is a list of
 // the 30 levels that scrolls the newest unlocked one into view.
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "audio/play_btn_Sound.h"
+#include "effects/MyCamera.h"
+#include "effects/Texture_changer.h"
+#include "effects/lerpDOF.h"
 #include "menus/GiveLevelNo.h"
 #include "menus/LevelSelectionScroll.h"
+#include "menus/levelSelection_Scroll.h"
 #include "menus/Language_Changer_Manager.h"
 #include "menus/characer_selection_env.h"
 #include "menus/character_selection.h"
@@ -21,12 +27,18 @@
 #include "persistence/prefs_keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/car_meshes.h"
+#include "platform/render/depth_of_field.h"
 #include "platform/render/material.h"
 #include "platform/render/render_system.h"
 #include "platform/render/shapes.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/event_system.h"
+#include "platform/physics/physics_system.h"
+#include "platform/render/mesh_data.h"
+#include "race/Custom_AI_Car.h"
 #include "race/GameManager.h"
+#include "race/WayPoint.h"
+#include "race/level_complete_check.h"
 #include "scenes/menu_panels.h"
 #include "scenes/scenes.h"
 
@@ -76,6 +88,85 @@ void mesh(GameObject* o, const std::string& key, std::function<render::MeshData(
   auto* r = o->add<MeshRenderer>();
   r->mesh = rs->shared_mesh(key, std::move(make));
   r->material = plain();
+}
+
+/// Three pictures of a chevron sign, each a step further along: the flip-book
+/// makes the arrows run toward the middle of the road.
+std::vector<render::TextureHandle> chevron_frames(render::Renderer& r) {
+  constexpr int w = 96, h = 32;
+  std::vector<render::TextureHandle> out;
+  for (int frame = 0; frame < 3; ++frame) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 4));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int band = (x + std::abs(y - h / 2) + 24 - frame * 8) % 24;
+        const bool lit = band < 10;
+        std::uint8_t* p = &px[static_cast<std::size_t>((y * w + x) * 4)];
+        p[0] = lit ? 255 : 30;
+        p[1] = lit ? 190 : 28;
+        p[2] = lit ? 40 : 34;
+        p[3] = 255;
+      }
+    out.push_back(r.create_texture(w, h, px));
+  }
+  return out;
+}
+
+/// A grey car that loops the back road behind the parade, on a route of
+/// numbered points, and the parade's three stops with their free flags.
+void back_road(Engine& e, GameObject* parade, const std::vector<GameObject*>& stops) {
+  GameObject* route = e.create("BackRoad");
+  auto* points = route->add<wayPoints_Container>();
+  points->wayPoints.emplace_back();  // entry 0 is not a point
+  const glm::vec3 corners[] = {{-30.0f, 0.0f, 26.0f}, {30.0f, 0.0f, 26.0f}, {30.0f, 0.0f, 34.0f}, {-30.0f, 0.0f, 34.0f}};
+  GameObject* mover = e.create("BackRoadCar");
+  mover->set_position(corners[3]);
+  mesh(mover, "opponent-car-1", [] { return render::cars::opponent_car(0).body; });
+  auto* car = mover->add<Custom_AI_Car>();
+  car->speed = 9.0f;
+  car->can_run = true;
+  for (int i = 0; i < 4; ++i) {
+    GameObject* p = e.create("BackRoadPoint" + std::to_string(i + 1), route);
+    p->set_position(corners[i]);
+    auto* zone = p->add<BoxCollider>();
+    zone->is_trigger = true;
+    zone->size = glm::vec3(3.0f);
+    p->add<WayPoint>();
+    points->wayPoints.emplace_back(p);
+    car->points.emplace_back(p);
+  }
+  GameObject* road = e.create("BackRoadStrip");
+  road->set_position(glm::vec3(0.0f, -0.01f, 30.0f));
+  mesh(road, "parade-back-road", [] { return render::shapes::box({64.0f, 0.02f, 12.0f}, render::rgb255(70, 70, 74)); });
+  auto* parking = parade->add<dest_positions>();
+  for (GameObject* s : stops) parking->dest_pos.emplace_back(s);
+}
+
+/// The flip-book sign at the roadside, its arrows pointing to where the cars stop.
+void chevron_sign(Engine& e) {
+  GameObject* sign = e.create("ChevronSign");
+  sign->set_position(glm::vec3(-6.5f, 1.2f, 4.5f));
+  mesh(sign, "parade-sign-post", [] { return render::shapes::box({0.2f, 2.4f, 0.2f}, render::rgb255(60, 60, 66)); });
+  RenderSystem* rs = RenderSystem::current();
+  if (!rs) return;
+  GameObject* face = e.create("Face", sign);
+  face->set_local_position(glm::vec3(0.0f, 1.6f, -0.12f));
+  auto* r = face->add<MeshRenderer>();
+  r->mesh = rs->shared_mesh("parade-sign-face", [] {
+    render::MeshBuilder b;
+    b.set_emission(0.4f);
+    // Facing the camera (-z); seen from there the arrows point to the
+    // middle of the road (the picture's right is the screen's left).
+    b.quad_uv({1.5f, -0.5f, 0.0f}, {-1.5f, -0.5f, 0.0f}, {-1.5f, 0.5f, 0.0f}, {1.5f, 0.5f, 0.0f}, {1, 1}, {0, 1}, {0, 0},
+              {1, 0}, render::Colour(1.0f));
+    return b.finish();
+  });
+  render::MaterialDesc d;
+  d.double_sided = true;
+  r->material = rs->renderer().create_material(d);
+  auto* book = face->add<Texture_changer>();
+  book->textures = chevron_frames(rs->renderer());
+  book->changeInterval = 0.2f;
 }
 
 /// A car of the parade: its root moves; child 0 ("Body") carries the
@@ -169,13 +260,18 @@ GameObject* scroll_levels(Engine& e, GameObject* canvas, GameObject* loading, Ga
   list->add<GiveLevelNo>()->LockUnLock = list;
   auto* scroll = list->add<LevelSelectionScroll>();
   scroll->panel = content;
+  // After a drag the nearest level settles in the middle; the opening scroll
+  // to the newest level is the LevelSelectionScroll's.
+  list->add<levelSelection_Scroll>()->scroll_on_open = false;
   auto* drag = list->add<ui::EventTrigger>();
   Handle<LevelSelectionScroll> scroll_h = scroll;
   drag->drag_started.add([scroll_h](const ui::PointerEventData&) {
     if (LevelSelectionScroll* s = scroll_h.get()) s->StartDrag();
   });
-  // The marker the newest unlocked level is brought to: the middle of the strip.
-  GameObject* marker = &ui::make_node(e, list, "Com1", Layout::anchored({0.5f, 0.5f}, {0, 0}, {10, 10}))->object();
+  // The marker the newest unlocked level is brought to: centred over the first
+  // button, so the newest level always lies on its far side and the list
+  // slides left.
+  GameObject* marker = &ui::make_node(e, list, "Com1", Layout::anchored({0, 0.5f}, {20.0f + 75.0f - 5.0f, 0}, {10, 10}))->object();
   scroll->Com1 = marker;
   lock->unlocked_levels.resize(31);
   lock->locked_levels.resize(31);
@@ -218,6 +314,26 @@ void build_carousel(Engine& e) {
   cam->set_rotation(glm::quatLookAt(glm::normalize(glm::vec3(0.0f, 0.8f, 0.0f) - cam->position()), glm::vec3(0, 1, 0)));
   cam->add<Camera>()->fov = 42.0f;
   cam->add<AudioListener>();
+  // A drag circles the car stopped in the middle, the wheel brings it closer;
+  // left alone the camera stays where the cars face it.
+  GameObject* focus = e.create("CamFocus");
+  focus->set_position(glm::vec3(0.0f, 0.8f, 0.0f));
+  auto* orbit = cam->add<MyCamera>();
+  orbit->Rotation.targetObject = focus;
+  orbit->Rotation.targetOffset = glm::vec3(0.0f);
+  orbit->Rotation.averageDistance = glm::distance(cam->position(), focus->position());
+  orbit->Rotation.DistanceMinMax = {6.0f, 16.0f};
+  orbit->Rotation.YLimit = {2.0f, 40.0f};
+  orbit->Rotation.idleRotation = false;
+  // The focus swings slowly between the car and the road just in front of
+  // it, so the pines behind stay soft.
+  auto* dof = cam->add<DepthOfField>();
+  dof->focal_length = 10.6f;
+  dof->aperture = 0.55f;
+  auto* swing = cam->add<lerpDOF>();
+  swing->startFL = dof->focal_length;
+  swing->lerpTo = 8.5f;
+  swing->damping = 0.6f;
   add_button_sounds(*cam);
   menu::menu_music(e);
 
@@ -264,6 +380,8 @@ void build_carousel(Engine& e) {
   sel->Right_Point = point("Right_Point", kPointX);
   sel->Left_Point = point("Left_Point", -kPointX);
   sel->Mid_Point = point("Mid_Point", 0.0f);
+  back_road(e, track, {sel->Left_Point.get(), sel->Mid_Point.get(), sel->Right_Point.get()});
+  chevron_sign(e);
   sel->charac_env = env;
   sel->Players.resize(5);
   sel->guns.resize(5);
@@ -303,8 +421,12 @@ void build_carousel(Engine& e) {
     sel->btns_Character[static_cast<std::size_t>(car)] = &b->object();
   }
   panel->add<carousel_row_highlight>()->carousel = sel;
+  // The list of levels to pick from shows once there are more than five;
+  // before that RACE plays the newest, which is all there is to choose.
   menu::button(e, panel, "Levels", Layout::anchored({1, 1}, {-350, -30}, {300, menu::kButtonHeight}), "LEVELS", menu::blue,
-               call(&character_selection::next_pressed_G3), menu::Sound::own);
+               call(&character_selection::next_pressed_G3), menu::Sound::own)
+      ->object()
+      .add<level_complete_check>();
   menu::button(e, panel, "Race", Layout::anchored({1, 1}, {-30, -30}, {300, menu::kButtonHeight}), "RACE", menu::green,
                call(&character_selection::next_pressed), menu::Sound::own);
 

@@ -123,6 +123,13 @@ void build_main_menu(Engine& e) {
   GameObject* cars_row = row(e, main, "CarsRow", Layout::rect(28, 162, 704, menu::kButtonHeight));
   menu::button(e, cars_row, "Garage", Layout::fill(), "GARAGE", menu::blue,
                call(m, [](main_menu_1& x) { x.open_character_panel(); }), Sound::own);
+  // The car parade (the scene "1"): the cars drive past and a race starts from there too.
+  menu::button(e, cars_row, "Parade", Layout::fill(), "PARADE", menu::blue, call(m, [](main_menu_1& x) {
+                 if (GameObject* l = x.loading_panel.get()) {
+                   l->set_active(true);
+                   x.engine().send(l, msg::start_loading, std::string("1"));
+                 }
+               }));
   menu::button(e, cars_row, "Store", Layout::fill(), "STORE", menu::orange, call(m, [](main_menu_1& x) { x.store_open(); }));
   GameObject* setup_row = row(e, main, "SetupRow", Layout::rect(28, 274, 704, menu::kButtonHeight));
   menu::button(e, setup_row, "Settings", Layout::fill(), "SETTINGS", menu::blue,

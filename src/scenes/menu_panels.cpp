@@ -12,6 +12,8 @@
 #include "ads/custom_banner.h"
 #include "ads/promo_builders.h"
 #include "ads/store_open_analytics.h"
+#include "effects/AutoDOF.h"
+#include "effects/SmoothCameraOrbit.h"
 #include "menus/Buttons.h"
 #include "menus/GiveLevelNo.h"
 #include "menus/bar_fill.h"
@@ -49,11 +51,13 @@
 #include "platform/app/services.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/car_meshes.h"
+#include "platform/render/depth_of_field.h"
 #include "platform/render/render_system.h"
 #include "platform/render/shapes.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/canvas.h"
 #include "race/player_car_tuning.h"
+#include "race/reset_position.h"
 
 namespace rf::scenes {
 namespace {
@@ -267,6 +271,10 @@ class refresh_on_close : public Component {
 GameObject* showroom_model(Engine& e, GameObject* parent, int car) {
   GameObject* m = e.create("ShowroomCar" + std::to_string(car), parent);
   m->add<drop_in>();
+  // What the showroom camera's focus finds.
+  auto* box = m->add<BoxCollider>();
+  box->size = {2.0f, 1.3f, 4.2f};
+  box->center = {0.0f, 0.65f, 0.0f};
   RenderSystem* rs = RenderSystem::current();
   if (!rs) return m;
   const render::MaterialHandle plain = rs->shared_material("vertex-colour", [] { return render::MaterialDesc{}; });
@@ -321,6 +329,7 @@ Showroom build_showroom(Engine& e, GameObject* window) {
   GameObject* back = e.create("Wall", s.root);
   back->set_local_position(glm::vec3(0.0f, 0.0f, -9.0f));
   mesh(back, "showroom-wall", [] { return render::shapes::box({44.0f, 16.0f, 0.4f}); }, wall);
+  back->add<BoxCollider>()->size = {44.0f, 16.0f, 0.4f};
 
   GameObject* models = e.create("Models", s.root);
   models->set_tag("selection_cars");
@@ -348,6 +357,26 @@ Showroom build_showroom(Engine& e, GameObject* window) {
   cam->clear_colour = render::rgb255(24, 36, 58);
   cam_obj->add<showroom_view>()->window = window;
   cam->layer_mask = 1u << kShowroomLayer;
+  // A drag over the window circles the car, the wheel zooms; the stand
+  // already turns, so the camera does not wander by itself. Each visit
+  // starts from the front: the camera goes back to its first place when the
+  // showroom opens, and the orbit takes its angles from there.
+  GameObject* focus = e.create("CamFocus", s.root);
+  focus->set_local_position(glm::vec3(0.0f, 0.9f, 0.0f));
+  cam_obj->add<reset_position>();
+  auto* orbit = cam_obj->add<SmoothCameraOrbit>();
+  orbit->target = focus;
+  orbit->distance = glm::distance(cam_obj->position(), focus->position());
+  orbit->minDistance = 5.5f;
+  orbit->maxDistance = 11.0f;
+  orbit->yMinLimit = 2;
+  orbit->yMaxLimit = 35;
+  orbit->autoRotate = 0.0f;
+  // The focus follows the car under the camera; the wall behind goes soft.
+  auto* dof = cam_obj->add<DepthOfField>();
+  dof->focal_length = 7.4f;
+  dof->aperture = 0.7f;
+  cam_obj->add<AutoDOF>()->delay = 2.0f;
   s.backdrop = s.root->add<showroom_backdrop>();
   s.backdrop->wall_material = wall;
   s.backdrop->camera = cam;

@@ -3,6 +3,7 @@
 #include "ads/level_complete_analytics.h"
 #include "ads/level_fail_analytics.h"
 #include "ads/promo_builders.h"
+#include "ads/rate_us_panel.h"
 #include "audio/audiopausecsharp.h"
 #include "hud/InGameGUI.h"
 #include "menus/loading_text.h"
@@ -278,17 +279,17 @@ RaceHud build_race_hud(Engine& e, InGameGUI& gui, game_starter& starter) {
   pre->object().set_active(false);
   gui.pre_Success_panel = &pre->object();
   // Short enough to leave the clock above it uncovered.
-  GameObject* success = titled_panel(e, root, "SuccessPanel", "LEVEL COMPLETE", {720, 490}, kGreen, kSolid);
-  coin_icon(e, success, Layout::rect(230, 100, 64, 64));
-  gui.game_end_total_coins = ui::make_text(e, success, "CoinsEarned", Layout::rect(306, 92, 260, 80), "0", 60, kGold,
+  GameObject* success = titled_panel(e, root, "SuccessPanel", "LEVEL COMPLETE", {960, 490}, kGreen, kSolid);
+  coin_icon(e, success, Layout::rect(350, 100, 64, 64));
+  gui.game_end_total_coins = ui::make_text(e, success, "CoinsEarned", Layout::rect(426, 92, 260, 80), "0", 60, kGold,
                                            ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold);
-  ui::make_text(e, success, "TimeCaption", Layout::rect(120, 172, 220, 40), "TIME", 26, {0.75f, 0.8f, 0.9f, 1},
+  ui::make_text(e, success, "TimeCaption", Layout::rect(240, 172, 220, 40), "TIME", 26, {0.75f, 0.8f, 0.9f, 1},
                 ui::HAlign::right, ui::VAlign::middle, ui::FontStyle::bold);
-  gui.timeTaken = ui::make_text(e, success, "Time", Layout::rect(356, 172, 240, 40), "0:0", 34, ui::look::text,
+  gui.timeTaken = ui::make_text(e, success, "Time", Layout::rect(476, 172, 240, 40), "0:0", 34, ui::look::text,
                                 ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold);
-  gui.victory_Position = ui::make_text(e, success, "Position", Layout::rect(40, 212, 640, 34), "", 30, kGold,
+  gui.victory_Position = ui::make_text(e, success, "Position", Layout::rect(40, 212, 880, 34), "", 30, kGold,
                                        ui::HAlign::center, ui::VAlign::middle, ui::FontStyle::bold);
-  button(e, success, "Next", Layout::rect(40, 252, 640, 100), "NEXT", kGreen, [&gui] { gui.next_button_pressed(); });
+  button(e, success, "Next", Layout::rect(40, 252, 880, 100), "NEXT", kGreen, [&gui] { gui.next_button_pressed(); });
   button(e, success, "Upgrade", Layout::rect(40, 368, 200, 96), "UPGRADE", kGrey, [&gui] { gui.upgrade_button_pressed(); },
          28);
   button(e, success, "Home", Layout::rect(260, 368, 200, 96), "HOME", kGrey, [&gui] { gui.home_btn_pressed(); }, 28);
@@ -296,6 +297,9 @@ RaceHud build_race_hud(Engine& e, InGameGUI& gui, game_starter& starter) {
   promo::attach_reward_video(*ui::make_button(e, success, "DoubleCoins", Layout::rect(480, 368, 200, 96), "x2 COINS",
                                               {0.85f, 0.55f, 0.1f, 1}, 28),
                              {.is_double_coins = true});
+  // RATE US, or MORE GAMES once the player said they do not like the game
+  // (the answer to the question over this panel switches it at once).
+  promo::make_rate_or_more_games_button(e, success, Layout::rect(700, 368, 220, 96));
   success->add<level_complete_analytics>();
   pop_in(*success);
   success->set_active(false);
@@ -326,12 +330,7 @@ RaceHud build_race_hud(Engine& e, InGameGUI& gui, game_starter& starter) {
   button(e, like, "No", Layout::rect(310, 130, 250, 100), "NO", kGrey, [&gui] { gui.yes_or_no(0); });
   like->set_active(false);
   gui.rate_us_check = like;
-  GameObject* rate = titled_panel(e, root, "RatePanel", "RATE US", {600, 300});
-  button(e, rate, "Rate", Layout::rect(40, 130, 250, 100), "RATE", kGreen, [&gui] { gui.rate_us_pressed(); });
-  button(e, rate, "Later", Layout::rect(310, 130, 250, 100), "LATER", kGrey,
-         [r = Handle<GameObject>(rate)] { if (r) r->set_active(false); });
-  rate->set_active(false);
-  gui.rate_us_panel = rate;
+  gui.rate_us_panel = &promo::make_rate_dialog(e, root, true)->object();
   GameObject* share = titled_panel(e, root, "SharePanel", "SHARE FOR 100 COINS", {600, 300});
   button(e, share, "Share", Layout::rect(40, 130, 250, 100), "SHARE", kGreen, [&gui] { gui.share_game(); });
   button(e, share, "Close", Layout::rect(310, 130, 250, 100), "CLOSE", kGrey, [&gui] { gui.share_close_btn(); });

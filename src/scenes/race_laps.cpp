@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effects/ScatterParts.h"
+#include "effects/disbale_parent.h"
 #include "effects/SlowMotion.h"
 #include "effects/camera_shake.h"
 #include "effects/destroy_after.h"
@@ -393,6 +394,8 @@ void add_debris(GameObject& wreck) {
     rb->angular_damping = 0.3f;
     // Gone before they can litter the road for the cars behind.
     o->add<destroy_after>()->destroy_time = 3;
+    // Thrown free: a part flies on its own, not with the wreck it came off.
+    o->add<disbale_parent>();
     burst->partsToScatter.emplace_back(o);
   }
 }

@@ -136,16 +136,30 @@ TEST_F(PresenterTest, CustomBannerShowsDownloadedIconsAndNamesExceptThisGame) {
   EXPECT_NE(opened().back(), "market://details?id=com.roadfire.game");
 }
 
-TEST_F(PresenterTest, CustomBannerKeepsBuiltInContentWhenTheDownloadsArriveLater) {
+TEST_F(PresenterTest, CustomBannerTakesDownloadsThatArriveAfterItStarted) {
   serve_sample_content();
   manager();
   set_online(true);
   custom_banner_timer* b = promo::make_custom_banner(h.engine);
-  GameObject* o = h.engine.create("AdsObject");
-  o->add<Get_Data_From_Server>();
-  ASSERT_TRUE(downloads_settle());
-  for (const Shown& s : watch_banner(h, *b, 6))
+  h.frames(1);
+  // Before anything arrived: the built-in games.
+  for (const Shown& s : watch_banner(h, *b, 3))
     EXPECT_EQ(s.name, promo::builtin_games()[static_cast<std::size_t>(s.rand - 1)].name);
+  GameObject* o = h.engine.create("AdsObject");
+  auto* f = o->add<Get_Data_From_Server>();
+  ASSERT_TRUE(downloads_settle());
+  h.seconds(3.0);  // the next turn takes them
+  int fetched_shown = 0;
+  for (const Shown& s : watch_banner(h, *b, 25)) {
+    const auto i = static_cast<std::size_t>(s.rand);
+    const bool fetched_slot = i < f->native_images.size() && f->native_images[i] && i < f->native_links.size() &&
+                              f->native_links[i].find(h.engine.app().identifier) == std::string::npos;
+    if (!fetched_slot) continue;
+    ++fetched_shown;
+    EXPECT_EQ(s.name, f->native_names[i]);
+    EXPECT_EQ(s.texture, tex(f->native_images[i]));
+  }
+  EXPECT_GT(fetched_shown, 0);
 }
 
 TEST_F(PresenterTest, CustomBannerFollowsTheNoticesAndThePerPanelSwitch) {

@@ -5,10 +5,12 @@
 // report says about it.
 #include <gtest/gtest.h>
 
+#include "ads/links.h"
+#include "ads/rate_us_check.h"
 #include "hud/InGameGUI.h"
 #include "platform/ads/ad_manager.h"
-#include "platform/ui/text.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
 #include "support/race_run.h"
 
 namespace rf {
@@ -314,10 +316,10 @@ TEST(RateAndShare, QuestionAndPromptByLevel) {
 }
 
 TEST(RateAndShare, YesLeadsToThePromptAndRatingIsRemembered) {
-  std::vector<std::string> opened;
   RaceRun r(2, with_ints({{"levels_unlocked", 2}, {"yes_no_rate_us", -1}}));
-  game_hooks().open_link = [&](const std::string& which) { opened.push_back(which); };
   ASSERT_TRUE(r.start_race());
+  links::rate_us_link = "https://play.example/rate";
+  const std::vector<std::string> before = r.engine().app().opened_urls;
   ASSERT_TRUE(win(r));
   ASSERT_TRUE(r.click("Yes"));
   EXPECT_EQ(keys::get(keys::yes_no_rate_us), 1);
@@ -325,10 +327,31 @@ TEST(RateAndShare, YesLeadsToThePromptAndRatingIsRemembered) {
   EXPECT_TRUE(r.shown(r.gui().rate_us_panel));
   ASSERT_TRUE(r.click("Rate"));
   EXPECT_EQ(keys::get(keys::rate_us_pressed), 1);
-  EXPECT_EQ(opened, std::vector<std::string>{"rate"});
+  std::vector<std::string> opened = r.engine().app().opened_urls;
+  opened.erase(opened.begin(), opened.begin() + static_cast<std::ptrdiff_t>(before.size()));
+  EXPECT_EQ(opened, std::vector<std::string>{"https://play.example/rate"});
   EXPECT_FALSE(r.shown(r.gui().rate_us_panel));
   r.gui().success_effect_completed();  // after rating, the slide-in shows no prompt again
   EXPECT_FALSE(r.shown(r.gui().rate_us_panel));
+}
+
+TEST(RateAndShare, NoTurnsTheRateButtonOnTheWinPanelIntoMoreGames) {
+  RaceRun r(2, with_ints({{"levels_unlocked", 2}, {"yes_no_rate_us", -1}}));
+  ASSERT_TRUE(r.start_race());
+  ASSERT_TRUE(win(r));
+  rate_us_check* check = r.engine().find_object_of_type<rate_us_check>();
+  ASSERT_NE(check, nullptr);
+  GameObject* button = &check->object();
+  ASSERT_TRUE(r.shown(r.gui().level_success_panel));
+  EXPECT_EQ(button->get_in_children<ui::Text>(true)->text, "RATE US");
+  ASSERT_TRUE(r.click("No"));
+  EXPECT_EQ(keys::get(keys::yes_no_rate_us), 0);
+  EXPECT_EQ(button->get_in_children<ui::Text>(true)->text, "MORE GAMES");
+  links::more_games_link = "https://play.example/more";
+  const std::size_t opened = r.engine().app().opened_urls.size();
+  ASSERT_TRUE(r.click("RateOrMoreGames"));
+  ASSERT_EQ(r.engine().app().opened_urls.size(), opened + 1);
+  EXPECT_EQ(r.engine().app().opened_urls.back(), "https://play.example/more");
 }
 
 TEST(RateAndShare, AfterAWinOnLevelOneTheSlideInCanStillRunTheDecision) {

@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/render/draw_list.h"
+#include "platform/render/render_system.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "race/HitText.h"
 #include "support/race_run.h"
 
 namespace rf {
@@ -152,6 +155,47 @@ TEST_F(HudLayout, SuccessPanel) {
   ASSERT_TRUE(r->until([&] { return r->shown(r->gui().level_success_panel); }, 3.0));
   r->seconds(1.0);
   check_screen("success_panel", r->gui().level_success_panel.get());
+}
+
+TEST_F(HudLayout, AHitOpponentShowsItsHealthOverIt) {
+  start();
+  r->seconds(0.3);
+  GameObject* opponent = nullptr;
+  for (auto& c : r->level_script()->Level_Ai_Cars)
+    if (c && !c->destroyed()) opponent = c.get();
+  ASSERT_NE(opponent, nullptr);
+  r->engine().send(opponent->find_child("HitBox"), msg::make_damage, 20);
+  r->seconds(0.4);
+  HitText* h = nullptr;
+  for (GameObject* c : opponent->children())
+    if (auto* t = c->get<HitText>()) h = t;
+  ASSERT_NE(h, nullptr);
+  EXPECT_NE(h->text, "");
+  r->frames(1);
+  std::vector<std::uint8_t> px;
+  glm::ivec2 size{0};
+  r->run->render().renderer().read_pixels(px, size);
+  if (const char* dir = std::getenv("RF_SCREENSHOT_DIR"); dir && *dir) {
+    std::filesystem::create_directories(dir);
+    r->run->render().renderer().save_screenshot((std::filesystem::path(dir) / "hit_text.png").string());
+  }
+  // The figure's gold, drawn where the number stands in the view.
+  Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  render::Camera rc;
+  rc.position = cam->object().position();
+  rc.rotation = cam->object().rotation();
+  rc.fov_y_degrees = cam->fov;
+  rc.viewport = cam->viewport;
+  glm::vec2 at;
+  ASSERT_TRUE(render::world_to_screen(rc, h->object().find_child("Rise")->position(), size, at));
+  int gold = 0;
+  for (int y = std::max(0, int(at.y) - 40); y < std::min(size.y, int(at.y) + 40); ++y)
+    for (int x = std::max(0, int(at.x) - 60); x < std::min(size.x, int(at.x) + 60); ++x) {
+      const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * size.x + x) * 4];
+      gold += p[0] > 200 && p[1] > 150 && p[1] < 235 && p[2] < 100;
+    }
+  EXPECT_GT(gold, 40);
 }
 
 TEST_F(HudLayout, ReviveOffer) {

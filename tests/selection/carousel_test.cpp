@@ -6,6 +6,7 @@
 #include "menus/LevelSelectionScroll.h"
 #include "menus/character_selection.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 #include "race/GameManager.h"
 #include "selection/selection_run.h"
 
@@ -114,6 +115,44 @@ TEST_F(Carousel, RaceStartsTheNewestLevelAndTheLevelListScrollsToIt) {
   EXPECT_EQ(GameManager::level_no, 12);
   EXPECT_EQ(engine().time_scale(), 1.0f);
   EXPECT_TRUE(run_until_scene("2", 3.0));
+}
+
+
+TEST_F(Carousel, TheLevelListOpensFromTheSixthLevelAndTheBackRoadCarGoesRound) {
+  for (int unlocked : {1, 5, 6}) {
+    SCOPED_TRACE(unlocked);
+    open([&] { keys::set(keys::levels_unlocked, unlocked); });
+    EXPECT_EQ(visible("Levels"), unlocked > 5);
+  }
+  // The car behind the parade, parked on its last point, drives its four points in turn.
+  GameObject* car = shown_object("BackRoadCar");
+  ASSERT_NE(car, nullptr);
+  std::vector<std::string> reached;
+  for (int i = 0; i < 60 * 30 && reached.size() < 5; ++i) {
+    frames(1);
+    for (int p = 1; p <= 4; ++p) {
+      const std::string name = "BackRoadPoint" + std::to_string(p);
+      if (glm::distance(car->position(), shown_object(name)->position()) < 1.0f && (reached.empty() || reached.back() != name))
+        reached.push_back(name);
+    }
+  }
+  EXPECT_EQ(reached, (std::vector<std::string>{"BackRoadPoint4", "BackRoadPoint1", "BackRoadPoint2", "BackRoadPoint3",
+                                               "BackRoadPoint4"}));
+}
+
+TEST_F(Carousel, TheMainPanelsParadeButtonOpensIt) {
+  open_menu();
+  ASSERT_TRUE(click("Parade"));
+  EXPECT_TRUE(visible("LoadingPanel"));
+  // The loading panel fades in over the menu.
+  auto* group = shown_object("LoadingPanel")->get<ui::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  frames(3);
+  EXPECT_LT(group->alpha, 0.9f);
+  EXPECT_GT(group->alpha, 0.0f);
+  ASSERT_TRUE(run_until_scene("1", 3.0));
+  frames(2);
+  EXPECT_NE(engine().find_object_of_type<character_selection>(), nullptr);
 }
 
 }  // namespace

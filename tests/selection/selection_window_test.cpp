@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <SDL.h>
+
 #include "selection/selection_run.h"
 #include "menus/Language_Changer_Manager.h"
 #include "persistence/prefs_keys.h"
@@ -84,6 +86,41 @@ class SelectionWindow : public SelectionRun {
     return {r.x * k, r.y * k, r.w * k, r.h * k};
   }
   static ui::Rect inset(ui::Rect r, float m) { return {r.x + m, r.y + m, r.w - 2 * m, r.h - 2 * m}; }
+  /// A mouse drag through the window system, as a player's would arrive.
+  void drag(glm::vec2 from, glm::vec2 by, int frames) {
+    auto push_button = [](Uint32 type, glm::vec2 at) {
+      SDL_Event ev{};
+      ev.type = type;
+      ev.button.button = SDL_BUTTON_LEFT;
+      ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      ev.button.x = static_cast<int>(at.x);
+      ev.button.y = static_cast<int>(at.y);
+      SDL_PushEvent(&ev);
+    };
+    push_button(SDL_MOUSEBUTTONDOWN, from);
+    run->frame(1.0 / 60.0);
+    for (int i = 1; i <= frames; ++i) {
+      const glm::vec2 at = from + by * (static_cast<float>(i) / static_cast<float>(frames));
+      SDL_Event ev{};
+      ev.type = SDL_MOUSEMOTION;
+      ev.motion.x = static_cast<int>(at.x);
+      ev.motion.y = static_cast<int>(at.y);
+      SDL_PushEvent(&ev);
+      run->frame(1.0 / 60.0);
+    }
+    push_button(SDL_MOUSEBUTTONUP, from + by);
+    run->frame(1.0 / 60.0);
+  }
+  /// Share of the pixels in `r` that differ clearly between two shots.
+  static double changed(const Shot& a, const Shot& b, const ui::Rect& r) {
+    int n = 0, total = 0;
+    for (int y = int(r.y); y < int(r.bottom()); ++y)
+      for (int x = int(r.x); x < int(r.right()); ++x, ++total) {
+        const glm::vec3 d = glm::abs(a.at(x, y) - b.at(x, y));
+        n += d.r + d.g + d.b > 60.0f;
+      }
+    return total ? double(n) / total : 0.0;
+  }
 };
 
 TEST_F(SelectionWindow, CarsUpgradesStoreAndLevels) {
@@ -193,6 +230,44 @@ TEST_F(SelectionWindow, TheCarouselAndTheRacesItems) {
   Shot store = shot("race_store");
   EXPECT_EQ(engine().time_scale(), 0.0f);
   EXPECT_GT(store.count(box("AirStrikePack1"), red), 6000);
+}
+
+
+TEST_F(SelectionWindow, ADragCirclesTheCarInTheShowroomAndInTheCarousel) {
+  // The showroom: the camera goes round the red hatchback and keeps it in view.
+  ASSERT_TRUE(click("Play"));
+  run->frames(120);
+  GameObject* cam = object("ShowroomCamera");
+  const ui::Rect window = inset(box("ShowroomWindow"), 8);
+  Shot before = shot("showroom_orbit_before");
+  const glm::vec3 was = cam->position();
+  drag({window.x + window.w * 0.3f, window.y + window.h * 0.5f}, {260, -60}, 30);
+  run->frames(60);
+  Shot after = shot("showroom_orbit_after");
+  EXPECT_GT(glm::distance(cam->position(), was), 1.5f) << "the camera moved round the stand";
+  EXPECT_NEAR(glm::distance(cam->position(), object("CamFocus")->position()), glm::distance(was, object("CamFocus")->position()),
+              0.3f);
+  EXPECT_GT(changed(before, after, window), 0.2);
+  EXPECT_GT(after.count(window, red), 1500) << "the car is still in view";
+  // Back in the garage later, the camera starts from the front again.
+  ASSERT_TRUE(click("Back"));
+  ASSERT_TRUE(click("Play"));
+  run->frames(30);
+  EXPECT_LT(glm::distance(cam->position(), was), 0.05f);
+  ASSERT_TRUE(click("Back"));
+
+  // The carousel: the camera leaves its place facing the road and circles the car in the middle.
+  ASSERT_TRUE(run->start("1"));
+  run->frames(240);
+  GameObject* parade = engine().find_with_tag("MainCamera");
+  Shot front = shot("carousel_orbit_before");
+  const glm::vec3 at = parade->position();
+  drag({900, 300}, {-300, 40}, 30);
+  run->frames(60);
+  Shot round = shot("carousel_orbit_after");
+  EXPECT_GT(glm::distance(parade->position(), at), 2.0f);
+  EXPECT_GT(changed(front, round, {0, 0, 1280, 720}), 0.2);
+  EXPECT_GT(round.count({240, 150, 800, 450}, red), 1500) << "car 1 is still in view";
 }
 
 }  // namespace

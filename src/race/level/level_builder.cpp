@@ -2,6 +2,7 @@
 // surface, forward along the driving direction) with its box raised by its
 // collider centre, so the markers the race puts on checkpoints stand on the
 // road.
+#include "effects/rotate.h"
 #include "race/level/level_builder.h"
 
 #include <algorithm>
@@ -277,6 +278,7 @@ class Builder {
       GameObject* glow = child("Glow", o);
       glow->set_layer(layers::Markers);
       glow->set_local_position(glm::vec3(0.0f, 0.8f, 0.0f));
+      glow->add<rotate>()->speed = 3.0f;  // degrees a frame: the gem's facets catch the light as it turns
       if (!render_) continue;
       render::MeshData m = render::shapes::marker(1.2f, render::rgb255(110, 255, 150));
       m.emission.assign(m.positions.size(), 1.0f);

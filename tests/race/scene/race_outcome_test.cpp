@@ -6,6 +6,7 @@
 #include "audio/sound_messages.h"
 #include "platform/render/render_system.h"
 #include "race/Car_Level_Fail_Complete.h"
+#include "race/HitText.h"
 #include "support/race_run.h"
 
 namespace rf {
@@ -88,6 +89,48 @@ TEST(RaceOutcome, ZonesOnlyCountForTheirSide) {
   EXPECT_FALSE(r.shown(r.gui().get_A_Life));
   EXPECT_EQ(r.player(), car);
   EXPECT_FALSE(car->get<CarStatus>()->in_FrontOfPlayer);
+}
+
+TEST(RaceOutcome, AHitOpponentShowsItsHealthLeftRisingOverItAndGoneAfterItsTime) {
+  RaceRun r(1);
+  ASSERT_TRUE(r.start_race());
+  GameObject* opponent = r.starter().AI_car.get();
+  ASSERT_NE(opponent, nullptr);
+  GameObject* far = r.first_named("CheckPoint_3");
+  opponent->get<AiDriver>()->set_enabled(false);
+  opponent->get<CarController>()->set_handbrake_input(1.0f);
+  r.place(*opponent, far->position() + glm::vec3(0, 0.3f, 0), far->rotation());
+  r.frames(2);
+  auto texts = [&] {
+    std::vector<HitText*> out;
+    for (GameObject* c : opponent->children())
+      if (auto* h = c->get<HitText>(); h && !c->destroyed()) out.push_back(h);
+    return out;
+  };
+  ASSERT_TRUE(texts().empty());
+  r.engine().send(opponent->find_child("HitBox"), msg::make_damage, 30);
+  r.frames(1);
+  ASSERT_EQ(texts().size(), 1u);
+  HitText* h = texts().front();
+  EXPECT_EQ(h->text, "70");
+  // A hit soon after shows no second number (the gun hits many times a second).
+  r.engine().send(opponent->find_child("HitBox"), msg::make_damage, 10);
+  r.frames(1);
+  EXPECT_EQ(texts().size(), 1u);
+  // 50 units aside, then 500 up and a jitter of at most 5 on x and z, in the label's units.
+  const glm::vec3 off = (h->object().position() - opponent->position()) / h->unit;
+  EXPECT_NEAR(off.y, 500.0f, 1.0f);
+  EXPECT_LE(glm::length(glm::vec2(off.x, off.z)), 50.0f + 8.0f);
+  GameObject* rise = h->object().find_child("Rise");
+  const float y0 = rise->position().y;
+  r.game_seconds(1.0);
+  EXPECT_GT(rise->position().y, y0 + 0.5f) << "it rises by its clip";
+  r.game_seconds(0.6);
+  EXPECT_TRUE(texts().empty()) << "gone after 1.5 s";
+  r.engine().send(opponent->find_child("HitBox"), msg::make_damage, 10);
+  r.frames(1);
+  ASSERT_EQ(texts().size(), 1u);
+  EXPECT_EQ(texts().front()->text, "50");
 }
 
 TEST(RaceOutcome, TenHitsOfTenDestroyAnOpponentAndLeaveItsExplosionAndWreck) {
