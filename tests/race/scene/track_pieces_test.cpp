@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/sound_messages.h"
+#include "platform/vehicle/car.h"
 #include "race/checkRamp.h"
 #include "race/point_Checked.h"
 #include "race/time_controller.h"
@@ -161,6 +162,26 @@ TEST(TimeZones, Time2SpeedsTheGameAndTime1SetsItBack) {
   EXPECT_FLOAT_EQ(r.engine().time_scale(), 1.0f);
 }
 
+TEST(AirTime, OnlyAFlightOffARampOpensTheDisplay) {
+  RaceRun r(1);
+  ASSERT_TRUE(r.start_race());
+  GameObject* start = r.level_script()->player_start_pos.get();
+  // Off the edge of something that is not a ramp: a long fall, and no air time.
+  r.place(*r.player(), start->position() + glm::vec3(0, 30.0f, 0), start->rotation());
+  r.seconds(1.5);
+  EXPECT_FALSE(r.shown(r.gui().AirTime_Panel));
+  EXPECT_EQ(CarStatus::air_time_displays, 0);
+  ASSERT_TRUE(r.until([&] { return r.player()->get<CarController>()->car()->grounded_wheels() == 4; }, 5.0));
+  r.seconds(0.5);
+  // Off a ramp: the display opens once the car has flown a moment.
+  ASSERT_TRUE(r.take_the_first_ramp());
+  r.place(*r.player(), start->position() + glm::vec3(0, 30.0f, 0), start->rotation());
+  r.frames(5);
+  EXPECT_FALSE(r.shown(r.gui().AirTime_Panel)) << "a hop is not a jump";
+  EXPECT_TRUE(r.until([&] { return r.shown(r.gui().AirTime_Panel); }, 1.0));
+  EXPECT_EQ(CarStatus::air_time_displays, 1);
+}
+
 TEST(AirTime, PointsComeFasterTheLongerTheGameHasRun) {
   RaceRun r(1);
   ASSERT_TRUE(r.start_race());
@@ -174,6 +195,7 @@ TEST(AirTime, PointsComeFasterTheLongerTheGameHasRun) {
     heard.updates.clear();
     heard.update_times.clear();
     const int displays = CarStatus::air_time_displays;
+    EXPECT_TRUE(r.take_the_first_ramp());
     r.place(*r.player(), start->position() + glm::vec3(0, 120.0f, 0), start->rotation());
     r.until([&] { return heard.updates.size() >= 3; }, 8.0);
     EXPECT_EQ(CarStatus::air_time_displays, displays + 1) << "the display opens once per jump";
@@ -209,6 +231,7 @@ TEST(AirTime, ACarBeingResetDoesNotOpenTheDisplayUntilItLands) {
   ASSERT_TRUE(r.start_race());
   GameObject* start = r.level_script()->player_start_pos.get();
   auto* cc = r.player()->get<CarController>();
+  ASSERT_TRUE(r.take_the_first_ramp());
   r.starter().Reset_Player_Car();
   EXPECT_TRUE(cc->isResettingCar());
   r.place(*r.player(), start->position() + glm::vec3(0, 30.0f, 0), start->rotation());
@@ -216,6 +239,7 @@ TEST(AirTime, ACarBeingResetDoesNotOpenTheDisplayUntilItLands) {
   EXPECT_FALSE(r.shown(r.gui().AirTime_Panel));
   EXPECT_EQ(CarStatus::air_time_displays, 0);
   ASSERT_TRUE(r.until([&] { return !cc->isResettingCar(); }, 5.0)) << "landing clears the reset mark";
+  ASSERT_TRUE(r.take_the_first_ramp());
   r.place(*r.player(), start->position() + glm::vec3(0, 30.0f, 0), start->rotation());
   EXPECT_TRUE(r.until([&] { return r.shown(r.gui().AirTime_Panel); }, 1.0));
 }
