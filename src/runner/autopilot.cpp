@@ -224,7 +224,8 @@ void Autopilot::drive(GameObject& car, float dt) {
   hold(kNitroPointer, controls->nitro ? &controls->nitro->object() : nullptr, want.nitro > 0.5f);
   if (layout == 0) {
     // The buttons steer gradually: press toward where the wheel should be.
-    const float rate = 4.0f * dt, back = 6.0f * dt;
+    const vehicle::ControlLayouts& lay = PlayerControls::layouts();
+    const float rate = lay.button_steer_rate() * dt, back = lay.settings().return_rate * dt;
     int dir = 0;
     if (want.steer > steer_estimate_ + 0.08f) dir = 1;
     else if (want.steer < steer_estimate_ - 0.08f) dir = -1;

@@ -93,6 +93,9 @@ glm::vec3 roof_of(int number) {
   return *r;
 }
 
+// Share of the tyres' sideways grip a player's full lock asks for at speed.
+constexpr float kPlayerSteerGrip = 0.65f;
+
 vehicle::CarParams opponent_params(int number) {
   vehicle::CarParams p = vehicle::car_profile(1 + (number - 1) % 4);
   p.layer = layers::Cars;
@@ -108,6 +111,10 @@ ObjectTemplate player_car(int number) {
                           root.set_layer(layers::Cars);
                           vehicle::CarParams p = vehicle::car_profile(number);
                           p.layer = layers::Cars;
+                          // A thumb or a key steers within the tyres' grip at speed.
+                          p.steer_grip_share = kPlayerSteerGrip;
+                          p.steer_slip_share = 0.0f;
+                          p.yaw_assist = 8.0f;
                           auto* cc = root.add<CarController>();
                           cc->params = p;
                           auto* status = root.add<CarStatus>();
