@@ -360,11 +360,13 @@ class Builder {
     spawn->set_position(spot(best + 160.0f, 50.0f, 45.0f));
     GameObject* post = child("HeliPost");
     post->set_tag("heli_post");
-    post->set_position(spot(best, 0.0f, 15.0f));
+    // Low enough that the chase camera sees it from a car coming up the
+    // road: its view tops out about 2.6 m + 0.43 of the distance ahead.
+    post->set_position(spot(best, 0.0f, 9.0f));
     GameObject* hover = child("HeliHover");
     hover->set_tag("heli_moving_container");
-    hover->set_position(spot(best, 0.0f, 15.0f));
-    const float points[4][3] = {{-40.0f, -7.0f, 13.0f}, {20.0f, 8.0f, 17.0f}, {60.0f, -4.0f, 12.0f}, {100.0f, 6.0f, 16.0f}};
+    hover->set_position(spot(best, 0.0f, 9.0f));
+    const float points[4][3] = {{-40.0f, -7.0f, 8.0f}, {20.0f, 8.0f, 10.0f}, {60.0f, -4.0f, 7.5f}, {100.0f, 6.0f, 9.5f}};
     for (int i = 0; i < 4; ++i) {
       GameObject* p = child("HoverPoint_" + std::to_string(i + 1), hover);
       p->set_position(spot(best + points[i][0], points[i][1], points[i][2]));

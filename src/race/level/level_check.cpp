@@ -2,7 +2,8 @@
 // game's own builder inside a headless run, and raced in the race scene by the
 // player bot, so a level that passes here is one a player can load and win.
 // Every race starts from a fresh in-memory store: car 1, first-run upgrades,
-// first-run coins (too few for a paid revive, so a fall is a lost race).
+// first-run coins (too few for a paid revive, so a fall is a lost race) and
+// the first-run battlefield items.
 #include "race/level/level_check.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "platform/prefs/memory_store.h"
 #include "platform/vehicle/car.h"
 #include "platform/vehicle/vehicle_components.h"
+#include "persistence/prefs_keys.h"
 #include "race/CarStatus.h"
 #include "race/GameManager.h"
 #include "race/level/level_builder.h"
@@ -72,6 +74,9 @@ GameObject* player_car(Engine& e) {
 
 void race_once(const LevelTemplate& lt, const LevelCheckOptions& options, LevelCheckRow& row) {
   set_prefs(std::make_unique<prefs::MemoryStore>());
+  // A new player's battlefield items (the start-up scene gives them).
+  for (const keys::IntKey* k : {&keys::air_strike_count, &keys::grenade_count, &keys::medic_pack_count})
+    keys::set(*k, k->first_run);
   random().seed(static_cast<std::uint64_t>(lt.number) + 1);
   GameManager::level_no = lt.number;
   report::clear();
