@@ -11,6 +11,7 @@
 #include "platform/render/render_system.h"
 #include "platform/render/shapes.h"
 #include "platform/vehicle/car_profiles.h"
+#include "race/opponent_pace.h"
 #include "platform/vehicle/car_visuals.h"
 #include "platform/vehicle/vehicle_components.h"
 #include "race/CarStatus.h"
@@ -193,6 +194,7 @@ ObjectTemplate opponent_car(int number) {
                           status->Destroyed_Car = wreck(number);
                           auto* ai = root.add<AiDriver>();
                           ai->speed_share = 0.82f;
+                          root.add<opponent_pace>();
                           GameObject* body = dress_car(root, p, "opponent-car-" + std::to_string(number),
                                                        [number] { return render::cars::opponent_car(number - 1); });
                           status->Hit_Effect = body->find_child("Shell");

@@ -25,16 +25,6 @@ std::vector<ui::Rect> pad_rects(Engine& e);
 /// behind none of `pads`.
 bool framed(Engine& e, glm::vec3 world, const std::vector<ui::Rect>& pads);
 
-/// Distance along a route polyline of its point nearest to `p`, metres, and
-/// how far `p` lies from it.
-struct RouteSpot {
-  float along = 0.0f;
-  float off = 0.0f;
-};
-std::optional<RouteSpot> route_spot(const std::vector<glm::vec3>& route, glm::vec3 p);
-/// Length of a route polyline (closed: back to its first point), metres.
-float route_length(const std::vector<glm::vec3>& route, bool closed);
-
 /// Whether an opponent that races now (its status enabled, health left) lies
 /// between 0 and `metres` ahead of `player` along the level's route.
 bool opponent_ahead(Engine& e, GameObject& player, float metres);

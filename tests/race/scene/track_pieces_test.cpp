@@ -6,7 +6,9 @@
 
 #include "audio/sound_messages.h"
 #include "platform/vehicle/car.h"
+#include "platform/vehicle/ai_driver.h"
 #include "race/checkRamp.h"
+#include "race/level/track_geometry.h"
 #include "race/point_Checked.h"
 #include "race/time_controller.h"
 #include "race/whatToDo.h"
@@ -364,6 +366,42 @@ TEST_F(Handovers, AnOpponentInTheZoneDoesNothing) {
   r->frames(3);
   EXPECT_TRUE(asleep(waiting(0)));
   EXPECT_TRUE(racing(boot));
+}
+
+}  // namespace
+}  // namespace rf
+
+namespace rf {
+namespace {
+
+using test::RaceRun;
+
+TEST(OpponentPace, AnOpponentFarAheadIsHeldBackUntilThePlayerClosesIn) {
+  RaceRun r(2);
+  ASSERT_TRUE(r.start_race());
+  // A woken extra opponent, armoured so the player's gun leaves it racing.
+  r.level_script()->Enable_Next_AI_Car(0, 0);
+  GameObject* opp = r.level_script()->Level_Ai_Cars[0].get();
+  ASSERT_TRUE(opp && opp->get<AiDriver>()->enabled());
+  opp->get<CarStatus>()->Ai_CarHealth = 1000000;
+  const level::TrackPath path(test::shipped_levels().at(2).track);
+  const float me = path.nearest(r.player()->position());
+  // Full pace up to 90 m ahead, held back to 0.45 from 150 m (both cars move
+  // a little while it looks, so the middle case has a range).
+  const struct {
+    float ahead;
+    float lo, hi;
+  } cases[] = {{30.0f, 1.0f, 1.0f}, {120.0f, 0.6f, 0.95f}, {260.0f, 0.45f, 0.45f}, {-40.0f, 1.0f, 1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ahead) + " m ahead");
+    const level::TrackFrame f = path.frame(me + c.ahead);
+    r.place(*opp, f.point(3.0f, 0.6f), f.rotation());
+    r.place(*r.player(), path.frame(me).point(-3.0f, 0.6f), path.frame(me).rotation());
+    r.frames(20);
+    const float pace = opp->get<AiDriver>()->driver().pace();
+    EXPECT_GE(pace, c.lo - 0.01f);
+    EXPECT_LE(pace, c.hi + 0.01f);
+  }
 }
 
 }  // namespace
