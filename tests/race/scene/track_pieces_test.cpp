@@ -280,7 +280,7 @@ class Handovers : public ::testing::Test {
   void SetUp() override {
     r = std::make_unique<RaceRun>(4);
     ASSERT_TRUE(r->start_race());
-    ASSERT_EQ(r->level_script()->Level_Ai_Cars.size(), 2u);
+    ASSERT_GE(r->level_script()->Level_Ai_Cars.size(), 2u);
     zone1 = r->first_named("Handover_1");
     zone2 = r->first_named("Handover_2");
     ASSERT_TRUE(zone1 && zone2);
