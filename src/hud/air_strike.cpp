@@ -6,6 +6,7 @@
 #include "audio/sound_messages.h"
 #include "hud/battle_blast.h"
 #include "hud/falling_bomb.h"
+#include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
 #include "platform/render/shapes.h"
 
@@ -42,11 +43,14 @@ void air_strike::strike() {
     float d;
   };
   std::vector<Target> targets;
-  for (GameObject* t : engine().find_all_with_tag("AI_Car")) {
-    const glm::vec3 d = t->position() - from;
-    const float along = glm::dot(d, ahead);
-    if (along > 0.0f && glm::length(d) <= reach) targets.push_back({t, glm::length(d)});
-  }
+  // Opponents, and the helicopter (its hit box) when it is ahead.
+  for (const char* tag : {"AI_Car", "Enemy"})
+    for (GameObject* t : engine().find_all_with_tag(tag)) {
+      if (tag[0] == 'E' && !t->get<BoxCollider>()) continue;
+      const glm::vec3 d = t->position() - from;
+      const float along = glm::dot(d, ahead);
+      if (along > 0.0f && glm::length(d) <= reach) targets.push_back({t, glm::length(d)});
+    }
   std::sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) { return a.d < b.d; });
   if (static_cast<int>(targets.size()) > max_targets) targets.resize(static_cast<std::size_t>(max_targets));
   if (targets.empty()) {

@@ -6,6 +6,7 @@
 #include "hud/InGameGUI.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
+#include "platform/vehicle/car.h"
 #include "platform/vehicle/vehicle_components.h"
 #include "race/GameManager.h"
 #include "race/HitText.h"
@@ -16,6 +17,11 @@
 #include "race/race_layers.h"
 
 namespace rf {
+
+namespace {
+// Seconds with every wheel off the ground before the flight counts as a jump.
+constexpr float kJumpAirTime = 0.3f;
+}  // namespace
 
 void CarStatus::on_created() {
   if (auto* ps = PhysicsSystem::current()) ps->ignore_layer_collision(8, 16);
@@ -54,6 +60,7 @@ void CarStatus::update() {
   auto* car = object().get<CarController>();
   auto* body = object().get<RigidBody>();
 
+  if (on_ramp) ramp_jump_ = true;
   bool hit = false;
   if (auto* ps = PhysicsSystem::current()) {
     int ground = ps->layer_by_name("Ground");
@@ -70,19 +77,25 @@ void CarStatus::update() {
       check = true;
       _timer = 0.0f;
       _once = false;
+      ramp_jump_ = false;
       if (gui) gui->Disable_AirTime();
       if (body) body->clear_constraints();
     }
   } else if (!on_ground) {
     check = false;
-    if (!_once && game_starter::is_Race_Begin && !on_ramp) {
+    // Air time is for jumps off ramps, once all four wheels have been off
+    // the ground for a moment: a kerb, a bump or a bounce across the verge
+    // earns none.
+    vehicle::Car* vc = car ? car->car() : nullptr;
+    const bool flying = ramp_jump_ && (!vc || vc->air_time() >= kJumpAirTime);
+    if (!_once && game_starter::is_Race_Begin && !on_ramp && flying) {
       if (car && car->isResettingCar()) return;
       _timer = 0.0f;
       if (gui) gui->Show_AirTime();
       ++air_time_displays;
       _once = true;
     }
-    if (game_starter::is_Race_Begin && !on_ramp) {
+    if (game_starter::is_Race_Begin && !on_ramp && _once) {
       _timer += static_cast<float>(engine().time().game);
       if (_timer >= 1100.0f) {
         _timer = 0.0f;
@@ -101,6 +114,7 @@ void CarStatus::on_trigger_enter(GameObject& other) {
       End_Game();
       _Once = true;
     } else if (other.compare_tag("lose") && !_Once) {
+      ++fail_zone_touches;
       End_Game_Fail();
       _Once = true;
     }

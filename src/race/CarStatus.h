@@ -78,6 +78,10 @@ class CarStatus : public Component {
   static inline int opponents_destroyed = 0;
   static inline int air_time_displays = 0;
   static inline int checkpoints_passed = 0;
+  static inline int fail_zone_touches = 0;  ///< falls of the player's cars into "lose" zones
+
+ private:
+  bool ramp_jump_ = false;  // the car has been on a ramp since it last landed
 
  private:
   render::MaterialHandle flash_material_;

@@ -27,6 +27,7 @@ namespace {
 constexpr double kPressInterval = 0.4;  // seconds of real time between two presses
 constexpr double kLookAgain = 0.1;       // seconds before a button not found is looked for again
 constexpr float kRampKmh = 95.0f;      // speed the bot takes a ramp at
+constexpr double kStrikeInterval = 2.5;  // seconds of real time between two air strikes
 constexpr int kGasPointer = 1101, kBrakePointer = 1102, kSteerPointer = 1103, kNitroPointer = 1104;
 
 bool visible(GameObject* o) { return o && o->active_in_hierarchy(); }
@@ -219,13 +220,26 @@ void Autopilot::drive(GameObject& car, float dt) {
     }
   }
 
+  // A helicopter ahead: call in an air strike on it, one every few seconds
+  // while there are strikes left (bullets alone take too long).
+  if (keys::get(keys::air_strike_count) > 0 && real_ - last_strike_ > kStrikeInterval)
+    for (GameObject* h : engine_.find_all_with_tag("Enemy")) {
+      if (!h->get<BoxCollider>()) continue;
+      const glm::vec3 d = h->position() - car.position();
+      if (glm::dot(d, car.forward()) > 20.0f && glm::length(d) < 220.0f && press("Item0")) {
+        last_strike_ = real_;
+        break;
+      }
+    }
+
   const int layout = PlayerControls::layouts().layout_index();
   hold(kGasPointer, controls->gas ? &controls->gas->object() : nullptr, want.gas > 0.3f);
   hold(kBrakePointer, controls->brake ? &controls->brake->object() : nullptr, want.brake > 0.3f);
   hold(kNitroPointer, controls->nitro ? &controls->nitro->object() : nullptr, want.nitro > 0.5f);
   if (layout == 0) {
     // The buttons steer gradually: press toward where the wheel should be.
-    const float rate = 4.0f * dt, back = 6.0f * dt;
+    const vehicle::ControlLayouts& lay = PlayerControls::layouts();
+    const float rate = lay.button_steer_rate() * dt, back = lay.settings().return_rate * dt;
     int dir = 0;
     if (want.steer > steer_estimate_ + 0.08f) dir = 1;
     else if (want.steer < steer_estimate_ - 0.08f) dir = -1;

@@ -64,6 +64,7 @@ class Autopilot {
   double real_ = 0.0;
   double last_press_ = -10.0;
   double race_end_seen_ = -1.0;
+  double last_strike_ = -100.0;
   int wins_ = 0, losses_ = 0, revives_paid_ = 0;
   std::vector<std::string> actions_;
   std::uint64_t car_id_ = 0;

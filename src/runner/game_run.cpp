@@ -142,6 +142,7 @@ void GameRun::frame(double dt) {
       paused_for_focus_ = pause;
     }
   }
+  if (keys_) keys_->before_frame(engine_, input_);
   input_.end_frame(static_cast<float>(dt));
   const double c0 = thread_cpu_seconds();
   if (bot_) bot_->before_frame(dt);

@@ -19,6 +19,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_renderer.h"
 #include "runner/autopilot.h"
+#include "runner/key_script.h"
 
 namespace rf {
 
@@ -51,6 +52,9 @@ class GameRun {
   audio::AudioSystem& audio() { return *audio_; }
   render::Window* window() { return window_.get(); }
   Autopilot* autopilot() { return bot_.get(); }
+  /// Plays a keyboard timeline into the input from now on (--keys).
+  void set_key_script(KeyScript script) { keys_ = std::make_unique<KeyScript>(std::move(script)); }
+  KeyScript* key_script() { return keys_.get(); }
 
   /// Builds the first scene; false for an unknown name.
   bool start(const std::string& scene);
@@ -80,6 +84,7 @@ class GameRun {
   std::unique_ptr<ui::UiRenderer> ui_;
   std::unique_ptr<audio::AudioSystem> audio_;
   std::unique_ptr<Autopilot> bot_;
+  std::unique_ptr<KeyScript> keys_;
   bool paused_for_focus_ = false;
   bool ads_ = false;
   double last_ms_ = 0.0;

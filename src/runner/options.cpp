@@ -99,6 +99,8 @@ const char* usage_text() {
          "  --record FILE        write the mixed sound of the run to a WAV file\n"
          "  --autoplay[=crash]   the player bot plays (crash: it first drives into a fail zone once)\n"
          "  --autoplay-levels N  the bot stops after N won levels\n"
+         "  --keys FILE          play a keyboard timeline: lines 'SECONDS down|up KEY', race seconds\n"
+         "                       from GO (START is pressed for you)\n"
          "  --bench MODE         measure and print figures instead of playing: race (frame times of a\n"
          "                       headless autopilot race), physics (the physics step of that race),\n"
          "                       startup (process start to the first menu frame); uses --level,\n"
@@ -168,6 +170,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       o.autoplay_levels = n;
+    } else if (a == "--keys") {
+      if (!value(o.keys)) return std::nullopt;
     } else if (a == "--check-levels") {
       o.check_levels = true;
     } else if (a == "--bench") {

@@ -32,6 +32,7 @@ struct Options {
   bool autoplay = false;         ///< the player bot plays
   std::string autoplay_mode;     ///< "" or "crash" (drives into a fail zone once)
   std::optional<int> autoplay_levels;  ///< stop after this many won levels
+  std::string keys;              ///< a keyboard timeline to play (--keys)
   std::string bench;             ///< "" or a benchmark mode (race, physics, startup)
   int cars = 1;                  ///< computer cars in a benchmark race
   bool check_levels = false;     ///< load, build and race every level, print a line each

@@ -209,6 +209,15 @@ int run_game(int argc, char** argv, const BuildInfo& build) {
     // The first run shows the game in the system's language when it is one of ours.
     engine.app().locale = system_locale();
     if (opt.autoplay) run.enable_autopilot(opt.autoplay_mode == "crash", opt.autoplay_levels);
+    if (!opt.keys.empty()) {
+      std::string why;
+      auto script = KeyScript::load(opt.keys, why);
+      if (!script) {
+        std::fprintf(stderr, "roadfire: --keys %s\n", why.c_str());
+        return 2;
+      }
+      run.set_key_script(std::move(*script));
+    }
     std::string first = opt.scene.empty() ? startup_scene_name : opt.scene;
     if (!run.start(first)) {
       std::fprintf(stderr, "roadfire: no scene named '%s'\n", first.c_str());

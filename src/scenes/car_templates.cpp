@@ -12,6 +12,7 @@
 #include "platform/render/shapes.h"
 #include "platform/ui/animator.h"
 #include "platform/vehicle/car_profiles.h"
+#include "race/opponent_pace.h"
 #include "platform/vehicle/car_visuals.h"
 #include "platform/vehicle/vehicle_components.h"
 #include "race/CarStatus.h"
@@ -95,6 +96,9 @@ glm::vec3 roof_of(int number) {
   return *r;
 }
 
+// Share of the tyres' sideways grip a player's full lock asks for at speed.
+constexpr float kPlayerSteerGrip = 0.65f;
+
 vehicle::CarParams opponent_params(int number) {
   vehicle::CarParams p = vehicle::car_profile(1 + (number - 1) % 4);
   p.layer = layers::Cars;
@@ -110,6 +114,10 @@ ObjectTemplate player_car(int number) {
                           root.set_layer(layers::Cars);
                           vehicle::CarParams p = vehicle::car_profile(number);
                           p.layer = layers::Cars;
+                          // A thumb or a key steers within the tyres' grip at speed.
+                          p.steer_grip_share = kPlayerSteerGrip;
+                          p.steer_slip_share = 0.0f;
+                          p.yaw_assist = 8.0f;
                           auto* cc = root.add<CarController>();
                           cc->params = p;
                           auto* status = root.add<CarStatus>();
@@ -207,6 +215,7 @@ ObjectTemplate opponent_car(int number) {
                           status->HitText_Prefab = hit_text();
                           auto* ai = root.add<AiDriver>();
                           ai->speed_share = 0.82f;
+                          root.add<opponent_pace>();
                           GameObject* body = dress_car(root, p, "opponent-car-" + std::to_string(number),
                                                        [number] { return render::cars::opponent_car(number - 1); });
                           status->Hit_Effect = body->find_child("Shell");

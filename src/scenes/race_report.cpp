@@ -7,6 +7,7 @@
 #include "race/CarStatus.h"
 #include "race/GameManager.h"
 #include "race/game_starter.h"
+#include "scenes/race_measures.h"
 
 namespace rf::scenes {
 namespace {
@@ -22,6 +23,10 @@ struct RaceRecord {
   int revives = 0;
   int coins_awarded = 0;
   int levels_unlocked_after = 0;
+  int fail_zone_touches = 0;
+  long race_frames = 0, framed_frames = 0;  // frames from GO to the end with the player's car on the road
+  double watched_seconds = 0.0, ahead_seconds = 0.0;
+  bool helicopter_destroyed = false;
   std::string panel;
   std::string clock_text;  // the HUD clock's last text
   int races = 0;
@@ -40,7 +45,11 @@ class race_recorder : public Component {
     CarStatus::checkpoints_passed = 0;
     CarStatus::opponents_destroyed = 0;
     CarStatus::air_time_displays = 0;
+    CarStatus::fail_zone_touches = 0;
     RaceRecord& r = record();
+    r.race_frames = r.framed_frames = 0;
+    r.watched_seconds = r.ahead_seconds = 0.0;
+    r.helicopter_destroyed = false;
     r.races += 1;
     r.outcome = "none";
     r.race_seconds = 0.0;  // a race that does not end must not show the last one's time
@@ -73,6 +82,8 @@ class race_recorder : public Component {
     r.checkpoints_passed = CarStatus::checkpoints_passed;
     r.opponents_destroyed = CarStatus::opponents_destroyed;
     r.air_time_displays = CarStatus::air_time_displays;
+    r.fail_zone_touches = CarStatus::fail_zone_touches;
+    if (GameManager::heli_destroyed > 0) r.helicopter_destroyed = true;
     if (GameObject* g = engine().find_with_tag("gamestarter"))
       if (auto* s = g->get<game_starter>()) r.revives = s->revives;
     if (gui) r.panel = gui->panel_showing();
@@ -80,7 +91,25 @@ class race_recorder : public Component {
     r.levels_unlocked_after = keys::get(keys::levels_unlocked);
   }
 
+  // After the chase camera has followed the car: what this frame shows.
+  void late_update() override {
+    if (began_ && !ended_) watch_player(record());
+  }
+
  private:
+  // How the race looks to the player, frame by frame while a car is out.
+  void watch_player(RaceRecord& r) {
+    GameObject* car = nullptr;
+    for (GameObject* c : engine().find_all_with_tag("car"))
+      if (auto* st = c->get<CarStatus>(); st && !st->Is_AiCar && !c->destroyed()) car = c;
+    if (!car) return;
+    r.race_frames += 1;
+    if (framed(engine(), car->position(), pad_rects(engine()))) r.framed_frames += 1;
+    const double dt = engine().time().delta;
+    r.watched_seconds += dt;
+    if (opponent_ahead(engine(), *car, 150.0f)) r.ahead_seconds += dt;
+  }
+
   bool began_ = false;
   bool ended_ = false;
   double begin_game_time_ = 0.0;
@@ -99,6 +128,12 @@ void install_race_report(Engine& e) {
                           {"checkpoints_passed", r.checkpoints_passed},
                           {"opponents_destroyed", r.opponents_destroyed},
                           {"air_time_displays", r.air_time_displays},
+                          {"fail_zone_touches", r.fail_zone_touches},
+                          {"camera_framed_share",
+                           r.race_frames > 0 ? double(r.framed_frames) / double(r.race_frames) : 0.0},
+                          {"opponent_ahead_share",
+                           r.watched_seconds > 0.0 ? r.ahead_seconds / r.watched_seconds : 0.0},
+                          {"helicopter_destroyed", r.helicopter_destroyed},
                           {"revives", r.revives},
                           {"coins_awarded", r.coins_awarded},
                           {"levels_unlocked_after", r.levels_unlocked_after},

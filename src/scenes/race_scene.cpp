@@ -146,7 +146,8 @@ void build_race(Engine& e) {
   GameObject* cam = e.create("MainCamera");
   cam->set_tag("MainCamera");
   cam->add<Camera>()->fov = 62.0f;
-  cam->add<ChaseCamera>();
+  // The chase camera keeps out of the road, the terrain, the barriers and the rocks.
+  cam->add<ChaseCamera>()->solid_layers = physics::layer_bit(layers::Ground) | physics::layer_bit(layers::Default);
   cam->add<AudioListener>();
   add_button_sounds(*cam);
   gui->sound_objs.emplace_back(cam);

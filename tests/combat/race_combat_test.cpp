@@ -12,6 +12,7 @@
 #include "combat/combat_record.h"
 #include "combat/enemy_weapon_controller.h"
 #include "combat/heli_controller.h"
+#include "race/level/track_geometry.h"
 #include "combat/heli_moving.h"
 #include "platform/render/render_system.h"
 #include "race/checkAI.h"
@@ -214,6 +215,52 @@ TEST(Helicopter, AHelicopterLevelSendsOneAfterThePlayerThatFiresAtItAndThatItsGu
   EXPECT_LT(worst_health, 2000);
   EXPECT_EQ(r.player(), car) << "its fire does not take the player's car";
   EXPECT_EQ(r.starter().revives, 0);
+}
+
+TEST(Helicopter, AirStrikesCalledOnItBringItDownAsTheAutopilotRaces) {
+  // A new player's three air strikes: the bot calls them in when the
+  // helicopter is ahead, and the blasts (with the gun) destroy it.
+  for (int level : {2, 4}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    RaceRun r(level, test::with_ints({{"levels_unlocked", level}, {"total_coins", 0}, {"air_strike_count", 3}}));
+    ASSERT_TRUE(r.start_race());
+    ASSERT_EQ(helicopters(r).size(), 1u);
+    Handle<GameObject> heli(&helicopters(r)[0]->object());
+    r.run->enable_autopilot();
+    EXPECT_TRUE(r.until([&] { return !heli || r.gui().is_game_ended; }, 150.0));
+    EXPECT_FALSE(heli) << "still flying after the race";
+    EXPECT_EQ(GameManager::heli_destroyed, 1);
+    EXPECT_LT(keys::get(keys::air_strike_count), 3) << "the strikes were the player's own";
+    r.frames(1);
+    EXPECT_EQ(r.race_report()["helicopter_destroyed"], true);
+  }
+}
+
+TEST(Helicopter, AnAirStrikeHitsItOnlyWhenItIsAheadOfTheCar) {
+  RaceRun r(2, test::with_ints({{"air_strike_count", 3}}));
+  ASSERT_TRUE(r.start_race());
+  heli_controller* heli = helicopters(r)[0];
+  ASSERT_TRUE(r.until([&] { return heli->start_moving; }, 30.0));
+  const level::TrackPath path(test::shipped_levels().at(2).track);
+  GameObject* post = r.engine().find_with_tag("heli_post");
+  ASSERT_TRUE(post);
+  const level::TrackFrame f = path.frame(path.nearest(post->position()) - 60.0f);
+  for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "ahead" : "behind");
+    // On the road 60 m before its post, the nose toward it or away from it.
+    const glm::quat facing = ahead ? f.rotation() : f.rotation() * glm::angleAxis(3.14159265f, glm::vec3(0, 1, 0));
+    ASSERT_TRUE(r.player());
+    r.place(*r.player(), f.point(0.0f, 0.6f), facing);
+    r.frames(2);
+    const int before = heli->total_health;
+    r.gui().air_strike_pressed();
+    r.game_seconds(4.0);
+    ASSERT_TRUE(r.player()) << "the car is still on the road";
+    if (ahead)
+      EXPECT_LE(heli->total_health, before - 600) << "a bomb on it takes a big share of its 2000";
+    else
+      EXPECT_GT(heli->total_health, before - 100) << "bombs fall only ahead of the car";
+  }
 }
 
 TEST(Helicopter, ARevivedCarDoesNotBringASecondOne) {

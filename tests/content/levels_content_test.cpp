@@ -8,8 +8,13 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/physics/physics_system.h"
+#include "platform/render/render_system.h"
+#include "race/level/level_builder.h"
 #include "race/level/level_check.h"
 #include "race/level/level_loader.h"
+#include "race/level/scenery.h"
+#include "runner/game_run.h"
 #include "support/harness.h"
 
 namespace rf::level {
@@ -79,6 +84,37 @@ TEST(ShippedLevelSet, DifficultyRisesFromTenToTen) {
       EXPECT_GE(shipped().at(n).extra_opponents.size(), 2u) << "level " << n;
       EXPECT_GE(shipped().at(n).handovers.size(), 2u) << "level " << n;
     }
+}
+
+}  // namespace
+}  // namespace rf::level
+
+namespace rf::level {
+namespace {
+
+// Every fail area shows before a car reaches it: the floor the bank drops
+// to is water, lava or a dark pit (by environment), and a line of marker
+// boards stands where the drivable ground ends, on every shipped level.
+TEST(ShippedLevelSet, EveryLevelMarksWhereItsGroundDropsToTheFailFloor) {
+  const auto& levels = shipped();
+  ASSERT_EQ(levels.size(), 30u);
+  for (const auto& [n, lt] : levels) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    GameRun run;
+    run.render().set_drawing(true);  // the marker meshes are made only for a run that draws
+    GameObject* root = build_level(run.engine(), lt);
+    ASSERT_TRUE(root);
+    GameObject* markers = root->find_child("EdgeMarkers");
+    ASSERT_TRUE(markers) << "no marker line";
+    EXPECT_TRUE(markers->get<MeshRenderer>()) << "the marker line has nothing to draw";
+    EXPECT_FALSE(markers->get<Collider>()) << "markers are drawn only; they change no driving";
+  }
+  // The floors read as a fail surface: blue water, orange lava, a dark pit, icy water.
+  const auto hue = [](int env) { return env_look(env).floor_a; };
+  EXPECT_GT(hue(1).b, hue(1).g);
+  EXPECT_GT(hue(2).r, 0.8f);
+  EXPECT_LT(hue(3).r + hue(3).g + hue(3).b, 0.6f);
+  EXPECT_GT(hue(4).b, hue(4).r);
 }
 
 }  // namespace

@@ -127,8 +127,9 @@ TEST_F(HudLayout, RunningHud) {
   start();
   r->seconds(0.5);
   ASSERT_NE(r->player(), nullptr);
-  // In the air, with a pick-up: both pop-ups show.
+  // In the air off a ramp, with a pick-up: both pop-ups show.
   GameObject* start = r->level_script()->player_start_pos.get();
+  ASSERT_TRUE(r->take_the_first_ramp());
   r->place(*r->player(), start->position() + glm::vec3(0, 40.0f, 0), start->rotation());
   r->contact(*r->player(), *r->engine().find_with_tag("XP"));
   r->seconds(1.0);

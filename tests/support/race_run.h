@@ -193,6 +193,19 @@ class RaceRun {
     place(*player(), gap->position() + glm::vec3(0, -2.0f, 0), gap->rotation());
     return until([&] { return shown(gui().get_A_Life); }, 3.0);
   }
+  /// The player's car runs through the level's first ramp zone (its ramp
+  /// sensor gets the zone's enter and exit), as it does taking the ramp: the
+  /// flight that follows is a jump.
+  bool take_the_first_ramp() {
+    GameObject* zone = first_named("RampZone");
+    CarStatus* st = player_status();
+    GameObject* sensor = st ? st->checkRampCollider.get() : nullptr;
+    if (!zone || !sensor) return false;
+    contact(*sensor, *zone, 0);
+    frames(1);
+    contact(*sensor, *zone, 2);
+    return true;
+  }
   /// Adds the listener of "game_is_ended" to the HUD object.
   EndListener& listen_for_end() { return *engine().find_with_tag("ingamegui")->add<EndListener>(); }
 

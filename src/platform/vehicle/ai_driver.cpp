@@ -197,7 +197,7 @@ float AiDriver::safe_speed(const Car& car, const glm::vec3& pos, float speed) co
     dist += glm::length(flat(points_[static_cast<std::size_t>(next)]) - flat(points_[static_cast<std::size_t>(i)]));
     i = next;
   }
-  return allowed;
+  return allowed * pace_;
 }
 
 void AiDriver::recover(Car& car) {

@@ -41,6 +41,10 @@ class AiDriver {
 
   /// A disabled driver lets go of the controls once and then does nothing.
   void set_enabled(bool enabled);
+  /// Share of its usual speed it drives at (0.2..1): a game may hold a car
+  /// back, say one that has run far ahead. 1 when made.
+  void set_pace(float share) { pace_ = share < 0.2f ? 0.2f : (share > 1.0f ? 1.0f : share); }
+  float pace() const { return pace_; }
   bool enabled() const { return enabled_; }
 
   /// Laps finished: times it came back round to waypoint 0.
@@ -72,6 +76,7 @@ class AiDriver {
 
   int current_ = 0;
   bool enabled_ = false;
+  float pace_ = 1.0f;
   bool release_pending_ = false;
   int laps_ = 0;
   bool left_start_ = false;

@@ -249,6 +249,7 @@ void Car::step(float dt, const BoostOverride& boost_override) {
   // no wheel sees another's effect within the step (no left-right bias).
   for (const Impulse& i : pending_) world_.add_impulse_at(body_, i.impulse, i.at);
   apply_air_and_stability(dt);
+  apply_yaw_assist(dt, handbrake);
   update_flip_timer(dt);
   track_rest(in);
 }
@@ -519,6 +520,22 @@ void Car::apply_air_and_stability(float dt) {
   world_.set_angular_velocity(body_, w + dw);
 }
 
+void Car::apply_yaw_assist(float dt, bool handbrake) {
+  // A held handbrake is the player asking for the tail to come round.
+  if (!(params_.yaw_assist > 0.0f) || handbrake || grounded_wheels() < 3) return;
+  const physics::Pose p = pose();
+  const glm::vec3 up = p.rotation * kWorldUp;
+  const glm::vec3 forward = p.rotation * glm::vec3(0.0f, 0.0f, -1.0f);
+  const glm::vec3 w = world_.angular_velocity(body_);
+  const float v_fwd = glm::dot(world_.velocity(body_), forward);
+  if (std::abs(v_fwd) < 3.0f) return;  // parking speeds: the tyres do it all
+  // Steering right (positive) turns the nose toward +X: negative about up.
+  const float wanted = -v_fwd * std::tan(steer_angle_) / std::max(wheelbase(), 0.5f);
+  const float now = glm::dot(w, up);
+  const float k = 1.0f - std::exp(-params_.yaw_assist * dt);
+  world_.set_angular_velocity(body_, w + up * ((wanted - now) * k));
+}
+
 void Car::update_nitro(float dt, float throttle) {
   const CarInput in = controller_enabled_ ? input_ : CarInput{};
   const bool want = in.nitro > 0.5f && engine_running_ && throttle > 0.05f && !reversing_;
@@ -557,7 +574,15 @@ float Car::steer_limit() const {
   // Full lock at a standstill, a few degrees at speed, eased in between.
   const float share = std::clamp(std::abs(forward_speed_kmh()) / std::max(params_.steer_soften_kmh, 1.0f), 0.0f, 1.0f);
   const float soften = share * share * (3.0f - 2.0f * share);
-  return glm::radians(params_.max_steer_deg + (params_.high_speed_steer_deg - params_.max_steer_deg) * soften);
+  const float curve = glm::radians(params_.max_steer_deg + (params_.high_speed_steer_deg - params_.max_steer_deg) * soften);
+  if (!(params_.steer_grip_share > 0.0f)) return curve;
+  // The turn whose sideways pull is the grip share: radius v^2 / a, and the
+  // wheel angle that turns a car of this wheelbase on it.
+  const float v = std::abs(forward_speed_kmh()) / kKmh;
+  const float pull = params_.steer_grip_share * params_.grip * glm::length(world_.gravity());
+  const float grip_lock = std::atan(wheelbase() * pull / std::max(v * v, 1.0f)) +
+                          params_.steer_slip_share * params_.peak_slip_angle;
+  return std::min(curve, grip_lock);
 }
 
 int Car::grounded_wheels() const {

@@ -159,6 +159,7 @@ class Car {
   glm::vec3 point_velocity(glm::vec3 at) const;
   void push(glm::vec3 impulse, glm::vec3 at);
   void apply_air_and_stability(float dt);
+  void apply_yaw_assist(float dt, bool handbrake);
   void update_nitro(float dt, float throttle);
   void update_flip_timer(float dt);
   /// Whether the car may go on resting, or start to, given this step's wish.

@@ -84,6 +84,16 @@ struct CarParams {
   float high_speed_steer_deg = 7.0f;   // at and above `steer_soften_kmh`
   float steer_soften_kmh = 170.0f;
   float steer_rate = 4.0f;             // full locks per second the wheels turn
+  // Grip lock: at speed full lock asks for no more than this share of the
+  // tyres' sideways grip (as a turn of the car's wheelbase, plus
+  // `steer_slip_share` of the peak slip angle for the tyres to work at), so a
+  // short tap nudges the car instead of throwing it across the road. 0: off.
+  float steer_grip_share = 0.0f;
+  float steer_slip_share = 0.5f;
+  // Yaw assist, 1/s: on the ground and off the handbrake the body's turn
+  // rate is drawn toward the one its front wheels ask for, so the car stops
+  // turning once the wheels are straight again. 0: off.
+  float yaw_assist = 0.0f;
 
   // Air
   float downforce = 1.6f;         // N per (m/s)^2 of forward speed, on the ground

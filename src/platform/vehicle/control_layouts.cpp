@@ -38,7 +38,7 @@ CarInput ControlLayouts::update(const TouchControls& touch, const KeyboardContro
   if (digital != 0) {
     const float toward = static_cast<float>(digital);
     // Turning the other way passes through the centre at the faster rate.
-    const float rate = (button_steer_ * toward < 0.0f) ? s_.return_rate : s_.steer_rate;
+    const float rate = (button_steer_ * toward < 0.0f) ? s_.return_rate : button_steer_rate();
     button_steer_ = std::clamp(button_steer_ + toward * rate * dt, -1.0f, 1.0f);
   } else {
     const float step = s_.return_rate * dt;

@@ -61,9 +61,14 @@ class ControlLayouts {
   int layout_index() const { return static_cast<int>(layout_); }
 
   /// Steering sensitivity 0.1..1 (clamped); it scales tilt and wheel
-  /// steering, 0.5 being one to one.
+  /// steering, 0.5 being one to one, and how fast held buttons and keys
+  /// steer in (0.5: `steer_rate`). The car's own lock shrinks with speed for
+  /// every layout alike.
   void set_sensitivity(float sensitivity);
   float sensitivity() const { return sensitivity_; }
+  const ControlLayoutSettings& settings() const { return s_; }
+  /// Full locks per second a held button or key steers in at this sensitivity.
+  float button_steer_rate() const { return s_.steer_rate * 2.0f * sensitivity_; }
 
   /// One frame: the layout's own controls, keyboard and gamepad together.
   CarInput update(const TouchControls& touch, const KeyboardControls& keys, const GamepadControls& pad, float dt);

@@ -100,6 +100,7 @@ class Builder {
     build_road(step);
     build_ground(step);
     if (lt_.track.barriers) build_barriers(step);
+    build_edge_markers();
     build_ramps();
     for (std::size_t i = 0; i < lt_.checkpoints.size(); ++i)
       zone("CheckPoint_" + std::to_string(i + 1), "checkPoint", lt_.checkpoints[i],
@@ -184,6 +185,39 @@ class Builder {
     mc->mesh = std::make_shared<physics::TriangleMesh>(std::move(g.collision));
     mc->friction = 0.7f;
     for (render::MeshData& chunk : g.chunks) draw(ground, std::move(chunk));
+  }
+
+  // Where the drivable ground ends and the bank drops to the fail floor, a
+  // line of striped marker boards stands on the edge, so a player sees the
+  // drop coming instead of grass that fades into fog. Drawn only: nothing
+  // beside the road changes how a car drives.
+  void build_edge_markers() {
+    if (!render_) return;
+    constexpr float kSpacing = 5.0f;  // m between boards
+    const EnvLook& look = env_look(lt_.env);
+    render::MeshBuilder b;
+    int n = 0;
+    for (const Span& span : spans_)
+      for (float s = span.from; s <= span.to; s += kSpacing) {
+        const float at = path_.wrap(s);
+        const TrackFrame f = path_.frame(at);
+        for (int side : {-1, 1}) {
+          const float gw = surface_.ground_width(at, side);
+          if (gw < 2.0f) continue;  // no ground here: the bank starts at the shoulder
+          const float off = static_cast<float>(side) * (profile_.edge() + gw - 0.6f);
+          glm::vec3 p = f.position + f.flat_right * off;
+          p.y = surface_.height_at(at, off);
+          const glm::vec3 x = f.flat_right, z = glm::cross(x, glm::vec3(0, 1, 0));
+          glm::mat4 m(1.0f);
+          m[0] = glm::vec4(x * 0.18f, 0.0f);
+          m[1] = glm::vec4(0.0f, 1.1f, 0.0f, 0.0f);
+          m[2] = glm::vec4(z * 2.2f, 0.0f);
+          m[3] = glm::vec4(p + glm::vec3(0.0f, 0.55f, 0.0f), 1.0f);
+          b.box(m, (n++ % 2) ? look.barrier_a : look.barrier_b);
+        }
+      }
+    GameObject* holder = child("EdgeMarkers");
+    draw(holder, b.finish());
   }
 
   void build_barriers(float step) {
@@ -362,11 +396,13 @@ class Builder {
     spawn->set_position(spot(best + 160.0f, 50.0f, 45.0f));
     GameObject* post = child("HeliPost");
     post->set_tag("heli_post");
-    post->set_position(spot(best, 0.0f, 15.0f));
+    // Low enough that the chase camera sees it from a car coming up the
+    // road: its view tops out about 2.6 m + 0.43 of the distance ahead.
+    post->set_position(spot(best, 0.0f, 9.0f));
     GameObject* hover = child("HeliHover");
     hover->set_tag("heli_moving_container");
-    hover->set_position(spot(best, 0.0f, 15.0f));
-    const float points[4][3] = {{-40.0f, -7.0f, 13.0f}, {20.0f, 8.0f, 17.0f}, {60.0f, -4.0f, 12.0f}, {100.0f, 6.0f, 16.0f}};
+    hover->set_position(spot(best, 0.0f, 9.0f));
+    const float points[4][3] = {{-40.0f, -7.0f, 8.0f}, {20.0f, 8.0f, 10.0f}, {60.0f, -4.0f, 7.5f}, {100.0f, 6.0f, 9.5f}};
     for (int i = 0; i < 4; ++i) {
       GameObject* p = child("HoverPoint_" + std::to_string(i + 1), hover);
       p->set_position(spot(best + points[i][0], points[i][1], points[i][2]));

@@ -2,7 +2,8 @@
 // game's own builder inside a headless run, and raced in the race scene by the
 // player bot, so a level that passes here is one a player can load and win.
 // Every race starts from a fresh in-memory store: car 1, first-run upgrades,
-// first-run coins (too few for a paid revive, so a fall is a lost race).
+// first-run coins (too few for a paid revive, so a fall is a lost race) and
+// the first-run battlefield items.
 #include "race/level/level_check.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "platform/prefs/memory_store.h"
 #include "platform/vehicle/car.h"
 #include "platform/vehicle/vehicle_components.h"
+#include "persistence/prefs_keys.h"
 #include "race/CarStatus.h"
 #include "race/GameManager.h"
 #include "race/level/level_builder.h"
@@ -72,6 +74,9 @@ GameObject* player_car(Engine& e) {
 
 void race_once(const LevelTemplate& lt, const LevelCheckOptions& options, LevelCheckRow& row) {
   set_prefs(std::make_unique<prefs::MemoryStore>());
+  // A new player's battlefield items (the start-up scene gives them).
+  for (const keys::IntKey* k : {&keys::air_strike_count, &keys::grenade_count, &keys::medic_pack_count})
+    keys::set(*k, k->first_run);
   random().seed(static_cast<std::uint64_t>(lt.number) + 1);
   GameManager::level_no = lt.number;
   report::clear();
@@ -116,6 +121,11 @@ void race_once(const LevelTemplate& lt, const LevelCheckOptions& options, LevelC
       row.outcome = r.value("outcome", std::string("none"));
       row.race_seconds = r.value("race_seconds", 0.0);
       row.checkpoints_passed = r.value("checkpoints_passed", 0);
+      row.camera_framed_share = r.value("camera_framed_share", 0.0);
+      row.opponent_ahead_share = r.value("opponent_ahead_share", 0.0);
+      row.air_time_displays = r.value("air_time_displays", 0);
+      row.fail_zone_touches = r.value("fail_zone_touches", 0);
+      row.helicopter_destroyed = r.value("helicopter_destroyed", false);
     }
   }
   report::clear();
@@ -253,7 +263,11 @@ std::string format_row(const LevelCheckRow& row) {
   else
     std::snprintf(tail, sizeof tail, "NOT FINISHED, %.0f m along, %d of %d checkpoints",
                   static_cast<double>(row.furthest_metres), row.checkpoints_passed, row.checkpoints);
-  return out + tail;
+  char seen[160];
+  std::snprintf(seen, sizeof seen, "; framed %.3f, opponent ahead %.2f, %d air times, %d falls%s",
+                row.camera_framed_share, row.opponent_ahead_share, row.air_time_displays, row.fail_zone_touches,
+                row.helicopter_destroyed ? ", helicopter down" : "");
+  return out + tail + seen;
 }
 
 int run_level_check(const LevelCheckOptions& options, std::FILE* out) {
@@ -280,6 +294,18 @@ int run_level_check(const LevelCheckOptions& options, std::FILE* out) {
     for (std::size_t i = 0; i < result.missing.size(); ++i)
       summary += (i ? ", " : " ") + std::to_string(result.missing[i]);
   }
+  // How the races looked to a player: the camera framing the car, and an
+  // opponent alive ahead for most of the race.
+  int framed = 0, ahead = 0, raced = 0;
+  for (const LevelCheckRow& row : result.rows)
+    if (row.raced) {
+      ++raced;
+      framed += row.camera_framed_share >= 0.99 ? 1 : 0;
+      ahead += row.opponent_ahead_share >= 0.6 ? 1 : 0;
+    }
+  if (raced > 0)
+    std::fprintf(out, "camera framed the car in >= 99%% of frames on %d of %d levels; an opponent ahead >= 60%% of the race on %d of %d\n",
+                 framed, raced, ahead, raced);
   std::fprintf(out, "%s\n%s\n", summary.c_str(), result.ok() ? "level check passed" : "level check FAILED");
   std::fflush(out);
   return result.ok() ? 0 : 1;

@@ -32,6 +32,13 @@ struct LevelCheckRow {
   int checkpoints_passed = 0;
   int checkpoints = 0;
   float furthest_metres = 0.0f;  ///< furthest point along the track the player's car reached
+  /// As the player saw the race: share of frames with the car framed by the
+  /// chase camera, share of race time with a living opponent up to 150 m ahead.
+  double camera_framed_share = 0.0;
+  double opponent_ahead_share = 0.0;
+  int air_time_displays = 0;
+  int fail_zone_touches = 0;
+  bool helicopter_destroyed = false;
   /// Where the player's car was at the last look (every quarter second).
   struct Seen {
     float at = 0.0f, offset = 0.0f, height = 0.0f, speed_kmh = 0.0f;

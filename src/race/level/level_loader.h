@@ -17,7 +17,7 @@ namespace rf::level {
 /// needs, low enough that no file can make a build place thousands of things.
 inline constexpr std::size_t kMaxTrackPoints = 1000;  ///< track.points (and so track.bank)
 inline constexpr std::size_t kMaxRoutePoints = 1000;  ///< route
-inline constexpr std::size_t kMaxCars = 16;           ///< extra_opponents, handovers
+inline constexpr std::size_t kMaxCars = 64;           ///< extra_opponents, handovers (levels spread up to 26)
 /// checkpoints, ramps, gaps, time_zones, xp, arrows, turrets
 inline constexpr std::size_t kMaxPlaced = 100;
 

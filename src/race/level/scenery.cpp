@@ -41,19 +41,19 @@ class Dice {
 const std::array<EnvLook, 4> kLooks = {{
     // 1: cool morning hills
     {{rgb255(104, 132, 90), rgb255(124, 148, 102), rgb255(112, 104, 86)},
-     rgb255(92, 120, 86), rgb255(108, 132, 94), rgb255(122, 130, 100),
+     rgb255(38, 92, 138), rgb255(52, 112, 156), rgb255(122, 130, 100),
      rgb255(204, 204, 200), rgb255(206, 36, 36), rgb255(240, 240, 240)},
     // 2: dusty canyon
     {{rgb255(190, 146, 94), rgb255(172, 126, 80), rgb255(152, 88, 56)},
-     rgb255(166, 112, 70), rgb255(148, 96, 60), rgb255(178, 150, 112),
+     rgb255(236, 92, 22), rgb255(250, 150, 30), rgb255(178, 150, 112),
      rgb255(150, 118, 86), rgb255(232, 196, 56), rgb255(52, 44, 38)},
     // 3: dusk city
     {{rgb255(78, 78, 88), rgb255(90, 88, 98), rgb255(112, 110, 120)},
-     rgb255(62, 62, 72), rgb255(74, 72, 84), rgb255(140, 140, 148),
+     rgb255(30, 20, 44), rgb255(58, 30, 70), rgb255(140, 140, 148),
      rgb255(184, 184, 190), rgb255(214, 44, 54), rgb255(242, 242, 246)},
     // 4: snow pass
     {{rgb255(238, 240, 248), rgb255(220, 228, 242), rgb255(196, 208, 232)},
-     rgb255(226, 232, 244), rgb255(204, 216, 238), rgb255(214, 218, 230),
+     rgb255(70, 124, 168), rgb255(96, 150, 188), rgb255(214, 218, 230),
      rgb255(88, 96, 112), rgb255(226, 60, 40), rgb255(244, 244, 244)},
 }};
 
@@ -383,7 +383,10 @@ render::MeshData floor_mesh(const TrackPath& path, int env, std::uint32_t seed, 
   const float size = std::max(hi.x - lo.x, hi.y - lo.y) + 900.0f;
   const int cells = std::clamp(static_cast<int>(size / 50.0f), 8, 90);
   const EnvLook& look = env_look(env);
-  return render::shapes::ground(size, cells, look.floor_a, look.floor_b, seed);
+  render::MeshData m = render::shapes::ground(size, cells, look.floor_a, look.floor_b, seed);
+  // Lava glows through the canyon's haze.
+  if (env_index(env) == 1) m.emission.assign(m.positions.size(), 0.55f);
+  return m;
 }
 
 }  // namespace rf::level

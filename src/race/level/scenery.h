@@ -19,7 +19,9 @@ namespace rf::level {
 /// Colours of one environment's ground, road edges and barriers.
 struct EnvLook {
   GroundColours ground;
-  render::Colour floor_a, floor_b;  ///< the far ground below everything
+  /// The floor below everything, where a car that leaves the ground lands in
+  /// the fail zone: water, lava, a dark pit, icy water (env 1..4).
+  render::Colour floor_a, floor_b;
   render::Colour shoulder;
   render::Colour barrier_body, barrier_a, barrier_b;
 };

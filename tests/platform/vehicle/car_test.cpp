@@ -323,6 +323,63 @@ TEST_F(CarOnFlat, SteeringSoftensWithSpeed) {
   EXPECT_EQ(c.grounded_wheels(), 4) << "it stays on its wheels";
 }
 
+TEST_F(CarOnFlat, GripLockKeepsFullLockWithinTheTyresAtEverySpeed) {
+  // With the grip lock, full lock at speed asks for the chosen share of the
+  // sideways grip as a turn of the wheelbase: the lock falls with the square
+  // of the speed, and the car settles on that pull instead of spinning.
+  CarParams p;
+  p.steer_grip_share = 0.65f;
+  p.steer_slip_share = 0.0f;
+  p.yaw_assist = 8.0f;
+  Car& c = make(p);
+  settle(c);
+  EXPECT_NEAR(glm::degrees(c.steer_limit()), p.max_steer_deg, 0.5f) << "parking lock at a standstill";
+  const float pull = p.steer_grip_share * p.grip * 9.81f;
+  CarInput in;
+  in.gas = 1.0f;
+  for (const float kmh : {100.0f, 200.0f}) {
+    SCOPED_TRACE(std::to_string(int(kmh)) + " km/h");
+    drive(c, in, 30.0f, [&] { return c.speed_kmh() >= kmh; });
+    const float v = c.forward_speed_kmh() / 3.6f;
+    EXPECT_NEAR(c.steer_limit(), std::atan(c.wheelbase() * pull / (v * v)), 1e-3f);
+    CarInput turn = in;
+    turn.steer = 1.0f;
+    turn.gas = 0.6f;
+    float lateral = 0.0f;
+    drive(c, turn, 1.5f, [&] {
+      lateral = glm::length(c.velocity()) * std::abs(world.angular_velocity(c.body()).y);
+      return false;
+    });
+    EXPECT_NEAR(lateral, pull, pull * 0.25f);
+    EXPECT_EQ(c.grounded_wheels(), 4);
+    drive(c, in, 2.0f, [] { return false; });
+  }
+}
+
+TEST_F(CarOnFlat, YawAssistStopsTheTurnOnceTheWheelsAreStraight) {
+  // A short full-lock flick at 130 km/h, then straight wheels: with the
+  // assist the car stops turning within a few tenths of a second; without it
+  // the body keeps rotating on its own momentum.
+  float still_turning[2];
+  for (const bool assist : {false, true}) {
+    CarParams p;
+    p.yaw_assist = assist ? 8.0f : 0.0f;
+    Car& c = make(p);
+    settle(c);
+    CarInput in;
+    in.gas = 1.0f;
+    drive(c, in, 20.0f, [&] { return c.speed_kmh() >= 130.0f; });
+    CarInput flick = in;
+    flick.steer = 1.0f;
+    drive(c, flick, 0.3f, [] { return false; });
+    drive(c, in, 0.5f, [] { return false; });
+    still_turning[assist ? 1 : 0] = std::abs(world.angular_velocity(c.body()).y);
+    cars.destroy_car(id);
+  }
+  EXPECT_LT(still_turning[1], 0.05f);
+  EXPECT_GT(still_turning[0], still_turning[1] * 3.0f);
+}
+
 TEST_F(CarOnFlat, CorneringHoldsAtHighSideForce) {
   // Steady circle at 70 km/h: an arcade car holds well over 1 g sideways.
   Car& c = make();

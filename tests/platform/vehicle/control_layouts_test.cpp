@@ -126,6 +126,20 @@ TEST(ControlLayouts, HeldButtonsSteerGraduallyAndCentreWhenReleased) {
   EXPECT_FLOAT_EQ(run(c, t, 0.5f).steer, 0.0f);
 }
 
+TEST(ControlLayouts, SensitivityScalesHowFastButtonsAndKeysSteerIn) {
+  // 0.5 is the settings' 4 locks/s; the centring stays quick at any setting.
+  for (const auto& [sensitivity, after_tenth] : {std::pair{0.25f, 0.2f}, {0.5f, 0.4f}, {1.0f, 0.8f}}) {
+    SCOPED_TRACE(sensitivity);
+    ControlLayouts c;
+    c.set_sensitivity(sensitivity);
+    KeyboardControls k;
+    k.right = true;
+    EXPECT_NEAR(run(c, {}, 0.1f, k).steer, after_tenth, 0.03f);
+    EXPECT_FLOAT_EQ(run(c, {}, 2.0f, k).steer, 1.0f) << "held long enough, full lock";
+    EXPECT_FLOAT_EQ(run(c, {}, 0.2f).steer, 0.0f);
+  }
+}
+
 TEST(ControlLayouts, KeyboardAndGamepadDriveInAnyLayout) {
   for (int layout = 0; layout < 4; ++layout) {
     SCOPED_TRACE(layout);

@@ -164,7 +164,7 @@ TEST(LevelLoader, EveryListIsCapped) {
       {"time_zones", kMaxPlaced, [&](std::size_t i) { return json{{"at", along(i)}, {"kind", "time1"}}; }},
       {"ramps", kMaxPlaced, [&](std::size_t i) { return json{{"at", 400.0 + 5.0 * double(i % 80)}, {"length", 4}, {"height", 1}}; }},
       {"gaps", kMaxPlaced, [&](std::size_t i) { return json{{"at", 200.0 + 7.0 * double(i)}, {"length", 1}, {"kind", "drop"}}; }},
-      {"extra_opponents", kMaxCars, [&](std::size_t i) { return json{{"at", 500.0 + 10.0 * double(i)}, {"template", 1}}; }},
+      {"extra_opponents", kMaxCars, [&](std::size_t i) { return json{{"at", 500.0 + 7.0 * double(i)}, {"template", 1}}; }},
       {"handovers", kMaxCars, [&](std::size_t i) { return json{{"at", along(i)}, {"car", 0}}; }},
       {"route", kMaxRoutePoints, [&](std::size_t i) { return json::array({0, -0.5 * double(i)}); }},
   };

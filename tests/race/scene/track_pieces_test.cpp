@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "audio/sound_messages.h"
+#include "platform/vehicle/car.h"
+#include "platform/vehicle/ai_driver.h"
 #include "race/checkRamp.h"
+#include "race/level/track_geometry.h"
 #include "race/point_Checked.h"
 #include "race/time_controller.h"
 #include "race/whatToDo.h"
@@ -161,6 +164,26 @@ TEST(TimeZones, Time2SpeedsTheGameAndTime1SetsItBack) {
   EXPECT_FLOAT_EQ(r.engine().time_scale(), 1.0f);
 }
 
+TEST(AirTime, OnlyAFlightOffARampOpensTheDisplay) {
+  RaceRun r(1);
+  ASSERT_TRUE(r.start_race());
+  GameObject* start = r.level_script()->player_start_pos.get();
+  // Off the edge of something that is not a ramp: a long fall, and no air time.
+  r.place(*r.player(), start->position() + glm::vec3(0, 30.0f, 0), start->rotation());
+  r.seconds(1.5);
+  EXPECT_FALSE(r.shown(r.gui().AirTime_Panel));
+  EXPECT_EQ(CarStatus::air_time_displays, 0);
+  ASSERT_TRUE(r.until([&] { return r.player()->get<CarController>()->car()->grounded_wheels() == 4; }, 5.0));
+  r.seconds(0.5);
+  // Off a ramp: the display opens once the car has flown a moment.
+  ASSERT_TRUE(r.take_the_first_ramp());
+  r.place(*r.player(), start->position() + glm::vec3(0, 30.0f, 0), start->rotation());
+  r.frames(5);
+  EXPECT_FALSE(r.shown(r.gui().AirTime_Panel)) << "a hop is not a jump";
+  EXPECT_TRUE(r.until([&] { return r.shown(r.gui().AirTime_Panel); }, 1.0));
+  EXPECT_EQ(CarStatus::air_time_displays, 1);
+}
+
 TEST(AirTime, PointsComeFasterTheLongerTheGameHasRun) {
   RaceRun r(1);
   ASSERT_TRUE(r.start_race());
@@ -174,6 +197,7 @@ TEST(AirTime, PointsComeFasterTheLongerTheGameHasRun) {
     heard.updates.clear();
     heard.update_times.clear();
     const int displays = CarStatus::air_time_displays;
+    EXPECT_TRUE(r.take_the_first_ramp());
     r.place(*r.player(), start->position() + glm::vec3(0, 120.0f, 0), start->rotation());
     r.until([&] { return heard.updates.size() >= 3; }, 8.0);
     EXPECT_EQ(CarStatus::air_time_displays, displays + 1) << "the display opens once per jump";
@@ -209,6 +233,7 @@ TEST(AirTime, ACarBeingResetDoesNotOpenTheDisplayUntilItLands) {
   ASSERT_TRUE(r.start_race());
   GameObject* start = r.level_script()->player_start_pos.get();
   auto* cc = r.player()->get<CarController>();
+  ASSERT_TRUE(r.take_the_first_ramp());
   r.starter().Reset_Player_Car();
   EXPECT_TRUE(cc->isResettingCar());
   r.place(*r.player(), start->position() + glm::vec3(0, 30.0f, 0), start->rotation());
@@ -216,6 +241,7 @@ TEST(AirTime, ACarBeingResetDoesNotOpenTheDisplayUntilItLands) {
   EXPECT_FALSE(r.shown(r.gui().AirTime_Panel));
   EXPECT_EQ(CarStatus::air_time_displays, 0);
   ASSERT_TRUE(r.until([&] { return !cc->isResettingCar(); }, 5.0)) << "landing clears the reset mark";
+  ASSERT_TRUE(r.take_the_first_ramp());
   r.place(*r.player(), start->position() + glm::vec3(0, 30.0f, 0), start->rotation());
   EXPECT_TRUE(r.until([&] { return r.shown(r.gui().AirTime_Panel); }, 1.0));
 }
@@ -254,7 +280,7 @@ class Handovers : public ::testing::Test {
   void SetUp() override {
     r = std::make_unique<RaceRun>(4);
     ASSERT_TRUE(r->start_race());
-    ASSERT_EQ(r->level_script()->Level_Ai_Cars.size(), 2u);
+    ASSERT_GE(r->level_script()->Level_Ai_Cars.size(), 2u);
     zone1 = r->first_named("Handover_1");
     zone2 = r->first_named("Handover_2");
     ASSERT_TRUE(zone1 && zone2);
@@ -340,6 +366,42 @@ TEST_F(Handovers, AnOpponentInTheZoneDoesNothing) {
   r->frames(3);
   EXPECT_TRUE(asleep(waiting(0)));
   EXPECT_TRUE(racing(boot));
+}
+
+}  // namespace
+}  // namespace rf
+
+namespace rf {
+namespace {
+
+using test::RaceRun;
+
+TEST(OpponentPace, AnOpponentFarAheadIsHeldBackUntilThePlayerClosesIn) {
+  RaceRun r(2);
+  ASSERT_TRUE(r.start_race());
+  // A woken extra opponent, armoured so the player's gun leaves it racing.
+  r.level_script()->Enable_Next_AI_Car(0, 0);
+  GameObject* opp = r.level_script()->Level_Ai_Cars[0].get();
+  ASSERT_TRUE(opp && opp->get<AiDriver>()->enabled());
+  opp->get<CarStatus>()->Ai_CarHealth = 1000000;
+  const level::TrackPath path(test::shipped_levels().at(2).track);
+  const float me = path.nearest(r.player()->position());
+  // Full pace up to 90 m ahead, held back to 0.45 from 150 m (both cars move
+  // a little while it looks, so the middle case has a range).
+  const struct {
+    float ahead;
+    float lo, hi;
+  } cases[] = {{30.0f, 1.0f, 1.0f}, {120.0f, 0.6f, 0.95f}, {260.0f, 0.45f, 0.45f}, {-40.0f, 1.0f, 1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ahead) + " m ahead");
+    const level::TrackFrame f = path.frame(me + c.ahead);
+    r.place(*opp, f.point(3.0f, 0.6f), f.rotation());
+    r.place(*r.player(), path.frame(me).point(-3.0f, 0.6f), path.frame(me).rotation());
+    r.frames(20);
+    const float pace = opp->get<AiDriver>()->driver().pace();
+    EXPECT_GE(pace, c.lo - 0.01f);
+    EXPECT_LE(pace, c.hi + 0.01f);
+  }
 }
 
 }  // namespace

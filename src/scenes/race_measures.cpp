@@ -1,0 +1,96 @@
+#include "scenes/race_measures.h"
+
+#include <cmath>
+
+#include "platform/render/draw_list.h"
+#include "platform/render/render_system.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+#include "race/CarStatus.h"
+#include "race/DriveControls.h"
+#include "race/Vehicle_LevelScript.h"
+#include "race/route_progress.h"
+
+namespace rf::scenes {
+namespace {
+
+// A car whose route point lies further than this from it is off the route
+// (thrown across a bend, parked in scenery): not "ahead" of anybody.
+constexpr float kOnRoute = 40.0f;
+
+std::optional<ui::Rect> window_rect(GameObject* o) {
+  if (!o || !o->active_in_hierarchy()) return std::nullopt;
+  auto* rt = o->get<ui::RectTransform>();
+  ui::Canvas* c = ui::canvas_of(*o);
+  if (!rt || !c) return std::nullopt;
+  const ui::Rect r = rt->canvas_rect();
+  return ui::Rect::from_min_max(c->to_window(r.min()), c->to_window(r.max()));
+}
+
+}  // namespace
+
+ui::Rect framing_box(glm::ivec2 window) {
+  const float w = static_cast<float>(window.x), h = static_cast<float>(window.y);
+  return {w / 3.0f, h * 0.5f, w / 3.0f, h * 0.5f};
+}
+
+std::vector<ui::Rect> pad_rects(Engine& e) {
+  std::vector<ui::Rect> out;
+  GameObject* dvx = e.find_with_tag("Dvx_Canvas");
+  auto* dc = dvx ? dvx->get<DriveControls>() : nullptr;
+  if (!dc) return out;
+  auto add = [&](GameObject* o) {
+    if (auto r = window_rect(o)) out.push_back(*r);
+  };
+  for (const Handle<ui::Button>* b : {&dc->left, &dc->right, &dc->gas, &dc->brake, &dc->handbrake, &dc->nitro})
+    if (ui::Button* p = b->get()) add(&p->object());
+  if (TouchWheel* w = dc->wheel.get()) add(&w->object());
+  if (TouchStick* s = dc->stick.get()) add(&s->object());
+  return out;
+}
+
+bool framed(Engine& e, glm::vec3 world, const std::vector<ui::Rect>& pads) {
+  (void)e;
+  Camera* cam = Camera::main();
+  if (!cam) return false;
+  render::Camera rc;
+  rc.position = cam->object().position();
+  rc.rotation = cam->object().rotation();
+  rc.fov_y_degrees = cam->fov;
+  rc.near_clip = cam->near_clip;
+  rc.far_clip = cam->far_clip;
+  rc.orthographic = cam->orthographic;
+  rc.ortho_half_height = cam->ortho_half_height;
+  rc.viewport = cam->viewport;
+  const glm::ivec2 window = ui::screen_size();
+  glm::vec2 px;
+  if (!render::world_to_screen(rc, world, window, px)) return false;
+  if (!framing_box(window).contains(px)) return false;
+  for (const ui::Rect& r : pads)
+    if (r.contains(px)) return false;
+  return true;
+}
+
+bool opponent_ahead(Engine& e, GameObject& player, float metres) {
+  GameObject* level = e.find_with_tag("Car_Level");
+  auto* ls = level ? level->get<Vehicle_LevelScript>() : nullptr;
+  if (!ls) return false;
+  std::vector<glm::vec3> route = ls->route;
+  if (ls->route_closed && route.size() > 2) route.push_back(route.front());
+  const auto me = route_spot(route, player.position());
+  if (!me || me->off > kOnRoute) return false;
+  const float loop = ls->route_closed ? route_length(route, false) : 0.0f;
+  for (GameObject* c : e.find_all_with_tag("car")) {
+    auto* st = c->get<CarStatus>();
+    if (!st || !st->Is_AiCar || !st->enabled() || st->Ai_CarHealth <= 0 || c->destroyed()) continue;
+    const auto them = route_spot(route, c->position());
+    if (!them || them->off > kOnRoute) continue;
+    float gap = them->along - me->along;
+    if (loop > 0.0f) gap = std::fmod(gap + loop, loop);
+    if (gap >= 0.0f && gap <= metres) return true;
+  }
+  return false;
+}
+
+}  // namespace rf::scenes

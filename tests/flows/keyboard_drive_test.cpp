@@ -1,0 +1,234 @@
+// The race driven from the keyboard the way a person drives it: a timeline
+// of key presses played by the scripted keyboard player (--keys), in the real
+// race scene, headless. A short tap of an arrow at speed nudges the car and
+// keeps it on the road; the race report measures what the player saw.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/vehicle/car.h"
+#include "race/level/track_geometry.h"
+#include "race/race_layers.h"
+#include "runner/key_script.h"
+#include "support/race_run.h"
+
+namespace rf {
+namespace {
+
+using test::RaceRun;
+
+// The straightest stretch of `metres` on the track after the start.
+float straightest(const level::TrackPath& path, float from, float to, float metres) {
+  float best = from, best_turn = 1e9f;
+  for (float s = from; s + metres <= to; s += 10.0f) {
+    const float turn = path.turn_between(s, s + metres);
+    if (turn < best_turn) best_turn = turn, best = s;
+  }
+  return best;
+}
+
+// Offsets of the player's car from the road's centre line, m (right
+// positive), one a frame from the tap on.
+struct Drive {
+  std::vector<double> t;
+  std::vector<float> offset;
+  float half_road = 0.0f;
+  float speed_kmh = 0.0f;  // as the tap began
+};
+
+constexpr double kPlaceAt = 1.0, kTapAt = 2.0;
+
+// Puts the player's car on the middle of the level's straightest stretch at
+// `kmh` with the gas held, lets it settle for a second, then taps `key` for
+// `tap` seconds (no key: the same drive untouched) and follows it.
+Drive drive_with_tap(int level_no, float kmh, const char* key, double tap, double follow) {
+  const level::LevelTemplate& lt = test::shipped_levels().at(level_no);
+  const level::TrackPath path(lt.track);
+  RaceRun r(level_no);
+  EXPECT_TRUE(r.started);
+  std::string text = "0 down Up\n";
+  if (key) text += std::to_string(kTapAt) + " down " + key + "\n" + std::to_string(kTapAt + tap) + " up " + key + "\n";
+  std::string error;
+  auto script = KeyScript::parse(text, error);
+  EXPECT_TRUE(script) << error;
+  r.run->set_key_script(std::move(*script));
+  KeyScript& keys = *r.run->key_script();
+  EXPECT_TRUE(r.until([&] { return keys.race_seconds() >= kPlaceAt; }, 12.0));
+
+  const float metres = kmh / 3.6f * static_cast<float>(kTapAt - kPlaceAt + tap + follow) + 40.0f;
+  const float s0 = straightest(path, lt.start.at + 50.0f, std::min(lt.finish, path.length()) - 50.0f, metres);
+  const level::TrackFrame f = path.frame(s0);
+  Drive out;
+  out.half_road = 0.5f * lt.track.width;
+  GameObject* car = r.player();
+  EXPECT_TRUE(car);
+  if (!car) return out;
+  r.place(*car, f.point(0.0f, 0.6f), f.rotation(), f.tangent * (kmh / 3.6f));
+  EXPECT_TRUE(r.until([&] { return keys.race_seconds() >= kTapAt; }, 5.0));
+  out.speed_kmh = car->get<CarController>()->speed();
+  while (keys.race_seconds() < kTapAt + tap + follow) {
+    r.frames(1);
+    car = r.player();
+    if (!car) break;
+    const level::TrackFrame here = path.frame(path.nearest(car->position()));
+    out.t.push_back(keys.race_seconds());
+    out.offset.push_back(glm::dot(car->position() - here.position, here.flat_right));
+  }
+  return out;
+}
+
+TEST(KeyboardDrive, AShortTapAtSpeedNudgesTheCarAndKeepsItOnTheRoad) {
+  // The tap's own effect is what it adds to the same drive without it (the
+  // road is never quite straight), over the tap and the second after it.
+  constexpr double kTap = 0.4, kFollow = 2.0;
+  const struct {
+    int level;
+    float kmh;
+  } cases[] = {{1, 120.0f}, {1, 200.0f}, {1, 290.0f}};
+  for (const auto& c : cases) {
+    const Drive plain = drive_with_tap(c.level, c.kmh, nullptr, kTap, kFollow);
+    for (const char* key : {"Right", "Left"}) {
+      SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(int(c.kmh)) + " km/h, " + key);
+      const Drive tapped = drive_with_tap(c.level, c.kmh, key, kTap, kFollow);
+      ASSERT_FALSE(tapped.t.empty());
+      // Sideways: what the tap adds within a second of the press. On the
+      // road: for as long as the untouched drive keeps to the middle, the
+      // tapped one stays on the asphalt.
+      float sideways = 0.0f, worst = 0.0f;
+      const std::size_t n = std::min(plain.offset.size(), tapped.offset.size());
+      for (std::size_t i = 0; i < n && tapped.t[i] <= kTapAt + 1.0; ++i)
+        sideways = std::max(sideways, std::abs(tapped.offset[i] - plain.offset[i]));
+      for (std::size_t i = 0; i < n && std::abs(plain.offset[i]) <= 1.0f; ++i)
+        worst = std::max(worst, std::abs(tapped.offset[i]));
+      std::printf("level %d %3.0f km/h %-5s: %.2f m sideways, %.2f m from the centre at worst (half road %.1f)\n",
+                  c.level, double(tapped.speed_kmh), key, double(sideways), double(worst), double(tapped.half_road));
+      EXPECT_GT(tapped.speed_kmh, c.kmh * 0.9f);
+      EXPECT_GT(sideways, 0.05f) << "the tap did nothing";
+      EXPECT_LT(sideways, 2.0f);
+      EXPECT_LT(worst, tapped.half_road);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rf
+
+namespace rf {
+namespace {
+
+// A timeline played from the command line's way in: the race scene, the
+// script, the report at the end.
+nlohmann::json drive_script(int level_no, const std::string& text, double race_seconds) {
+  RaceRun r(level_no);
+  EXPECT_TRUE(r.started);
+  std::string error;
+  auto script = KeyScript::parse(text, error);
+  EXPECT_TRUE(script) << error;
+  if (!script) return {};
+  r.run->set_key_script(std::move(*script));
+  KeyScript& keys = *r.run->key_script();
+  r.until([&] { return keys.race_seconds() >= race_seconds || r.shown(r.gui().get_A_Life); }, race_seconds + 20.0);
+  return r.race_report();
+}
+
+TEST(KeyboardDrive, KerbsAndBumpsOffTheRoadGiveNoAirTime) {
+  // Full gas, then the right arrow held across the kerb and over the verge
+  // (levels with open verges; level 13's throws the car about).
+  for (int level : {2, 4, 13}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    const nlohmann::json race = drive_script(level, "0 down Up\n6 down Right\n9 up Right\n", 15.0);
+    ASSERT_TRUE(race.contains("air_time_displays")) << race.dump();
+    EXPECT_EQ(race["air_time_displays"], 0) << race.dump();
+  }
+}
+
+TEST(KeyScriptText, ReadsTimedPressesAndNamesTheBadLine) {
+  std::string error;
+  auto ok = KeyScript::parse("# warm up\n2.4 up Right\n0 down Up\n2.0 down right   # a tap\n\n3 down Left Shift\n", error);
+  ASSERT_TRUE(ok) << error;
+  ASSERT_EQ(ok->events().size(), 4u);
+  EXPECT_EQ(ok->events()[0].key, SDL_SCANCODE_UP);
+  EXPECT_EQ(ok->events()[1].key, SDL_SCANCODE_RIGHT);
+  EXPECT_TRUE(ok->events()[1].down);
+  EXPECT_DOUBLE_EQ(ok->events()[2].at, 2.4);
+  EXPECT_FALSE(ok->events()[2].down);
+  EXPECT_EQ(ok->events()[3].key, SDL_SCANCODE_LSHIFT);
+  const struct {
+    const char* text;
+    const char* says;
+  } bad[] = {{"1 down\n", "line 1: a key name is missing"},
+             {"0 down Up\nsoon down Up\n", "line 2: the time must be"},
+             {"-1 down Up\n", "line 1: the time must be"},
+             {"nan down Up\n", "line 1: the time must be"},
+             {"1 press Up\n", "line 1: the action must be"},
+             {"1 down Warp\n", "line 1: no key is called 'Warp'"}};
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.text);
+    error.clear();
+    EXPECT_FALSE(KeyScript::parse(b.text, error));
+    EXPECT_EQ(error.rfind(b.says, 0), 0u) << error;
+  }
+}
+
+}  // namespace
+}  // namespace rf
+
+namespace rf {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+float flat_angle(glm::vec3 a, glm::vec3 b) {
+  a.y = b.y = 0.0f;
+  if (glm::length(a) < 1e-3f || glm::length(b) < 1e-3f) return 0.0f;
+  return std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f)) * 180.0f / kPi;
+}
+
+TEST(ChaseCameraFraming, ThroughASlideTheCameraStaysBehindTheTravelAndFramesTheCar) {
+  // Full gas, then the handbrake and a held arrow: the tail comes round.
+  for (int level : {1, 3}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    RaceRun r(level);
+    ASSERT_TRUE(r.started);
+    std::string error;
+    auto script = KeyScript::parse("0 down Up\n5 down Space\n5 down Left\n6.2 up Space\n6.6 up Left\n", error);
+    ASSERT_TRUE(script) << error;
+    r.run->set_key_script(std::move(*script));
+    KeyScript& keys = *r.run->key_script();
+    ASSERT_TRUE(r.until([&] { return keys.race_seconds() >= 4.9; }, 12.0));
+    GameObject* cam = r.engine().find_with_tag("MainCamera");
+    ASSERT_TRUE(cam);
+    float widest_slide = 0.0f, worst_to_travel = 0.0f;
+    int slide_frames = 0, closer_to_travel = 0;
+    while (keys.race_seconds() < 8.0) {
+      r.frames(1);
+      GameObject* car = r.player();
+      ASSERT_TRUE(car);
+      const glm::vec3 v = car->get<RigidBody>()->velocity();
+      if (glm::length(glm::vec2(v.x, v.z)) < 10.0f) continue;
+      const float slide = flat_angle(car->forward(), v);
+      const float to_travel = flat_angle(cam->forward(), v);
+      widest_slide = std::max(widest_slide, slide);
+      worst_to_travel = std::max(worst_to_travel, to_travel);
+      if (slide > 15.0f) {
+        ++slide_frames;
+        if (to_travel < flat_angle(cam->forward(), car->forward())) ++closer_to_travel;
+      }
+      // Never inside the ground: the terrain under the lens is below it.
+      if (auto* ps = PhysicsSystem::current())
+        if (auto down = ps->raycast(cam->position() + glm::vec3(0, 20.0f, 0), glm::vec3(0, -1, 0), 60.0f,
+                                    physics::layer_bit(layers::Ground)))
+          EXPECT_GT(cam->position().y, down->point.y + 0.2f);
+    }
+    EXPECT_GT(widest_slide, 15.0f) << "the handbrake turn did not slide";
+    EXPECT_GT(slide_frames, 10);
+    EXPECT_EQ(closer_to_travel, slide_frames) << "sliding, the camera looks along the travel, not the nose";
+    EXPECT_LT(worst_to_travel, 25.0f);
+    const nlohmann::json race = r.race_report();
+    EXPECT_GE(race["camera_framed_share"].get<double>(), 0.99) << race.dump();
+  }
+}
+
+}  // namespace
+}  // namespace rf
