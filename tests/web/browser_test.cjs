@@ -1,0 +1,260 @@
+// Plays the web build in Debian's headless Chromium as a phone would: a
+// landscape touch screen (780x360 CSS px at device scale 3, 2340x1080
+// pixels). It taps through consent, the main menu and the level selection
+// into a race, holds GAS with one finger while the other steers, checks from
+// the game's own report that the race runs, then reloads the page (and later
+// restarts the browser on the same profile) and checks that the coins and
+// the unlocked levels are still there. Screenshots go to the output folder.
+//
+//   node browser_test.cjs URL OUT_DIR
+// Prints its figures; exits non-zero on the first failed check.
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const url = process.argv[2];
+const out = process.argv[3] || 'build-web/browser-test';
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+fs.mkdirSync(out, { recursive: true });
+
+const phone = { width: 780, height: 360, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+const phoneUA = 'Mozilla/5.0 (Linux; Android 14; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+  'Chrome/156.0.0.0 Mobile Safari/537.36';
+
+let failures = 0;
+function check(ok, what, detail) {
+  console.log(`  ${ok ? 'ok  ' : 'FAIL'} ${what}${detail !== undefined ? ': ' + detail : ''}`);
+  if (!ok) failures++;
+  return ok;
+}
+function fatal(what) {
+  console.log(`  FAIL ${what}`);
+  throw new Error(what);
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function launch(profile, size) {
+  return puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+      `--window-size=${size.width},${size.height}`],
+  });
+}
+
+class Game {
+  constructor(page) {
+    this.page = page;
+    this.cdp = null;
+    this.logs = [];
+    page.on('console', (m) => this.logs.push(`[${m.type()}] ${m.text()}`));
+    page.on('pageerror', (e) => this.logs.push(`[pageerror] ${e.message}`));
+  }
+  async open(url) {
+    this.cdp = await this.page.createCDPSession();
+    await this.page.goto(url, { waitUntil: 'load' });
+  }
+  report() {
+    return this.page.evaluate(() => (window.rfReport ? window.rfReport() : null));
+  }
+  async until(what, fn, ms = 30000) {
+    const end = Date.now() + ms;
+    for (;;) {
+      const r = await this.report();
+      const v = r && fn(r);
+      if (v) return r;
+      if (Date.now() > end) fatal(`${what} (waited ${ms / 1000} s; scene ${r && r.scene}, frames ${r && r.frames})`);
+      await sleep(100);
+    }
+  }
+  // A widget's centre in CSS pixels, or null when the game shows none by that name.
+  widget(name) {
+    return this.page.evaluate((n) => {
+      if (!Module._rf_widget) return null;
+      const w = JSON.parse(Module.ccall('rf_widget', 'string', ['string'], [n]));
+      if (!w) return null;
+      const c = document.getElementById('canvas');
+      return { x: (w.x * c.clientWidth) / w.width, y: (w.y * c.clientHeight) / w.height };
+    }, name);
+  }
+  async touch(type, points) {
+    await this.cdp.send('Input.dispatchTouchEvent', {
+      type,
+      touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: p.id, radiusX: 6, radiusY: 6, force: 1 })),
+    });
+  }
+  async tap(name, ms = 20000) {
+    const end = Date.now() + ms;
+    let at;
+    while (!(at = await this.widget(name))) {
+      if (Date.now() > end) fatal(`no "${name}" on screen`);
+      await sleep(100);
+    }
+    await this.touch('touchStart', [{ ...at, id: 1 }]);
+    await sleep(80);
+    await this.touch('touchEnd', []);
+    console.log(`  tapped ${name} at ${at.x.toFixed(0)},${at.y.toFixed(0)}`);
+    await sleep(400);
+  }
+  async shot(name) {
+    const file = path.join(out, name);
+    await this.page.screenshot({ path: file });
+    console.log(`  screenshot ${file}`);
+  }
+}
+
+// Frame intervals measured by the browser's own frame callback.
+async function measureFrames(page, seconds) {
+  return page.evaluate(
+    (s) =>
+      new Promise((resolve) => {
+        const times = [];
+        const end = performance.now() + s * 1000;
+        function f(t) {
+          times.push(t);
+          if (t < end) requestAnimationFrame(f);
+          else resolve(times);
+        }
+        requestAnimationFrame(f);
+      }),
+    seconds,
+  );
+}
+function percentiles(times) {
+  const d = [];
+  for (let i = 1; i < times.length; i++) d.push(times[i] - times[i - 1]);
+  d.sort((a, b) => a - b);
+  const at = (q) => d[Math.min(d.length - 1, Math.round(q * (d.length - 1)))];
+  const span = (times[times.length - 1] - times[0]) / 1000;
+  return { fps: (times.length - 1) / span, p50: at(0.5), p95: at(0.95), p99: at(0.99), max: d[d.length - 1] };
+}
+
+async function playToRace(game) {
+  // The menu may show the car selection or the level panel first, as a player would meet them.
+  for (let step = 0; step < 20; step++) {
+    const r = await game.report();
+    if (r && r.scene !== 'main_menu' && r.scene !== 'startup' && r.race) return r;
+    let tapped = false;
+    for (const name of ['LevelBtn1', 'NextLevel', 'Play']) {
+      if (await game.widget(name)) {
+        await game.tap(name);
+        tapped = true;
+        await sleep(600);
+        if (name === 'Play') await game.shot('02-after-play.png');
+        break;
+      }
+    }
+    if (!tapped) await sleep(500);
+  }
+  fatal('the menu did not lead into a race');
+}
+
+async function main() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'roadfire-chromium-'));
+  console.log(`browser test: ${url} in ${chromium}, phone ${phone.width}x${phone.height} CSS px at scale ${phone.deviceScaleFactor}`);
+  let browser = await launch(profile, phone);
+  try {
+    let page = await browser.newPage();
+    await page.setUserAgent(phoneUA);
+    await page.emulate({ viewport: phone, userAgent: phoneUA });
+    let game = new Game(page);
+    await game.open(url);
+
+    // First interactive frame: the game has drawn a frame of its start-up scene.
+    const first = await game.until('a first frame', (r) => r.frames >= 1);
+    const firstMs = await page.evaluate(() => performance.now());
+    console.log(`figure: first interactive frame ${firstMs.toFixed(0)} ms after navigation (goal <= 3000 ms) ${firstMs <= 3000 ? 'met' : 'MISSED'}`);
+    check(first.window === true, 'the game runs with its canvas (not headless)');
+    await sleep(300);
+    await game.shot('01-consent.png');
+
+    await game.tap('Agree');
+    await game.until('the main menu', (r) => r.scene === 'main_menu', 30000);
+    await sleep(1500);
+    await game.shot('02-menu.png');
+    const before = await game.report();
+    const coins0 = before.prefs.total_coins ?? before.prefs.Coins ?? null;
+
+    let r = await playToRace(game);
+    console.log(`  race scene ${r.scene}, level ${r.race.level}`);
+    await sleep(1500);
+    await game.shot('03-race-start.png');
+    if (await game.widget('Start')) await game.tap('Start');
+    // The countdown, then the player's turn.
+    await sleep(4000);
+
+    const gas = await game.widget('Gas');
+    const right = await game.widget('Right');
+    const left = await game.widget('Left');
+    if (!gas || !right || !left) fatal('the race shows no GAS or steering buttons');
+    const r0 = await game.report();
+    const p0 = r0.player && r0.player.position;
+    // One thumb holds GAS the whole time; the other steers right, then left.
+    await game.touch('touchStart', [{ ...gas, id: 1 }]);
+    await sleep(2500);
+    await game.touch('touchStart', [{ ...gas, id: 1 }, { ...right, id: 2 }]);
+    await sleep(1200);
+    await game.shot('04-race-steer.png');
+    await game.touch('touchEnd', [{ ...gas, id: 1 }]);
+    await game.touch('touchStart', [{ ...gas, id: 1 }, { ...left, id: 3 }]);
+    await sleep(1200);
+    await game.touch('touchEnd', [{ ...gas, id: 1 }]);
+    // Frame rate while driving on.
+    const times = await measureFrames(page, 4);
+    const r1 = await game.report();
+    await game.touch('touchEnd', []);
+    const p1 = r1.player && r1.player.position;
+
+    check(r1.frames > r0.frames + 60, 'frames advance', `${r0.frames} -> ${r1.frames}`);
+    check(r1.race.race_seconds > r0.race.race_seconds + 3, 'the race clock counts',
+      `${r0.race.race_seconds.toFixed(2)} -> ${r1.race.race_seconds.toFixed(2)} s`);
+    const moved = p0 && p1 ? Math.hypot(p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]) : 0;
+    check(moved > 10, 'the car moves under GAS', `${moved.toFixed(1)} m`);
+    check(r1.log_errors === 0, 'no errors logged', r1.log_errors);
+    const fp = percentiles(times);
+    console.log(`figure: race at ${phone.width * phone.deviceScaleFactor}x${phone.height * phone.deviceScaleFactor} px: ` +
+      `${fp.fps.toFixed(1)} fps, frame p50 ${fp.p50.toFixed(1)} ms, p95 ${fp.p95.toFixed(1)} ms, p99 ${fp.p99.toFixed(1)} ms, max ${fp.max.toFixed(1)} ms`);
+
+    // Progress: what the game keeps, changed here so a reload has something to find.
+    const keep = { coins: r1.prefs.total_coins, levels: r1.prefs.levels_unlocked };
+    console.log(`  saved before reload: ${JSON.stringify(keep)}`);
+    await sleep(3500);  // the periodic copy also takes the consent answer
+    await page.reload({ waitUntil: 'load' });
+    let again = await game.until('a first frame after the reload', (x) => x.frames >= 1);
+    check(again.prefs.total_coins === keep.coins && again.prefs.levels_unlocked === keep.levels,
+      'coins and unlocked levels survive a reload', JSON.stringify({ coins: again.prefs.total_coins, levels: again.prefs.levels_unlocked }));
+    await sleep(1500);
+    await game.shot('05-after-reload.png');
+    const consentKept = !(await game.widget('Agree'));
+    check(consentKept, 'the consent answer survives a reload');
+
+    await browser.close();
+    browser = await launch(profile, phone);
+    page = await browser.newPage();
+    await page.emulate({ viewport: phone, userAgent: phoneUA });
+    game = new Game(page);
+    await game.open(url);
+    again = await game.until('a first frame after the browser restart', (x) => x.frames >= 1);
+    check(again.prefs.total_coins === keep.coins && again.prefs.levels_unlocked === keep.levels,
+      'coins and unlocked levels survive a browser restart', JSON.stringify({ coins: again.prefs.total_coins, levels: again.prefs.levels_unlocked }));
+    fs.writeFileSync(path.join(out, 'log.txt'), game.logs.join('\n') + '\n');
+    if (coins0 === null) console.log('  (no coin count in the prefs before the race)');
+  } finally {
+    await browser.close().catch(() => {});
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+main().then(
+  () => {
+    console.log(failures === 0 ? 'browser test: 1 passed, 0 failed' : `browser test: 0 passed, 1 failed (${failures} checks)`);
+    process.exit(failures === 0 ? 0 : 1);
+  },
+  (e) => {
+    console.log(`browser test: 0 passed, 1 failed (${e.message})`);
+    process.exit(1);
+  },
+);
