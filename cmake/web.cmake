@@ -1,7 +1,7 @@
 # The web build's libraries: the same target names as cmake/deps.cmake, made
 # from what scripts/web-deps.sh built with emcc into WEB_SYSROOT. Headers of
 # the header-only libraries are Debian's own.
-set(WEB_SYSROOT "${CMAKE_SOURCE_DIR}/.cache/web/sysroot" CACHE PATH "Libraries built with emcc")
+set(WEB_SYSROOT "${CMAKE_SOURCE_DIR}/.cache/web/sysroot" CACHE PATH "Libraries built with emcc (scripts/web-deps.sh)")
 if(NOT EXISTS "${WEB_SYSROOT}/lib/libSDL2.a")
   message(FATAL_ERROR "no web libraries in ${WEB_SYSROOT}: run scripts/web-deps.sh (scripts/web.sh does)")
 endif()

@@ -5,7 +5,7 @@
 #                                HOST=0.0.0.0 lets a phone on the local network in)
 #   bash scripts/web.sh test     builds, then plays it in headless Chromium (tests/web/)
 # The libraries come from Debian's source packages, built once into .cache/web
-# by scripts/web-deps.sh.
+# (or WEB_CACHE) by scripts/web-deps.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build-web
@@ -17,7 +17,7 @@ build() {
   source scripts/web-env.sh
   local t=$SECONDS
   emcmake cmake -S . -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DROADFIRE_TESTS=OFF -DROADFIRE_BENCH=OFF >/dev/null
+    -DROADFIRE_TESTS=OFF -DROADFIRE_BENCH=OFF -DWEB_SYSROOT="${WEB_CACHE:-$PWD/.cache/web}/sysroot" >/dev/null
   cmake --build "$out/cmake" --target roadfire -j"$jobs"
   cp web/shell.html "$out/roadfire.html"
   for f in roadfire.js roadfire.wasm roadfire.data; do cp "$out/cmake/$f" "$out/$f"; done

@@ -16,6 +16,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include "hud/InGameGUI.h"
 #include "race/CarStatus.h"
 #endif
 
@@ -100,8 +101,19 @@ struct Loop {
 
   bool finished() {
     Engine& engine = run.engine();
-    return (opt.frames && frames >= *opt.frames) || (opt.seconds && loop_real + 1e-9 >= *opt.seconds) ||
-           engine.app().quit_requested || (run.autopilot() && run.autopilot()->finished());
+#ifdef __EMSCRIPTEN__
+    // A page cannot close itself: the game stays where it is.
+    if (engine.app().quit_requested) {
+      log::info("quit: the page stays open (a browser tab is closed by the player)");
+      engine.app().quit_requested = false;
+    }
+#endif
+    if ((opt.frames && frames >= *opt.frames) || (opt.seconds && loop_real + 1e-9 >= *opt.seconds)) return true;
+#ifdef __EMSCRIPTEN__
+    return false;  // the page goes on after the bot's last level, as after a player's
+#else
+    return engine.app().quit_requested || (run.autopilot() && run.autopilot()->finished());
+#endif
   }
 
   /// One frame; false once the run is over.
@@ -243,6 +255,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rf_report() {
       const glm::vec3 p = c->position();
       j["player"] = {{"position", {p.x, p.y, p.z}}};
     }
+  j["audio_device"] = rf::web_loop->run.audio().device().name();
+  // The race clock as the HUD shows it.
+  if (rf::GameObject* hud = rf::web_loop->run.engine().find_with_tag("ingamegui"))
+    if (auto* gui = hud->get<rf::InGameGUI>(); gui && gui->timerText.get()) j["hud_clock"] = gui->timerText->text;
   text = j.dump();
   return text.c_str();
 }
