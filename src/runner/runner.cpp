@@ -253,7 +253,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rf_report() {
   for (rf::GameObject* c : rf::web_loop->run.engine().find_all_with_tag("car"))
     if (auto* st = c->get<rf::CarStatus>(); st && !st->Is_AiCar) {
       const glm::vec3 p = c->position();
-      j["player"] = {{"position", {p.x, p.y, p.z}}};
+      const glm::vec3 f = c->rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+      j["player"] = {{"position", {p.x, p.y, p.z}}, {"forward", {f.x, f.y, f.z}}};
     }
   j["audio_device"] = rf::web_loop->run.audio().device().name();
   // The race clock as the HUD shows it.

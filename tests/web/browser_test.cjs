@@ -38,6 +38,14 @@ function clock(r) {
   const m = /^(\d+):(\d+)/.exec((r && r.hud_clock) || '');
   return m ? Number(m[1]) * 60 + Number(m[2]) : -1;
 }
+// The player's heading in degrees about the vertical, and the turn between two.
+function heading(r) {
+  const f = r && r.player && r.player.forward;
+  return f ? (Math.atan2(f[0], f[2]) * 180) / Math.PI : NaN;
+}
+function turn(a, b) {
+  return ((b - a + 540) % 360) - 180;
+}
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function launch(profile, size) {
@@ -71,7 +79,11 @@ class Game {
       const r = await this.report();
       const v = r && fn(r);
       if (v) return r;
-      if (Date.now() > end) fatal(`${what} (waited ${ms / 1000} s; scene ${r && r.scene}, frames ${r && r.frames})`);
+      if (Date.now() > end) {
+        const race = r && r.race ? `, race ${r.race.outcome} after ${r.race.race_seconds.toFixed(0)} s` : '';
+        const bot = r && r.autopilot ? `, bot ${r.autopilot.wins} won ${r.autopilot.losses} lost` : '';
+        fatal(`${what} (waited ${ms / 1000} s; scene ${r && r.scene}, frames ${r && r.frames}${race}${bot})`);
+      }
       await sleep(100);
     }
   }
@@ -198,13 +210,20 @@ async function main() {
     // One thumb holds GAS the whole time; the other steers right, then left.
     await game.touch('touchStart', [{ ...gas, id: 1 }]);
     await sleep(2500);
+    const h0 = heading(await game.report());
     await game.touch('touchStart', [{ ...gas, id: 1 }, { ...right, id: 2 }]);
-    await sleep(1200);
+    await sleep(1500);
     await game.shot('04-race-steer.png');
     await game.touch('touchEnd', [{ ...gas, id: 1 }]);
+    const h1 = heading(await game.report());
     await game.touch('touchStart', [{ ...gas, id: 1 }, { ...left, id: 3 }]);
-    await sleep(1200);
+    await sleep(1500);
     await game.touch('touchEnd', [{ ...gas, id: 1 }]);
+    const h2 = heading(await game.report());
+    const turnRight = turn(h0, h1), turnLeft = turn(h1, h2);
+    check(Math.abs(turnRight) > 3 && Math.abs(turnLeft) > 3 && Math.sign(turnRight) !== Math.sign(turnLeft),
+      'steering by touch while GAS is held turns the car one way, then the other',
+      `${turnRight.toFixed(1)} deg, then ${turnLeft.toFixed(1)} deg`);
     // Frame rate while driving on.
     const times = await measureFrames(page, 4);
     const r1 = await game.report();
@@ -223,10 +242,13 @@ async function main() {
 
     // The level to its end: the game's own player bot drives it (a flag in the
     // address), and the win is saved as a player's would be.
+    // (At device scale 1 while it drives: software GL draws a ninth of the pixels.)
+    await page.setViewport({ ...phone, deviceScaleFactor: 1 });
     await page.goto(url + '?args=--autoplay%20--autoplay-levels%201', { waitUntil: 'load' });
     const won = await game.until('the bot wins level 1',
-      (x) => x.autopilot && x.autopilot.wins >= 1 && x.race && x.race.outcome === 'won', 400000);
-    await sleep(2500);
+      (x) => x.autopilot && x.autopilot.wins >= 1 && x.race && x.race.outcome === 'won', 600000);
+    await page.setViewport(phone);
+    await sleep(3000);
     await game.shot('05-level-end.png');
     const keep = { coins: won.prefs.total_coins, levels: won.prefs.levels_unlocked };
     console.log(`  after the win: ${JSON.stringify(keep)} (race ${won.race.race_seconds.toFixed(1)} s, ` +
