@@ -275,10 +275,30 @@ async function main() {
     check(again.prefs.total_coins === keep.coins && again.prefs.levels_unlocked === keep.levels,
       'coins and unlocked levels survive a browser restart', JSON.stringify({ coins: again.prefs.total_coins, levels: again.prefs.levels_unlocked }));
 
+    // The cross-promotion through the browser's fetch: the sample content
+    // served beside the page, named by a settings file the page reads.
+    const origin = new URL(url).origin;
+    fs.writeFileSync(path.join(out, 'promo-settings.json'), JSON.stringify({
+      local_host: `${origin}/promo`, global_host: `${origin}/promo`,
+      geo_page: `${origin}/promo/geo.json`, more_games_page: `${origin}/promo/rfmore/rfmore_1.html`,
+    }));
+    await page.goto(url + '?settings=browser-test/promo-settings.json', { waitUntil: 'load' });
+    try {
+      const p = await game.until('cross-promotion pictures downloaded',
+        (x) => x.ads && x.ads.internet && x.ads.inst_pictures_received > 0, 60000);
+      check(true, 'cross-promotion downloaded through fetch',
+        `${p.ads.inst_pictures_received} interstitial pictures, ${p.ads.native_icons_received} icons, country "${p.ads.country}"`);
+    } catch (e) {
+      check(false, 'cross-promotion downloaded through fetch', e.message);
+    }
+    await sleep(1000);
+    await game.shot('07-menu-promo.png');
+
     // A 20:9 phone: the menu keeps its safe margins.
     await page.setViewport({ width: 800, height: 360, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
+    await game.until('the main menu at 20:9', (x) => x.scene === 'main_menu', 30000);
     await sleep(1500);
-    await game.shot('07-menu-20x9.png');
+    await game.shot('08-menu-20x9.png');
 
     // The frame rate goal's size: 1280x720 at scale 1, the bot racing.
     await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
@@ -288,7 +308,7 @@ async function main() {
     console.log(`figure: race at 1280x720 px: ${t720.fps.toFixed(1)} fps, frame p50 ${t720.p50.toFixed(1)} ms, ` +
       `p95 ${t720.p95.toFixed(1)} ms, p99 ${t720.p99.toFixed(1)} ms, max ${t720.max.toFixed(1)} ms ` +
       `(goal 60 fps) ${t720.fps >= 58 ? 'met' : 'MISSED'}`);
-    await game.shot('08-race-1280x720.png');
+    await game.shot('09-race-1280x720.png');
   } finally {
     await browser.close().catch(() => {});
     fs.rmSync(profile, { recursive: true, force: true });

@@ -10,7 +10,7 @@ if [ ! -d "$here/node_modules/puppeteer-core" ]; then
   (cd "$here" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi
 port=${WEB_TEST_PORT:-$((20000 + RANDOM % 20000))}
-PORT=$port WEB_SERVE_QUIET=1 python3 "$here/../../tools/web/serve.py" "$out" >"$out/serve.log" 2>&1 &
+PORT=$port WEB_SERVE_QUIET=1 PROMO_ROOT="$here/../../assets/promo/server" python3 "$here/../../tools/web/serve.py" "$out" >"$out/serve.log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Serves the web build (a folder) over HTTP for a browser.
 
+    python3 tools/web/serve.py [FOLDER]
+
 Listens on 127.0.0.1:8080 unless HOST / PORT say otherwise (HOST=0.0.0.0 for
 a phone on the same local network). Gives .wasm its own type, so the browser
 compiles while it downloads, and sends the big files gzipped to a browser that
@@ -13,6 +15,9 @@ import sys
 import threading
 
 ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
+# PROMO_ROOT: a cross-promotion folder (tools/promo_server's layout) served
+# under /promo/ beside the game, from the page's own origin.
+PROMO = os.path.abspath(os.environ["PROMO_ROOT"]) if os.environ.get("PROMO_ROOT") else None
 HOST = os.environ.get("HOST", "127.0.0.1")
 PORT = int(os.environ.get("PORT", "8080"))
 COMPRESSED = (".wasm", ".js", ".data", ".html")
@@ -50,6 +55,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def end_headers(self):
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
+
+    def translate_path(self, path):
+        if PROMO and (path == "/promo" or path.startswith("/promo/")):
+            rel = http.server.SimpleHTTPRequestHandler.translate_path(self, path[len("/promo"):] or "/")
+            return os.path.join(PROMO, os.path.relpath(rel, ROOT))
+        return super().translate_path(path)
 
     def do_GET(self):
         path = self.translate_path(self.path)
