@@ -19,8 +19,10 @@ cache=${WEB_CACHE:-$root/.cache/web}
 jobs=${WEB_JOBS:-$(nproc)}
 [ "$jobs" -gt 8 ] && jobs=8
 
-packages=(emscripten node-acorn chromium dpkg-dev tcl gcc make
+packages=(emscripten node-acorn chromium dpkg-dev xz-utils tcl gcc make cmake ninja-build python3
   libstb-dev libglm-dev nlohmann-json3-dev fonts-dejavu-core fonts-noto-core)
+# The browser test's puppeteer-core runs on the machine's node; Debian's if there is none.
+command -v node >/dev/null || packages+=(nodejs npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
