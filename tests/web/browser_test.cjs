@@ -278,10 +278,13 @@ async function main() {
     // The cross-promotion through the browser's fetch: the sample content
     // served beside the page, named by a settings file the page reads.
     const origin = new URL(url).origin;
-    fs.writeFileSync(path.join(out, 'promo-settings.json'), JSON.stringify({
+    const promoSettings = (geo) => JSON.stringify({
       local_host: `${origin}/promo`, global_host: `${origin}/promo`,
-      geo_page: `${origin}/promo/geo.json`, more_games_page: `${origin}/promo/rfmore/rfmore_1.html`,
-    }));
+      geo_page: geo, more_games_page: `${origin}/promo/rfmore/rfmore_1.html`,
+    });
+    fs.writeFileSync(path.join(out, 'promo-settings.json'), promoSettings(`${origin}/promo/geo.json`));
+    // A country lookup whose answer is far past the text cap: refused while it arrives.
+    fs.writeFileSync(path.join(out, 'capped-settings.json'), promoSettings(`${origin}/roadfire.data`));
     await page.goto(url + '?settings=browser-test/promo-settings.json', { waitUntil: 'load' });
     try {
       const p = await game.until('cross-promotion pictures downloaded',
@@ -293,6 +296,14 @@ async function main() {
     }
     await sleep(1000);
     await game.shot('07-menu-promo.png');
+    await page.goto(url + '?settings=browser-test/capped-settings.json', { waitUntil: 'load' });
+    await game.until('the menu with a capped lookup', (x) => x.scene === 'main_menu', 30000);
+    await sleep(3000);
+    const capped = game.logs.find((l) => l.includes('roadfire.data') && l.includes('larger than'));
+    const still = await game.report();
+    await sleep(1000);
+    check(!!capped && (await game.report()).frames > still.frames, 'an answer past its byte cap is refused and the game goes on',
+      capped || 'no such log line');
 
     // A 20:9 phone: the menu keeps its safe margins.
     await page.setViewport({ width: 800, height: 360, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });

@@ -33,6 +33,16 @@ EM_JS(int, rf_browser_split_url, (const char* url, char* out, int size), {
   }
 });
 
+// Stops a transfer for good. Closing a fetch frees it without stopping the
+// browser's request, whose handlers would then write into the freed fetch
+// and call back with a freed transfer: they are dropped, then it is aborted.
+EM_JS(void, rf_fetch_abort, (unsigned int id), {
+  const x = Fetch.xhrs[id - 1];
+  if (!x) return;
+  x.onload = x.onerror = x.ontimeout = x.onprogress = x.onreadystatechange = null;
+  x.abort();
+});
+
 namespace rf::net {
 
 bool browser_split_url(std::string_view url, std::string& scheme, std::string& host) {
@@ -230,7 +240,9 @@ class FetchClient final : public HttpClient {
   }
 
   static void close(Transfer& t) {
-    if (t.fetch) emscripten_fetch_close(t.fetch);  // stops it if it still runs
+    if (!t.fetch) return;
+    if (t.state == State::running) rf_fetch_abort(t.fetch->id);
+    emscripten_fetch_close(t.fetch);
     t.fetch = nullptr;
   }
 
