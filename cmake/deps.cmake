@@ -1,4 +1,9 @@
 # Every outside library, found once. All come from Debian packages (scripts/deps.sh).
+# The web build makes the same targets from its own emcc builds (cmake/web.cmake).
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/web.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SQLite3 REQUIRED)

@@ -11,6 +11,10 @@
 #      saved fuzz inputs see inside it too.
 #   5. the level check: every level loaded, built and won by the player bot
 #      within its clock (roadfire --check-levels).
+#   6. the web build (scripts/web.sh test): the game built for the browser,
+#      its libraries from Debian's source packages (built once into
+#      WEB_CACHE, kept between runs on the same machine), played in headless
+#      Chromium with touch at a phone size; its figures are printed.
 # Figures are printed beside their goals; timings on a shared machine vary,
 # so a missed timing goal is reported, not failed. A crash, a sanitizer
 # report, a lost race, a failed test or memory over its cap (or growing in
@@ -18,7 +22,7 @@
 #
 # RF_QUALITY_LONG=1 runs the long modes (1000 kills, a 50-race soak in the
 # sanitizer build, 5 minutes of fuzzing per target). GATES_SKIP can name
-# sections to leave out ("bench soak fuzz asan levels").
+# sections to leave out ("bench soak fuzz asan levels web").
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
@@ -172,6 +176,16 @@ fi
 if [[ $skip != *" levels "* ]]; then
   section "level check"
   "$build/roadfire" --check-levels || failed "a level did not load or was not won in time (roadfire --check-levels)"
+fi
+
+if [[ $skip != *" web "* ]]; then
+  section "web build and browser test"
+  web_start=$(date +%s)
+  if WEB_CACHE=${WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/roadfire-web} bash scripts/web.sh test; then
+    echo "  web build and browser test: $(($(date +%s) - web_start)) s"
+  else
+    failed "the web build or its browser test (bash scripts/web.sh test; screenshots in build-web/browser-test)"
+  fi
 fi
 
 section "gates done in $(($(date +%s) - start)) s"

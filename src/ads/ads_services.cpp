@@ -144,7 +144,7 @@ void remove_ads_hooks() {
 void start_ads_services(Engine& engine, const ServiceOptions& o) {
   const Settings& s = settings();
   if (const std::string unnamed = services_not_named(s); !unnamed.empty()) log::info(unnamed);
-  net::set_client(o.network ? net::make_curl_client(s.http) : net::make_null_client());
+  net::set_client(o.network ? net::make_network_client(s.http) : net::make_null_client());
   net::client().set_application(&engine.app());
   analytics::QueueConfig qc;
   qc.endpoint = s.analytics_endpoint;

@@ -80,7 +80,12 @@ GameRun::GameRun(const RunConfig& config) {
                                      : (window_ ? audio::DeviceKind::sdl : audio::DeviceKind::null);
   ac.record_path = config.record;
   // Giving up on a card that cannot open takes about 100 ms: not before the first frame.
+  // A browser's audio opens at once, and only on the main thread.
+#ifdef __EMSCRIPTEN__
+  ac.open_in_background = false;
+#else
   ac.open_in_background = true;
+#endif
   ac.assets_root = assets_root();
   audio_ = std::make_unique<audio::AudioSystem>(ac);
   AudioSource::system() = audio_.get();

@@ -17,6 +17,13 @@
 
 #include <nlohmann/json.hpp>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "hud/InGameGUI.h"
+#include "race/CarStatus.h"
+#endif
+
 #include "persistence/prefs_keys.h"
 #include "ads/ads_services.h"
 #include "ads/ads_settings.h"
@@ -123,10 +130,118 @@ std::string summary_text(const nlohmann::json& j) {
 }
 
 bool display_available() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#endif
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (w && *w);
 }
+
+// One run driven frame by frame: by the loop below on the desktop, by the
+// browser's frame callback on the web.
+struct Loop {
+  Loop(const Options& o, const RunConfig& rc, std::chrono::steady_clock::time_point started_at)
+      : opt(o), run(rc), started(started_at) {
+    // The first run shows the game in the system's language when it is one of ours.
+    run.engine().app().locale = system_locale();
+    if (opt.autoplay) run.enable_autopilot(opt.autoplay_mode == "crash", opt.autoplay_levels);
+    if (!opt.keys.empty()) {
+      std::string why;
+      auto script = KeyScript::load(opt.keys, why);
+      if (!script) {
+        std::fprintf(stderr, "roadfire: --keys %s\n", why.c_str());
+        exit_code = 2;
+        return;
+      }
+      run.set_key_script(std::move(*script));
+    }
+    std::string first = opt.scene.empty() ? startup_scene_name : opt.scene;
+    if (!run.start(first)) {
+      std::fprintf(stderr, "roadfire: no scene named '%s'\n", first.c_str());
+      exit_code = 2;
+    }
+    last = std::chrono::steady_clock::now();
+  }
+
+  bool finished() {
+    Engine& engine = run.engine();
+#ifdef __EMSCRIPTEN__
+    // A page cannot close itself: the game stays where it is.
+    if (engine.app().quit_requested) {
+      log::info("quit: the page stays open (a browser tab is closed by the player)");
+      engine.app().quit_requested = false;
+    }
+#endif
+    if ((opt.frames && frames >= *opt.frames) || (opt.seconds && loop_real + 1e-9 >= *opt.seconds)) return true;
+#ifdef __EMSCRIPTEN__
+    return false;  // the page goes on after the bot's last level, as after a player's
+#else
+    return engine.app().quit_requested || (run.autopilot() && run.autopilot()->finished());
+#endif
+  }
+
+  /// One frame; false once the run is over.
+  bool frame() {
+    if (finished()) return false;
+    render::Window* window = run.window();
+    double dt = 1.0 / 60.0;
+    if (window) {
+      auto now = std::chrono::steady_clock::now();
+      dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+    }
+    run.frame(dt);
+    frame_ms.push_back(run.last_frame_ms());
+    loop_real += dt;
+    ++frames;
+    if (window) {
+      if (finished() && !opt.screenshot.empty()) run.render().renderer().save_screenshot(opt.screenshot);
+      window->swap();
+#ifndef __EMSCRIPTEN__  // the browser paces its frame callback itself
+      const int cap = run.engine().app().target_frame_rate;
+      if (cap > 0) {
+        auto frame_end = last + std::chrono::duration<double>(1.0 / cap);
+        auto now = std::chrono::steady_clock::now();
+        if (now < frame_end) std::this_thread::sleep_for(frame_end - now);
+      }
+#endif
+    }
+    return true;
+  }
+
+  nlohmann::json report() {
+    Engine& engine = run.engine();
+    nlohmann::json j = nlohmann::json::object();
+    j["scene"] = engine.scenes().active();
+    j["scenes"] = engine.scenes().history();
+    j["frames"] = frames;
+    // Wall-clock time of the whole run; a headless frame's 1/60 s is game time, not time spent.
+    j["real_seconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    j["game_seconds"] = engine.time().game;
+    j["time_scale"] = engine.time().scale;
+    j["prefs"] = prefs_json(player_prefs());
+    j["log_errors"] = log::error_count();
+    j["frame_ms"] = frame_stats(frame_ms);
+    j["window"] = run.window() != nullptr;
+    report::fill(j);
+    if (run.autopilot()) j["autopilot"] = run.autopilot()->report();
+    return j;
+  }
+
+  Options opt;
+  GameRun run;
+  std::vector<double> frame_ms;
+  double loop_real = 0.0;
+  long frames = 0;
+  std::chrono::steady_clock::time_point started;
+  std::chrono::steady_clock::time_point last;
+  int exit_code = 0;
+};
+
+#ifdef __EMSCRIPTEN__
+Loop* web_loop = nullptr;
+#endif
 
 }  // namespace
 
@@ -195,93 +310,83 @@ int run_game(int argc, char** argv, const BuildInfo& build) {
   }
   if (opt.headless && !opt.frames && !opt.seconds) opt.seconds = opt.autoplay ? 600.0 : 30.0;
 
-  int exit_code = 0;
-  {
-    RunConfig rc;
-    rc.window = !opt.headless;
-    rc.development = opt.dev;
-    rc.record = opt.record;
-    rc.ads = true;
-    rc.data_dir = data_dir.string();
-    GameRun run(rc);
-    Engine& engine = run.engine();
-    render::Window* window = run.window();
-    // The first run shows the game in the system's language when it is one of ours.
-    engine.app().locale = system_locale();
-    if (opt.autoplay) run.enable_autopilot(opt.autoplay_mode == "crash", opt.autoplay_levels);
-    if (!opt.keys.empty()) {
-      std::string why;
-      auto script = KeyScript::load(opt.keys, why);
-      if (!script) {
-        std::fprintf(stderr, "roadfire: --keys %s\n", why.c_str());
-        return 2;
-      }
-      run.set_key_script(std::move(*script));
-    }
-    std::string first = opt.scene.empty() ? startup_scene_name : opt.scene;
-    if (!run.start(first)) {
-      std::fprintf(stderr, "roadfire: no scene named '%s'\n", first.c_str());
-      exit_code = 2;
-    }
-
-    std::vector<double> frame_ms;
-    double loop_real = 0.0;
-    long frames = 0;
-    auto last = std::chrono::steady_clock::now();
-    while (exit_code == 0 && !engine.app().quit_requested) {
-      if (opt.frames && frames >= *opt.frames) break;
-      if (opt.seconds && loop_real + 1e-9 >= *opt.seconds) break;
-      if (run.autopilot() && run.autopilot()->finished()) break;
-      double dt = 1.0 / 60.0;
-      if (window) {
-        auto now = std::chrono::steady_clock::now();
-        dt = std::chrono::duration<double>(now - last).count();
-        last = now;
-      }
-      run.frame(dt);
-      frame_ms.push_back(run.last_frame_ms());
-      loop_real += dt;
-      ++frames;
-      const bool last_frame = (opt.frames && frames >= *opt.frames) ||
-                              (opt.seconds && loop_real + 1e-9 >= *opt.seconds) || engine.app().quit_requested ||
-                              (run.autopilot() && run.autopilot()->finished());
-      if (window) {
-        if (last_frame && !opt.screenshot.empty()) run.render().renderer().save_screenshot(opt.screenshot);
-        window->swap();
-        const int cap = engine.app().target_frame_rate;
-        if (cap > 0) {
-          auto frame_end = last + std::chrono::duration<double>(1.0 / cap);
-          auto now = std::chrono::steady_clock::now();
-          if (now < frame_end) std::this_thread::sleep_for(frame_end - now);
-        }
-      }
-    }
-    if (!opt.screenshot.empty() && !window) log::warn("no window: --screenshot needs a display");
-
-    if (exit_code == 0 && (!opt.report.empty() || opt.summary)) {
-      nlohmann::json j = nlohmann::json::object();
-      j["scene"] = engine.scenes().active();
-      j["scenes"] = engine.scenes().history();
-      j["frames"] = frames;
-      // Wall-clock time of the whole run; a headless frame's 1/60 s is game time, not time spent.
-      j["real_seconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-      j["game_seconds"] = engine.time().game;
-      j["time_scale"] = engine.time().scale;
-      j["prefs"] = prefs_json(player_prefs());
-      j["log_errors"] = log::error_count();
-      j["frame_ms"] = frame_stats(frame_ms);
-      j["window"] = window != nullptr;
-      report::fill(j);
-      if (run.autopilot()) j["autopilot"] = run.autopilot()->report();
-      if (opt.summary) {
-        const std::string text = summary_text(j);
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
-      }
-      if (!opt.report.empty() && !write_report(opt.report, j)) exit_code = 1;
-    }
+  RunConfig rc;
+  rc.window = !opt.headless;
+  rc.development = opt.dev;
+  rc.record = opt.record;
+  rc.ads = true;
+  rc.data_dir = data_dir.string();
+  auto loop = std::make_unique<Loop>(opt, rc, started);
+  if (loop->exit_code != 0) return loop->exit_code;
+#ifdef __EMSCRIPTEN__
+  // The browser calls each frame; the run lives as long as the page.
+  web_loop = loop.release();
+  emscripten_set_main_loop_arg(
+      [](void* l) {
+        if (!static_cast<Loop*>(l)->frame()) emscripten_cancel_main_loop();
+      },
+      web_loop, 0, 0);
+  return 0;
+#else
+  while (loop->frame()) {
   }
-  return exit_code;
+  if (!opt.screenshot.empty() && !loop->run.window()) log::warn("no window: --screenshot needs a display");
+  if (!opt.report.empty() || opt.summary) {
+    const nlohmann::json j = loop->report();
+    if (opt.summary) {
+      const std::string text = summary_text(j);
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      std::fflush(stdout);
+    }
+    if (!opt.report.empty() && !write_report(opt.report, j)) return 1;
+  }
+  return 0;
+#endif
 }
 
 }  // namespace rf
+
+#ifdef __EMSCRIPTEN__
+// The run report, as the page reads it (the desktop writes it at the end).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rf_report() {
+  static std::string text;
+  if (!rf::web_loop) return "{}";
+  nlohmann::json j = rf::web_loop->report();
+  // Where the player's car is, so the page can tell that it moves.
+  for (rf::GameObject* c : rf::web_loop->run.engine().find_all_with_tag("car"))
+    if (auto* st = c->get<rf::CarStatus>(); st && !st->Is_AiCar) {
+      const glm::vec3 p = c->position();
+      const glm::vec3 f = c->rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+      j["player"] = {{"position", {p.x, p.y, p.z}}, {"forward", {f.x, f.y, f.z}}};
+    }
+  j["audio_device"] = rf::web_loop->run.audio().device().name();
+  // The race clock as the HUD shows it.
+  if (rf::GameObject* hud = rf::web_loop->run.engine().find_with_tag("ingamegui"))
+    if (auto* gui = hud->get<rf::InGameGUI>(); gui && gui->timerText.get()) j["hud_clock"] = gui->timerText->text;
+  text = j.dump();
+  return text.c_str();
+}
+
+// Where a visible widget (by label or object name) is on the canvas, in
+// canvas pixels, so a page script can tap it as a player would: {"x", "y",
+// "width", "height"} (the canvas size), or null when none is shown.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rf_widget(const char* key) {
+  static std::string text;
+  nlohmann::json j;
+  if (rf::web_loop) {
+    rf::Engine& engine = rf::web_loop->run.engine();
+    if (const rf::ui::Selectable* w = rf::ui::find_selectable(engine, key)) {
+      const glm::vec2 c = rf::ui::window_center(w->object());
+      const glm::ivec2 size = rf::web_loop->run.render().size();
+      j = {{"x", c.x}, {"y", c.y}, {"width", size.x}, {"height", size.y}};
+    }
+  }
+  text = j.dump();
+  return text.c_str();
+}
+
+// Gravity in g along the screen's axes from the browser's device orientation.
+extern "C" EMSCRIPTEN_KEEPALIVE void rf_set_tilt(float x, float y, float z) {
+  if (rf::web_loop) rf::web_loop->run.input().set_accelerometer({x, y, z});
+}
+#endif

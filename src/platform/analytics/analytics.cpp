@@ -20,7 +20,7 @@ double steady_seconds() {
 
 nlohmann::json data_json(const Data& d) {
   nlohmann::json j = nlohmann::json::object();
-  for (const auto& [k, v] : d) std::visit([&](const auto& x) { j[k] = x; }, v);
+  for (const auto& kv : d) std::visit([&](const auto& x) { j[kv.first] = x; }, kv.second);
   return j;
 }
 

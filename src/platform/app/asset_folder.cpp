@@ -54,6 +54,11 @@ AssetSearch find_asset_folder(const AssetPlaces& places) {
 
 AssetPlaces program_asset_places() {
   AssetPlaces places;
+#ifdef __EMSCRIPTEN__
+  // The page's packed file system holds the data at one fixed place.
+  places.override_dir = ROADFIRE_ASSET_DIR;
+  return places;
+#endif
   if (const char* env = std::getenv("RF_ASSETS"); env && *env) places.override_dir = env;
   std::error_code ec;
   places.executable = fs::read_symlink("/proc/self/exe", ec);

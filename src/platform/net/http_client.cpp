@@ -1,6 +1,8 @@
 #include "platform/net/http_client.h"
 
+#ifndef __EMSCRIPTEN__  // a browser fetches through http_fetch.cpp
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -55,6 +57,19 @@ struct UrlParts {
   std::string scheme, host;
 };
 
+#ifdef __EMSCRIPTEN__
+}  // namespace
+// http_fetch.cpp: the browser's own parser, the one its fetch reads the address with.
+bool browser_split_url(std::string_view url, std::string& scheme, std::string& host);
+namespace {
+
+bool split_url(std::string_view url, UrlParts& out) {
+  if (!browser_split_url(url, out.scheme, out.host)) return false;
+  out.scheme = lower(out.scheme);
+  out.host = lower(out.host);
+  return !out.host.empty();
+}
+#else
 bool split_url(std::string_view url, UrlParts& out) {
   CURLU* u = curl_url();
   if (!u) return false;
@@ -73,6 +88,7 @@ bool split_url(std::string_view url, UrlParts& out) {
   curl_url_cleanup(u);
   return ok && !out.host.empty();
 }
+#endif
 
 }  // namespace
 
@@ -168,6 +184,7 @@ class NullClient final : public HttpClient {
   Limits limits_;
 };
 
+#ifndef __EMSCRIPTEN__
 // The libcurl client --------------------------------------------------------
 
 struct CurlGlobal {
@@ -442,6 +459,8 @@ class CurlClient final : public HttpClient {
   std::deque<std::unique_ptr<Decode>> decodes_;
 };
 
+#endif  // __EMSCRIPTEN__
+
 std::unique_ptr<HttpClient>& installed() {
   static std::unique_ptr<HttpClient> c;
   return c;
@@ -449,7 +468,9 @@ std::unique_ptr<HttpClient>& installed() {
 
 }  // namespace
 
+#ifndef __EMSCRIPTEN__
 std::unique_ptr<HttpClient> make_curl_client(const Limits& limits) { return std::make_unique<CurlClient>(limits); }
+#endif
 std::unique_ptr<HttpClient> make_null_client() { return std::make_unique<NullClient>(); }
 
 HttpClient& client() {

@@ -142,6 +142,11 @@ class HttpClient {
 
 /// The libcurl client.
 std::unique_ptr<HttpClient> make_curl_client(const Limits& limits = {});
+/// The browser's fetch (web build): the same rules, but the browser follows
+/// redirects itself and sets its own User-Agent; servers must allow CORS.
+std::unique_ptr<HttpClient> make_fetch_client(const Limits& limits = {});
+/// The client a build talks to the network with: curl, or fetch in a browser.
+std::unique_ptr<HttpClient> make_network_client(const Limits& limits = {});
 /// A client with no network: every request fails as offline at the next poll.
 std::unique_ptr<HttpClient> make_null_client();
 

@@ -1,18 +1,24 @@
 // In-memory preference store.
 #include "platform/prefs/memory_store.h"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace rf::prefs {
 namespace {
+
+std::uint32_t float_bits(float f) {
+  std::uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
 
 // Floats compare by bits: NaN must equal itself and -0 must differ from 0,
 // or an unchanged value would be written again (or a changed one skipped).
 bool same_value(const Value& a, const Value& b) {
   if (a.index() != b.index()) return false;
   if (const auto* fa = std::get_if<float>(&a))
-    return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    return float_bits(*fa) == float_bits(std::get<float>(b));
   return a == b;
 }
 

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/prefs/browser_storage.h"
 
 namespace rf::prefs {
 namespace {
@@ -554,6 +555,7 @@ void SqliteStore::set(std::string_view key, Value value) {
   if (unsaved_.empty()) {
     if (write_row(key, *cache_.find(key))) {
       note_write_success();
+      persist_data_dir();
       return;
     }
     unsaved_.emplace(key);
@@ -626,6 +628,7 @@ bool SqliteStore::save_unsaved() {
   }
   const std::size_t saved = unsaved_.size();
   unsaved_.clear();
+  persist_data_dir();
   if (failures_in_a_row_ > 0)
     log::info("prefs: writes to " + path_.string() + " work again; " + std::to_string(saved) + " values saved");
   failures_in_a_row_ = 0;

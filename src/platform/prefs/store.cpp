@@ -3,6 +3,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace rf::prefs {
 
@@ -15,13 +18,33 @@ std::string_view type_name(ValueType type) {
   return "unknown";
 }
 
+std::string shortest_float_text(float f) {
+  if (std::isnan(f)) return "nan";
+  if (std::isinf(f)) return f < 0 ? "-inf" : "inf";
+  char sci[64] = "", fixed[128] = "";
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(sci, sizeof sci, "%.*e", digits - 1, static_cast<double>(f));
+    if (std::strtof(sci, nullptr) == f) break;
+  }
+  for (int decimals = 0; decimals <= 60; ++decimals) {
+    std::snprintf(fixed, sizeof fixed, "%.*f", decimals, static_cast<double>(f));
+    if (std::strtof(fixed, nullptr) == f) break;
+  }
+  return std::string(std::strlen(fixed) <= std::strlen(sci) ? fixed : sci);
+}
+
 std::string value_text(const Value& v) {
   if (const auto* i = std::get_if<std::int32_t>(&v)) return std::to_string(*i);
   if (const auto* f = std::get_if<float>(&v)) {
     if (std::isnan(*f)) return "nan";
+#ifdef __EMSCRIPTEN__
+    // Emscripten's libc++ has no to_chars for floats.
+    return shortest_float_text(*f);
+#else
     char buf[32];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *f);
     return ec == std::errc{} ? std::string(buf, end) : std::string("?");
+#endif
   }
   return std::get<std::string>(v);
 }

@@ -28,6 +28,10 @@ inline ValueType type_of(const Value& v) { return static_cast<ValueType>(v.index
 std::string_view type_name(ValueType type);
 /// Value as text for reports: decimal int, shortest round-trip float, raw string.
 std::string value_text(const Value& v);
+/// Shortest text that reads back (strtof) as exactly `f`, fixed or scientific
+/// as printf writes them, whichever is shorter (fixed on a tie): what
+/// `value_text` gives where the standard library cannot format floats.
+std::string shortest_float_text(float f);
 
 /// One key with its value, as listed for the run report.
 struct Entry {

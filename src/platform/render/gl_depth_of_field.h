@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 #include "platform/render/gpu_device.h"
 

@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 #include "platform/core/log.h"
 #include "platform/render/gl_depth_of_field.h"
@@ -182,12 +183,20 @@ class GlDevice final : public GpuDevice {
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (format == TextureFormat::alpha8) {
+#ifdef __EMSCRIPTEN__
+      // WebGL 2 has no texture swizzle: the picture goes up as white RGBA with its channel as alpha.
+      std::vector<std::uint8_t> rgba(std::size_t(w) * std::size_t(h) * 4, 255);
+      if (pixels)
+        for (std::size_t i = 0, n = std::size_t(w) * std::size_t(h); i < n; ++i) rgba[i * 4 + 3] = pixels[i];
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels ? rgba.data() : nullptr);
+#else
       glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
       // Sampled as white with the single channel as alpha.
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+#endif
     } else {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     }

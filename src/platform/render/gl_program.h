@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 namespace rf::render {
 

@@ -4,6 +4,10 @@
 
 #include <cstdlib>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #include "platform/core/log.h"
 
 namespace rf::render {
@@ -91,7 +95,17 @@ class SdlWindow final : public Window {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
-  bool open(const WindowConfig& c) {
+  bool open(const WindowConfig& config) {
+    WindowConfig c = config;
+#ifdef __EMSCRIPTEN__
+    // The page lays the canvas out over the whole screen; the window takes its size.
+    double css_w = 0, css_h = 0;
+    if (emscripten_get_element_css_size("#canvas", &css_w, &css_h) == EMSCRIPTEN_RESULT_SUCCESS && css_w > 0 &&
+        css_h > 0) {
+      c.width = static_cast<int>(css_w);
+      c.height = static_cast<int>(css_h);
+    }
+#endif
     // Mesa reads its options when the driver is loaded, which making the window does.
     if (c.driver_thread) setenv("mesa_glthread", "true", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

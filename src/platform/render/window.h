@@ -29,8 +29,12 @@ struct WindowConfig {
   bool vsync = true;
   bool fullscreen = false;
   bool hidden = false;
-  /// OpenGL ES 3.0 context instead of desktop 3.3 core.
+  /// OpenGL ES 3.0 context instead of desktop 3.3 core (WebGL 2 in a browser).
+#ifdef __EMSCRIPTEN__
+  bool gles = true;
+#else
   bool gles = false;
+#endif
   /// Multisample anti-aliasing samples, 0 for none.
   int msaa = 0;
   /// Asks a Mesa driver for its GL submission thread, so the driver's vertex
