@@ -163,6 +163,7 @@ GameObject* GameObject::find_descendant(std::string_view name) const {
 void GameObject::mark_stale() {
   if (world_stale_) return;  // and so is everything below
   world_stale_ = true;
+  ++stale_count_;
   for (GameObject* c : children_) c->mark_stale();
 }
 

@@ -193,6 +193,16 @@ class GameObject : public Entity {
     for (const GameObject* o = this; o; o = o->parent_) v = v * 1000003u + o->pose_serial_ + o->id_;
     return v;
   }
+  /// Whether the world pose may have changed since `seen` was last updated by
+  /// this call (pass 0 the first time); updates `seen`. Much cheaper than
+  /// comparing pose versions: it reads no ancestor.
+  bool world_pose_changed(std::uint64_t& seen) const {
+    if (!world_stale_ && seen == stale_count_) return false;
+    // Worked out now, the next change anywhere above turns it stale again and counts.
+    if (world_stale_) refresh_world();
+    seen = stale_count_;
+    return true;
+  }
   /// World pose.
   glm::vec3 position() const;
   glm::quat rotation() const;
@@ -270,6 +280,8 @@ class GameObject : public Entity {
   mutable glm::mat4 world_{1.0f};
   mutable glm::quat world_rot_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable bool world_stale_ = true;
+  // Times the world pose went from worked out to stale (starts at 1: stale from birth).
+  std::uint64_t stale_count_ = 1;
   void pose_changed() {
     ++pose_serial_;
     mark_stale();
