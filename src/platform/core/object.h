@@ -60,6 +60,8 @@ class Component : public Entity {
   void set_enabled(bool on);
   /// Enabled and its object active in the hierarchy.
   bool is_active_and_enabled() const { return live_; }
+  /// True once destruction was requested (it is already gone from lookups).
+  bool destroyed() const { return dying_; }
 
   // Lifecycle callbacks, in the engine's order. Override what the class needs.
   virtual void on_created() {}
