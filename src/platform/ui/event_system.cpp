@@ -129,6 +129,11 @@ GameObject* EventSystem::hover_target(int pointer) const {
 }
 
 void EventSystem::process(Engine& engine, std::span<const PointerEvent> events) {
+  // With nothing to route, the frame's layout waits until something reads it.
+  if (events.empty() && queue_.empty()) {
+    owe_layout(engine);
+    return;
+  }
   layout_all(engine);
   for (const PointerEvent& e : events) handle(engine, e);
   std::vector<PointerEvent> queued;
