@@ -212,6 +212,7 @@ void GameObject::attach(std::unique_ptr<Component> c, std::uint32_t mask) {
   raw->object_ = this;
   raw->mask_ = mask;
   components_.push_back(std::move(c));
+  forget_lookups();
   engine_->register_component(raw);
   if (!pending_sync_) engine_->sync_component(raw);
 }

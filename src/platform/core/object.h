@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -226,10 +227,20 @@ class GameObject : public Entity {
   T* add(Args&&... args);
   template <class T>
   T* get() const {
+    // Answers are kept until the component list changes: most lookups ask for a
+    // type the object does not have, and a failed cast is the dearest kind.
+    const void* type = &typeid(T);
+    for (const Lookup& l : lookups_)
+      if (l.type == type) return static_cast<T*>(l.found);
+    T* found = nullptr;
     for (auto& c : components_)
       if (!c->dying_)
-        if (auto p = dynamic_cast<T*>(c.get())) return p;
-    return nullptr;
+        if (auto p = dynamic_cast<T*>(c.get())) {
+          found = p;
+          break;
+        }
+    lookups_.push_back({type, const_cast<void*>(static_cast<const void*>(found))});
+    return found;
   }
   /// The first T on this object or a descendant (active descendants unless include_inactive).
   template <class T>
@@ -291,6 +302,14 @@ class GameObject : public Entity {
   void mark_stale();
   void refresh_world() const;
   std::vector<std::unique_ptr<Component>> components_;
+  // get<T>'s answers by type while components_ (and their dying flags) stand;
+  // whatever adds, destroys or removes a component clears them.
+  struct Lookup {
+    const void* type;
+    void* found;
+  };
+  mutable std::vector<Lookup> lookups_;
+  void forget_lookups() { lookups_.clear(); }
 };
 
 template <class T, class... Args>
