@@ -144,10 +144,12 @@ void EventSystem::process(Engine& engine, std::span<const PointerEvent> events) 
 void EventSystem::handle(Engine& engine, const PointerEvent& e, bool laid_out) {
   // Handlers change what is shown; presses and releases must see the current layout.
   if (!laid_out) {
-    if (e.phase != PointerPhase::move)
-      layout_all(engine);
-    else
+    if (e.phase == PointerPhase::move)
       layout_stale(engine);
+    else if (e.phase == PointerPhase::up || e.phase == PointerPhase::cancel)
+      owe_layout(engine);  // paid by the first hit test or placement read; a release may need neither before its click test lays out anew
+    else
+      layout_all(engine);
   }
   Pointer& p = pointers_[e.id];
   switch (e.phase) {
