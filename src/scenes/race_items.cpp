@@ -48,7 +48,8 @@ class items_recorder : public Component {
           r.brake_torque = cc->brake_torque();
           r.nitro = cc->nitro();
           if (game_data* gd = game_data::instance()) r.car = gd->get_ist_weapon_no();
-          if (auto* kit = c->get_in_children<medic_kit>()) kits_on_car_ = kit->used;
+          if (medic_kit::live() > 0)  // the car's whole tree is searched otherwise, every frame
+            if (auto* kit = c->get_in_children<medic_kit>()) kits_on_car_ = kit->used;
         }
     if (air_strike* a = strike.get()) r.air_strikes = a->strikes, r.bombs = a->bombs_dropped;
     if (item_picker* p = picker.get()) r.grenades = p->thrown;

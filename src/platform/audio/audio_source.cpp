@@ -85,7 +85,7 @@ void AudioSource::play_one_shot(const std::string& clip_path, float volume_scale
 
 bool AudioSource::is_playing() const {
   audio::AudioSystem* s = system();
-  return s && s->mixer().exists(id_) && s->mixer().is_playing(id_);
+  return s && s->mixer().is_playing(id_);  // false for a source the mixer does not know
 }
 
 float AudioSource::clip_length() const {

@@ -150,6 +150,7 @@ void Engine::destroy(GameObject* o, float delay) {
 void Engine::destroy(Component* c) {
   if (!c || c->dying_) return;
   c->dying_ = true;
+  c->object_->forget_lookups();
   c->invalidate_handles();
   kill_routines(c);
   kill_delayed(c);
@@ -160,6 +161,7 @@ void Engine::mark_dying(GameObject* o) {
   o->dying_ = true;
   o->invalidate_handles();
   unindex_tag(o);
+  o->forget_lookups();
   for (auto& c : o->components_) {
     c->dying_ = true;  // no more per-frame calls or messages; callbacks at frame end
     c->invalidate_handles();
@@ -515,7 +517,8 @@ void Engine::finish_frame() {
     std::erase_if(delayed_, [](const DelayedCall& d) { return d.killed || d.owner->dying_; });
     for (auto& o : objects_) {
       if (o->dying_) continue;
-      std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->dying_; });
+      if (std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->dying_; }) > 0)
+        o->forget_lookups();
       std::erase_if(o->children_, [](GameObject* ch) { return ch->dying_; });
     }
     // Children first would not matter: an object frees only its own components.

@@ -163,6 +163,7 @@ GameObject* GameObject::find_descendant(std::string_view name) const {
 void GameObject::mark_stale() {
   if (world_stale_) return;  // and so is everything below
   world_stale_ = true;
+  ++stale_count_;
   for (GameObject* c : children_) c->mark_stale();
 }
 
@@ -211,6 +212,7 @@ void GameObject::attach(std::unique_ptr<Component> c, std::uint32_t mask) {
   raw->object_ = this;
   raw->mask_ = mask;
   components_.push_back(std::move(c));
+  forget_lookups();
   engine_->register_component(raw);
   if (!pending_sync_) engine_->sync_component(raw);
 }

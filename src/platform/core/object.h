@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,8 @@ class Component : public Entity {
   void set_enabled(bool on);
   /// Enabled and its object active in the hierarchy.
   bool is_active_and_enabled() const { return live_; }
+  /// True once destruction was requested (it is already gone from lookups).
+  bool destroyed() const { return dying_; }
 
   // Lifecycle callbacks, in the engine's order. Override what the class needs.
   virtual void on_created() {}
@@ -193,6 +196,16 @@ class GameObject : public Entity {
     for (const GameObject* o = this; o; o = o->parent_) v = v * 1000003u + o->pose_serial_ + o->id_;
     return v;
   }
+  /// Whether the world pose may have changed since `seen` was last updated by
+  /// this call (pass 0 the first time); updates `seen`. Much cheaper than
+  /// comparing pose versions: it reads no ancestor.
+  bool world_pose_changed(std::uint64_t& seen) const {
+    if (!world_stale_ && seen == stale_count_) return false;
+    // Worked out now, the next change anywhere above turns it stale again and counts.
+    if (world_stale_) refresh_world();
+    seen = stale_count_;
+    return true;
+  }
   /// World pose.
   glm::vec3 position() const;
   glm::quat rotation() const;
@@ -214,10 +227,20 @@ class GameObject : public Entity {
   T* add(Args&&... args);
   template <class T>
   T* get() const {
+    // Answers are kept until the component list changes: most lookups ask for a
+    // type the object does not have, and a failed cast is the dearest kind.
+    const void* type = &typeid(T);
+    for (const Lookup& l : lookups_)
+      if (l.type == type) return static_cast<T*>(l.found);
+    T* found = nullptr;
     for (auto& c : components_)
       if (!c->dying_)
-        if (auto p = dynamic_cast<T*>(c.get())) return p;
-    return nullptr;
+        if (auto p = dynamic_cast<T*>(c.get())) {
+          found = p;
+          break;
+        }
+    lookups_.push_back({type, const_cast<void*>(static_cast<const void*>(found))});
+    return found;
   }
   /// The first T on this object or a descendant (active descendants unless include_inactive).
   template <class T>
@@ -270,6 +293,8 @@ class GameObject : public Entity {
   mutable glm::mat4 world_{1.0f};
   mutable glm::quat world_rot_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable bool world_stale_ = true;
+  // Times the world pose went from worked out to stale (starts at 1: stale from birth).
+  std::uint64_t stale_count_ = 1;
   void pose_changed() {
     ++pose_serial_;
     mark_stale();
@@ -277,6 +302,14 @@ class GameObject : public Entity {
   void mark_stale();
   void refresh_world() const;
   std::vector<std::unique_ptr<Component>> components_;
+  // get<T>'s answers by type while components_ (and their dying flags) stand;
+  // whatever adds, destroys or removes a component clears them.
+  struct Lookup {
+    const void* type;
+    void* found;
+  };
+  mutable std::vector<Lookup> lookups_;
+  void forget_lookups() { lookups_.clear(); }
 };
 
 template <class T, class... Args>

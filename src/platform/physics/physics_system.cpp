@@ -353,7 +353,7 @@ void PhysicsSystem::build_own(Collider* c) {
   d.restitution = c->restitution;
   c->own_ = world_.create_body(d);
   c->own_kind_ = rb ? 1 : (c->own_kind_ == 2 ? 2 : 0);
-  c->last_version_ = c->object().pose_version();
+  c->object().world_pose_changed(c->pose_seen_);  // the pose just read is the one placed
   c->last_pos_ = d.pose.position;
   c->last_rot_ = d.pose.rotation;
   bind(c->own_, c->object());
@@ -407,10 +407,9 @@ void PhysicsSystem::push_kinematic_poses() {
       // object (or a parent) was moved: refreshing the bounds of every one
       // every step was most of this loop. They never sleep, so an unmoved one
       // needs nothing.
-      const std::uint64_t version = rb->object().pose_version();
-      if (rb->body_ == rb->pushed_body_ && version == rb->pushed_version_) continue;
+      const bool moved = rb->object().world_pose_changed(rb->pushed_seen_);
+      if (rb->body_ == rb->pushed_body_ && !moved) continue;
       rb->pushed_body_ = rb->body_;
-      rb->pushed_version_ = version;
     }
     glm::vec3 p = rb->object().position();
     glm::quat r = rb->object().rotation();
@@ -422,9 +421,7 @@ void PhysicsSystem::push_kinematic_poses() {
   }
   for (Collider* c : colliders_) {
     if (c->own_.is_null() || !c->is_active_and_enabled()) continue;
-    const std::uint64_t version = c->object().pose_version();
-    if (version == c->last_version_) continue;
-    c->last_version_ = version;
+    if (!c->object().world_pose_changed(c->pose_seen_)) continue;
     glm::vec3 p = c->object().position();
     glm::quat r = c->object().rotation();
     if (same_pose(physics::Pose{c->last_pos_, c->last_rot_}, p, r)) continue;

@@ -47,7 +47,7 @@ class Collider : public Component {
   bool registered_ = false;
   glm::vec3 last_pos_{0.0f};
   glm::quat last_rot_{1.0f, 0.0f, 0.0f, 0.0f};
-  std::uint64_t last_version_ = 0;
+  std::uint64_t pose_seen_ = 0;  // for GameObject::world_pose_changed
   bool pending_ = false;  // waits for sync_now to get (or re-get) its body
 };
 
@@ -129,7 +129,7 @@ class RigidBody : public Component {
   glm::vec3 last_pos_{0.0f};
   glm::quat last_rot_{1.0f, 0.0f, 0.0f, 0.0f};
   physics::BodyId pushed_body_;       // the kinematic body last placed, and
-  std::uint64_t pushed_version_ = 0;  // the object's pose version it was placed at
+  std::uint64_t pushed_seen_ = 0;    // the object's pose it was placed at (world_pose_changed)
 };
 
 struct RaycastHit {

@@ -11,6 +11,12 @@ namespace rf::ui {
 namespace {
 
 glm::ivec2 g_screen{1280, 720};
+std::vector<Engine*> g_owing;  // engines owed a layout of all their canvases
+
+void paid(const Engine& engine) {
+  std::erase(g_owing, &engine);
+  detail::g_layout_owed = !g_owing.empty();
+}
 std::vector<Canvas*>& registry() {
   static std::vector<Canvas*> list;
   return list;
@@ -22,6 +28,18 @@ bool nested(const Canvas& c) {
 }
 
 }  // namespace
+
+namespace detail {
+bool g_layout_owed = false;
+
+void settle_layout() {
+  std::vector<Engine*> owing;
+  owing.swap(g_owing);
+  g_layout_owed = false;
+  for (Engine* e : owing)
+    for (Canvas* c : Canvas::all(*e)) c->layout();
+}
+}  // namespace detail
 
 void set_screen_size(int width, int height) { g_screen = {std::max(1, width), std::max(1, height)}; }
 glm::ivec2 screen_size() { return g_screen; }
@@ -144,6 +162,7 @@ void Canvas::walk(GameObject& o, const Placement& parent, WalkState st, DrawList
 }
 
 Graphic* Canvas::raycast(glm::vec2 pt) const {
+  detail::settle_owed_layout();
   for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
     Graphic* g = it->graphic.get();
     if (!g || !g->is_active_and_enabled()) continue;
@@ -163,16 +182,24 @@ std::vector<Canvas*> Canvas::all(const Engine& engine) {
 }
 
 void layout_all(Engine& engine) {
+  paid(engine);
   for (Canvas* c : Canvas::all(engine)) c->layout();
 }
 
+void owe_layout(Engine& engine) {
+  if (std::find(g_owing.begin(), g_owing.end(), &engine) == g_owing.end()) g_owing.push_back(&engine);
+  detail::g_layout_owed = true;
+}
+
 void layout_stale(Engine& engine) {
+  detail::settle_owed_layout();
   const std::uint64_t f = engine.time().frame;
   for (Canvas* c : Canvas::all(engine))
     if (c->layout_frame() != f) c->layout();
 }
 
 void build_frame(Engine& engine, UiFrame& frame) {
+  paid(engine);  // building is a full layout pass
   auto list = Canvas::all(engine);
   frame.canvases.resize(list.size());
   for (std::size_t i = 0; i < list.size(); ++i) {

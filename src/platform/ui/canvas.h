@@ -56,7 +56,10 @@ class Canvas : public Component {
   /// The top-most raycast target at a canvas point, from the last layout; null when none.
   Graphic* raycast(glm::vec2 canvas_point) const;
   /// Raycast targets of the last layout, in draw order.
-  std::size_t target_count() const { return targets_.size(); }
+  std::size_t target_count() const {
+    detail::settle_owed_layout();
+    return targets_.size();
+  }
 
   /// Root canvases of `engine` that are live, by sort order (stable).
   static std::vector<Canvas*> all(const Engine& engine);
@@ -100,6 +103,9 @@ class Canvas : public Component {
 
 /// Lays out every canvas of `engine`.
 void layout_all(Engine& engine);
+/// Owes `engine` a layout of every canvas: made when a result of it is first
+/// read (a placement, a hit target, a tint) or by the next `layout_all`.
+void owe_layout(Engine& engine);
 /// Lays out the canvases not laid out yet in the current engine frame.
 void layout_stale(Engine& engine);
 /// Lays out and draws every canvas of `engine` into `frame.canvases` (the

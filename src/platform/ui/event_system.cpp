@@ -129,6 +129,11 @@ GameObject* EventSystem::hover_target(int pointer) const {
 }
 
 void EventSystem::process(Engine& engine, std::span<const PointerEvent> events) {
+  // With nothing to route, the frame's layout waits until something reads it.
+  if (events.empty() && queue_.empty()) {
+    owe_layout(engine);
+    return;
+  }
   layout_all(engine);
   for (const PointerEvent& e : events) handle(engine, e);
   std::vector<PointerEvent> queued;
@@ -139,10 +144,12 @@ void EventSystem::process(Engine& engine, std::span<const PointerEvent> events) 
 void EventSystem::handle(Engine& engine, const PointerEvent& e, bool laid_out) {
   // Handlers change what is shown; presses and releases must see the current layout.
   if (!laid_out) {
-    if (e.phase != PointerPhase::move)
-      layout_all(engine);
-    else
+    if (e.phase == PointerPhase::move)
       layout_stale(engine);
+    else if (e.phase == PointerPhase::up || e.phase == PointerPhase::cancel)
+      owe_layout(engine);  // paid by the first hit test or placement read; a release may need neither before its click test lays out anew
+    else
+      layout_all(engine);
   }
   Pointer& p = pointers_[e.id];
   switch (e.phase) {

@@ -50,9 +50,12 @@ class Graphic : public Component {
 
   /// The state tint a Selectable applies on top of `color`.
   void set_tint(const Color& c) { tint_ = c; }
-  const Color& tint() const { return tint_; }
+  const Color& tint() const {
+    detail::settle_owed_layout();  // a layout pass refreshes the tints of selectables
+    return tint_;
+  }
   /// `color` times the tint.
-  Color tinted() const { return color * tint_; }
+  Color tinted() const { return color * tint(); }
 
   /// Adds this graphic's primitives to the frame.
   virtual void emit(DrawContext& ctx) const = 0;

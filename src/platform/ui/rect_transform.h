@@ -50,6 +50,18 @@ struct Placement {
   glm::vec2 center() const;
 };
 
+namespace detail {
+// Engines whose canvases owe a layout pass (EventSystem::process skips the pass
+// when no pointer event came). Whatever reads a result of a pass (placements,
+// hit targets, state tints) settles the debt first, so no reader sees one older
+// than a pass made at that moment would give.
+extern bool g_layout_owed;
+void settle_layout();
+inline void settle_owed_layout() {
+  if (g_layout_owed) settle_layout();
+}
+}  // namespace detail
+
 /// Computes a child's rect in the parent's local space from its layout: the
 /// pivot's position in parent space and the child's size.
 struct LocalLayout {
@@ -69,13 +81,19 @@ class RectTransform : public Component {
   Layout layout;
 
   /// Placement from the last layout pass of the object's canvas.
-  const Placement& placement() const { return placement_; }
+  const Placement& placement() const {
+    detail::settle_owed_layout();
+    return placement_;
+  }
   /// The placed rect's axis-aligned bounds in canvas units (last layout pass).
-  Rect canvas_rect() const { return placement_.bounds(); }
+  Rect canvas_rect() const { return placement().bounds(); }
   /// The rect's size in canvas units before scale (last layout pass).
-  glm::vec2 size() const { return {placement_.local.w, placement_.local.h}; }
+  glm::vec2 size() const { return {placement().local.w, placement().local.h}; }
   /// Whether the last layout pass reached this object (it is under an active canvas).
-  bool placed() const { return placed_frame_ != 0; }
+  bool placed() const {
+    detail::settle_owed_layout();
+    return placed_frame_ != 0;
+  }
 
   void set_placement(const Placement& p, std::uint64_t frame) {
     placement_ = p;

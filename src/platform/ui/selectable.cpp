@@ -55,9 +55,14 @@ void Selectable::set_interactable(bool on) {
 
 bool Selectable::is_interactable() const {
   if (!interactable_) return false;
-  for (const GameObject* o = &object(); o; o = o->parent())
-    for (auto* g : o->get_all<CanvasGroup>())
-      if (g->is_active_and_enabled() && !g->interactable) return false;
+  // Asked for every widget a player or a car's controls look at, every frame: no list is built.
+  for (const GameObject* o = &object(); o; o = o->parent()) {
+    if (!o->get<CanvasGroup>()) continue;  // a kept answer: most parents have none
+    for (auto& c : o->components())
+      if (!c->destroyed())
+        if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->is_active_and_enabled() && !g->interactable)
+          return false;
+  }
   return true;
 }
 

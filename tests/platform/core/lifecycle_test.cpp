@@ -261,6 +261,72 @@ TEST_F(LifecycleTest, KeptWorldPosesFollowEveryChangeAboveThem) {
   EXPECT_NEAR(glm::distance(c->position(), glm::vec3(fresh(c)[3])), 0.0f, 1e-4f);
 }
 
+TEST_F(LifecycleTest, AWatcherOfAWorldPoseHearsOfEveryChangeAboveIt) {
+  auto* a = h.engine.create("a");
+  auto* b = h.engine.create("b", a);
+  auto* c = h.engine.create("c", b);
+  auto* other = h.engine.create("other");
+  std::uint64_t seen = 0;
+  EXPECT_TRUE(c->world_pose_changed(seen)) << "the first look";
+  EXPECT_FALSE(c->world_pose_changed(seen)) << "nothing moved";
+  const glm::quat turn = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0));
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool read_between;  // someone else works the pose out before the watcher looks
+  };
+  const Case cases[] = {
+      {"root moved", [&] { a->set_position({5, 0, 1}); }, false},
+      {"root moved, pose read by another", [&] { a->set_position({6, 0, 1}); }, true},
+      {"middle turned, pose read by another", [&] { b->set_local_rotation(turn); }, true},
+      {"moved twice", [&] { a->set_position({1, 0, 0}), a->set_position({2, 0, 0}); }, false},
+      {"moved, read, moved", [&] { b->set_local_position({1, 1, 1}), (void)c->rotation(), a->set_local_scale({2, 2, 2}); }, false},
+      {"middle re-parented", [&] { b->set_parent(other, false); }, true},
+      {"new parent moved", [&] { other->set_position({7, 7, 7}); }, true},
+      {"itself moved", [&] { c->set_local_position({0, 3, 0}); }, false},
+  };
+  for (const Case& k : cases) {
+    k.change();
+    if (k.read_between) (void)c->position(), (void)c->rotation();
+    EXPECT_TRUE(c->world_pose_changed(seen)) << k.what;
+    EXPECT_FALSE(c->world_pose_changed(seen)) << k.what << ": heard once";
+  }
+  h.engine.create("stranger")->set_position({8, 8, 8});
+  a->set_position({9, 9, 9});  // no longer above c, since b went under other
+  EXPECT_FALSE(c->world_pose_changed(seen)) << "a move beside it";
+}
+
+TEST_F(LifecycleTest, ComponentLookupsFollowEveryChangeOfTheList) {
+  auto* o = h.engine.create("o");
+  EXPECT_EQ(o->get<Recorder>(), nullptr) << "asked before there is one";
+  EXPECT_EQ(o->get<Idle>(), nullptr);
+  auto* first = o->add<Recorder>("first");
+  EXPECT_EQ(o->get<Recorder>(), first) << "added after a miss";
+  EXPECT_EQ(o->get<Component>(), first) << "found as a base";
+  EXPECT_EQ(o->get<Idle>(), nullptr);
+  auto* idle = o->add<Idle>();
+  EXPECT_EQ(o->get<Idle>(), idle);
+  auto* second = o->add<Recorder>("second");
+  EXPECT_EQ(o->get<Recorder>(), first) << "the first still comes first";
+  h.engine.destroy(first);
+  EXPECT_EQ(o->get<Recorder>(), second) << "a dying one is passed over at once";
+  EXPECT_EQ(o->get<Component>(), idle);
+  h.frames(1);
+  EXPECT_EQ(o->get<Recorder>(), second) << "after the dead one is removed";
+  h.engine.destroy(second);
+  h.frames(1);
+  EXPECT_EQ(o->get<Recorder>(), nullptr) << "the last one gone";
+  auto* third = o->add<Recorder>("third");
+  EXPECT_EQ(o->get<Recorder>(), third) << "a new one at a freed place";
+  auto* child = h.engine.create("child", o);
+  auto* below = child->add<Recorder>("below");
+  EXPECT_EQ(child->get_in_parent<Idle>(), idle);
+  h.engine.destroy(o);
+  EXPECT_EQ(o->get<Recorder>(), nullptr) << "a dying object answers nothing";
+  EXPECT_EQ(child->get<Recorder>(), nullptr);
+  (void)below;
+}
+
 TEST_F(LifecycleTest, LookupsSeeActiveObjectsInCreationOrder) {
   auto* a = h.engine.create("x");
   auto* b = h.engine.create("x");

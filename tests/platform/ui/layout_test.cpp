@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "ui_fixture.h"
@@ -226,6 +227,66 @@ TEST_F(LayoutTest, BestFitAsksThePluggedMeasurer) {
   build_frame(h.engine, frame);  // same text and box: no new search
   EXPECT_EQ(fixed.calls, after_first);
   set_text_measurer(nullptr);
+}
+
+}  // namespace
+}  // namespace rf::ui::test
+
+namespace rf::ui::test {
+namespace {
+
+// A frame without pointer events lays nothing out at once: the pass it skips
+// is made by the first read of a result (a placement, a hit, a tint), so that
+// read sees every change made before it, as a pass at that moment would.
+TEST_F(UiTest, AFrameWithoutPointerEventsLeavesNoReaderWithAStaleLayout) {
+  struct Case {
+    const char* what;
+    std::function<void(Button&)> change;
+    std::function<void(Button&)> check;
+  };
+  const Case cases[] = {
+      {"a new widget counts as placed",
+       [](Button&) {},
+       [](Button& b) { EXPECT_TRUE(b.object().get<RectTransform>()->placed()); }},
+      {"a moved widget is read where it went",
+       [](Button& b) { b.object().get<RectTransform>()->layout = Layout::rect(300, 40, 200, 100); },
+       [](Button& b) { expect_rect(b.object().get<RectTransform>()->canvas_rect(), {300, 40, 200, 100}); }},
+      {"a resized widget is read at its new size",
+       [](Button& b) { b.object().get<RectTransform>()->layout = Layout::rect(0, 0, 50, 60); },
+       [](Button& b) {
+         const glm::vec2 s = b.object().get<RectTransform>()->size();
+         EXPECT_NEAR(s.x, 50, 1e-3f);
+         EXPECT_NEAR(s.y, 60, 1e-3f);
+       }},
+      {"a moved widget is hit where it went",
+       [](Button& b) { b.object().get<RectTransform>()->layout = Layout::rect(600, 400, 100, 100); },
+       [&](Button& b) {
+         const Hit hit = raycast(h.engine, {650, 450});
+         ASSERT_TRUE(hit);
+         EXPECT_EQ(&hit.graphic->object(), &b.object());
+         EXPECT_FALSE(raycast(h.engine, {100, 50}));
+       }},
+      {"a hidden widget is hit no more",
+       [](Button& b) { b.object().set_active(false); },
+       [&](Button&) {
+         EXPECT_FALSE(raycast(h.engine, {100, 50}));
+         EXPECT_EQ(canvas->target_count(), 0u);
+       }},
+      {"a widget under a group switched off reads as disabled",
+       [&](Button&) { root->add<CanvasGroup>()->interactable = false; },
+       [](Button& b) { EXPECT_EQ(b.target_graphic->tint(), b.colors.disabled); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (auto* child : root->children()) h.engine.destroy(child);
+    for (auto* g : root->get_all<CanvasGroup>()) h.engine.destroy(g);
+    h.frames(1);
+    events.process(h.engine, {});
+    Button* b = make_button(h.engine, root, "B", Layout::rect(0, 0, 200, 100), "B");
+    events.process(h.engine, {});  // a frame starts: no pointer event
+    c.change(*b);
+    c.check(*b);
+  }
 }
 
 }  // namespace
