@@ -150,12 +150,13 @@ function percentiles(times) {
 }
 
 async function playToRace(game) {
-  // The menu may show the car selection or the level panel first, as a player would meet them.
+  // A first run asks for the language first; then the menu may show the car
+  // selection or the level panel, as a player would meet them.
   for (let step = 0; step < 20; step++) {
     const r = await game.report();
     if (r && r.scene !== 'main_menu' && r.scene !== 'startup' && r.race) return r;
     let tapped = false;
-    for (const name of ['LevelBtn1', 'NextLevel', 'Play']) {
+    for (const name of ['Language1', 'LevelBtn1', 'NextLevel', 'Play']) {
       if (await game.widget(name)) {
         await game.tap(name);
         tapped = true;
