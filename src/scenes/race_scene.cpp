@@ -13,6 +13,8 @@
 #include "audio/interactive_sound_player.h"
 #include "audio/play_btn_Sound.h"
 #include "combat/combat_templates.h"
+#include "effects/UVScroller_C.h"
+#include "effects/UVScroller_water.h"
 #include "hud/InGameGUI.h"
 #include "menus/Language_Changer_Manager.h"
 #include "menus/localise.h"
@@ -33,6 +35,7 @@
 #include "race/game_starter.h"
 #include "race/level/level_builder.h"
 #include "race/level/level_loader.h"
+#include "race/level/scenery.h"
 #include "race/player_car_tuning.h"
 #include "race/race_layers.h"
 #include "race/time_controller.h"
@@ -46,6 +49,24 @@
 
 namespace rf::scenes {
 namespace {
+
+// The water and lava under the level move: their ripples drift with the
+// scroller this game gives each kind (water runs slowly, lava creeps across).
+void flow_the_floor(GameObject& level_root, int env) {
+  GameObject* floor = level_root.find_descendant("EnvGround");
+  if (!floor || !floor->get<MeshRenderer>()) return;
+  switch (level::floor_flow(env)) {
+    case level::FloorFlow::water: floor->add<UVScroller_water>()->scrollSpeed = 0.03f; break;
+    case level::FloorFlow::lava: {
+      auto* lava = floor->add<UVScroller_C>();
+      lava->scrollSpeed = 0.04f;
+      lava->MainoffsetX = 1.0f;
+      lava->MainoffsetY = 0.35f;
+      break;
+    }
+    case level::FloorFlow::none: break;
+  }
+}
 
 // Level files are read once per run.
 const std::map<int, level::LevelTemplate>& level_files() {
@@ -183,6 +204,7 @@ void build_race(Engine& e) {
       };
       opt.turret = combat::turret();
       level::build_level(root.engine(), *t, opt);
+      flow_the_floor(root, t->env);
     }};
   }
   starter->players.resize(5);

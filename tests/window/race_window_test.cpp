@@ -6,6 +6,7 @@
 
 #include "platform/app/services.h"
 #include "platform/prefs/memory_store.h"
+#include "platform/render/render_system.h"
 #include "platform/text/arabic_shaper.h"
 #include "platform/ui/ui_build.h"
 #include "race/GameManager.h"
@@ -84,6 +85,42 @@ TEST_F(WindowTest, TheRaceShowsSkyRoadCarAndItsText) {
   // Readable text: the clock and the start panel's button.
   EXPECT_GT(s.light(560, 20, 720, 70), 150);  // "0:00"
   EXPECT_GT(s.light(500, 400, 780, 470), 150);  // "START"
+}
+
+// Water and lava under a level carry a ripple texture that drifts; the
+// city's pit stands still.
+TEST_F(WindowTest, WaterAndLavaFloorsDriftAndThePitStandsStill) {
+  struct Case {
+    int level;
+    bool drifts;
+  } cases[] = {{1, true}, {2, true}, {3, false}, {4, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    GameManager::level_no = c.level;
+    ASSERT_TRUE(run->start("2"));
+    run->frames(3);
+    GameObject* floor = nullptr;
+    for (GameObject* o : run->engine().all_objects())
+      if (o->name() == "EnvGround" && !o->destroyed()) floor = o;
+    ASSERT_NE(floor, nullptr);
+    auto* mr = floor->get<MeshRenderer>();
+    ASSERT_NE(mr, nullptr);
+    auto offset = [&] {
+      const render::MaterialDesc* m = run->render().renderer().material(mr->material);
+      return m ? m->texture_offset : glm::vec2(-1.0f);
+    };
+    const render::MaterialDesc* m = run->render().renderer().material(mr->material);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->main_texture.set(), c.drifts) << "a ripple texture on water and lava only";
+    const glm::vec2 before = offset();
+    run->frames(30);
+    const glm::vec2 after = offset();
+    if (c.drifts) {
+      EXPECT_GT(glm::length(after - before), 1e-4f) << "the ripples move";
+    } else {
+      EXPECT_EQ(after, before);
+    }
+  }
 }
 
 TEST_F(WindowTest, EnglishAndArabicLabelsAreDrawn) {

@@ -472,7 +472,27 @@ class Builder {
     glm::vec2 centre(0.0f);
     render::MeshData m = floor_mesh(path_, lt_.env, lt_.scenery.seed, centre);
     o->set_position(glm::vec3(centre.x, surface_.floor_y(), centre.y));
-    draw(o, std::move(m));
+    if (floor_flow(lt_.env) == FloorFlow::none) {
+      draw(o, std::move(m));
+      return;
+    }
+    // Water and lava carry a ripple texture, tiled every 24 m, that the
+    // scene's scroller moves (the floor's colours stay the vertex colours).
+    m.uvs.resize(m.positions.size());
+    for (std::size_t i = 0; i < m.positions.size(); ++i) m.uvs[i] = glm::vec2(m.positions[i].x, m.positions[i].z) / 24.0f;
+    RenderSystem* rs = render_;
+    const render::MaterialHandle flowing = rs->shared_material("level/flowing_floor", [rs] {
+      render::MaterialDesc d;
+      const std::vector<std::uint8_t> px = ripple_pixels();
+      d.main_texture = rs->renderer().create_texture(kRippleSize, kRippleSize, px);
+      return d;
+    });
+    const render::MeshHandle h = render_->renderer().create_mesh(m);
+    if (!h.set()) return;
+    meshes_->meshes.push_back(h);
+    auto* mr = o->add<MeshRenderer>();
+    mr->mesh = h;
+    mr->material = flowing;
   }
 
   Engine& engine_;

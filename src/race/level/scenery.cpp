@@ -59,6 +59,7 @@ const std::array<EnvLook, 4> kLooks = {{
 
 int env_index(int env) { return (env >= 1 && env <= 4) ? env - 1 : 0; }
 
+
 // Where a prop goes: near (on the drivable ground) or far (on the floor).
 enum class Zone { near_road, far };
 
@@ -145,6 +146,33 @@ constexpr float kChunkLength = 160.0f;
 constexpr int kVariants = 6;
 
 }  // namespace
+
+FloorFlow floor_flow(int env) {
+  switch (env_index(env)) {
+    case 1: return FloorFlow::lava;
+    case 2: return FloorFlow::none;
+    default: return FloorFlow::water;
+  }
+}
+
+std::vector<std::uint8_t> ripple_pixels() {
+  constexpr int n = kRippleSize;
+  constexpr float two_pi = 6.2831853f;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(n * n * 4));
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      // Whole periods across the tile keep its edges seamless.
+      const float u = static_cast<float>(x) / n, v = static_cast<float>(y) / n;
+      const float wave = std::sin(two_pi * (2.0f * u + 0.35f * std::sin(two_pi * v))) *
+                         std::sin(two_pi * (3.0f * v + 0.25f * std::sin(two_pi * 2.0f * u)));
+      const float shade = 0.84f + 0.16f * (0.5f + 0.5f * wave);
+      const auto c = static_cast<std::uint8_t>(std::lround(255.0f * shade));
+      const std::size_t i = static_cast<std::size_t>(y * n + x) * 4;
+      px[i] = px[i + 1] = px[i + 2] = c;
+      px[i + 3] = 255;
+    }
+  return px;
+}
 
 const EnvLook& env_look(int env) { return kLooks[static_cast<std::size_t>(env_index(env))]; }
 

@@ -27,6 +27,15 @@ struct EnvLook {
 };
 /// Environment 1..4 (others give 1).
 const EnvLook& env_look(int env);
+/// How an environment's fail floor moves when drawn: water (hills, snow),
+/// lava (canyon) or not at all (the city's pit).
+enum class FloorFlow { none, water, lava };
+FloorFlow floor_flow(int env);
+/// Side of the tileable ripple texture the flowing floors carry, px.
+inline constexpr int kRippleSize = 64;
+/// Its RGBA pixels: near-white with soft bright crests, so it only shades the
+/// floor's own colours; tiles seamlessly in both directions.
+std::vector<std::uint8_t> ripple_pixels();
 /// The road strip style for an environment.
 render::RoadStyle road_style(int env, float step);
 
