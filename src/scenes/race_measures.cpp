@@ -76,14 +76,35 @@ bool opponent_ahead(Engine& e, GameObject& player, float metres) {
   GameObject* level = e.find_with_tag("Car_Level");
   auto* ls = level ? level->get<Vehicle_LevelScript>() : nullptr;
   if (!ls) return false;
-  std::vector<glm::vec3> route = ls->route;
-  if (ls->route_closed && route.size() > 2) route.push_back(route.front());
+  // The route (closed on a circuit) and its lap length, made once per level:
+  // this runs every frame of a race.
+  struct RouteCache {
+    const Vehicle_LevelScript* script = nullptr;
+    std::vector<glm::vec3> source, route;
+    bool closed = false;
+    float loop = 0.0f;
+  };
+  static RouteCache cache;
+  if (cache.script != ls || cache.closed != ls->route_closed || cache.source != ls->route) {
+    cache.script = ls;
+    cache.closed = ls->route_closed;
+    cache.source = ls->route;
+    cache.route = ls->route;
+    if (ls->route_closed && cache.route.size() > 2) cache.route.push_back(cache.route.front());
+    cache.loop = ls->route_closed ? route_length(cache.route, false) : 0.0f;
+  }
+  const std::vector<glm::vec3>& route = cache.route;
   const auto me = route_spot(route, player.position());
   if (!me || me->off > kOnRoute) return false;
-  const float loop = ls->route_closed ? route_length(route, false) : 0.0f;
+  const float loop = cache.loop;
+  // A car within `metres` along the route lies within that plus both cars'
+  // distances off it in a straight line: farther ones need no route search.
+  const float reach = metres + 2.0f * kOnRoute + 1.0f;
   for (GameObject* c : e.find_all_with_tag("car")) {
     auto* st = c->get<CarStatus>();
     if (!st || !st->Is_AiCar || !st->enabled() || st->Ai_CarHealth <= 0 || c->destroyed()) continue;
+    const glm::vec3 d = c->position() - player.position();
+    if (glm::dot(d, d) > reach * reach) continue;
     const auto them = route_spot(route, c->position());
     if (!them || them->off > kOnRoute) continue;
     float gap = them->along - me->along;

@@ -104,7 +104,14 @@ class race_recorder : public Component {
       if (auto* st = c->get<CarStatus>(); st && !st->Is_AiCar && !c->destroyed()) car = c;
     if (!car) return;
     r.race_frames += 1;
-    if (framed(engine(), car->position(), pad_rects(engine()))) r.framed_frames += 1;
+    // The pads stand still during a race: their boxes are read again every
+    // half second (a change of control layout), not every frame.
+    if (pads_age_ <= 0 || pads_.empty()) {
+      pads_ = pad_rects(engine());
+      pads_age_ = 30;
+    }
+    --pads_age_;
+    if (framed(engine(), car->position(), pads_)) r.framed_frames += 1;
     const double dt = engine().time().delta;
     r.watched_seconds += dt;
     if (opponent_ahead(engine(), *car, 150.0f)) r.ahead_seconds += dt;
@@ -112,6 +119,8 @@ class race_recorder : public Component {
 
   bool began_ = false;
   bool ended_ = false;
+  std::vector<ui::Rect> pads_;
+  int pads_age_ = 0;
   double begin_game_time_ = 0.0;
   int coins_at_start_ = 0;
 };
