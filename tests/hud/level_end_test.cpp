@@ -9,6 +9,7 @@
 #include "ads/rate_us_check.h"
 #include "hud/InGameGUI.h"
 #include "platform/ads/ad_manager.h"
+#include "platform/text/arabic_shaper.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "support/race_run.h"
@@ -176,6 +177,20 @@ TEST(DoubleCoins, ASkippedVideoGivesNothingAndWithoutAVideoTheButtonIsNotOffered
   ASSERT_NE(shown_button(r, "Next"), nullptr);
   EXPECT_EQ(shown_button(r, "DoubleCoins"), nullptr);
   EXPECT_EQ(keys::get(keys::total_coins), 1000 + r.gui().level_coins);
+}
+
+TEST(ReviveOffer, EveryTextOfTheOfferIsTranslated) {
+  RaceRun r(1, with_ints({{"total_coins", 500}, {"language_selected", 5}}));
+  ASSERT_TRUE(r.start_race());
+  ASSERT_TRUE(crash(r));
+  GameObject* offer = r.gui().get_A_Life.get();
+  ASSERT_NE(offer, nullptr);
+  const std::vector<ui::Text*> texts = offer->get_all_in_children<ui::Text>();
+  ASSERT_FALSE(texts.empty());
+  for (ui::Text* t : texts) {
+    SCOPED_TRACE(t->object().name());
+    EXPECT_TRUE(text::has_rtl(t->text)) << "still in English: " << t->text;
+  }
 }
 
 TEST(ReviveOffer, PaysWithExactly500AndRefusesWith499) {
