@@ -25,15 +25,7 @@ void draw_gizmos::on_gui() {
   if (!overlay_shown) return;
   Camera* cam = Camera::main();
   if (!cam) return;
-  render::Camera rc;
-  rc.position = cam->object().position();
-  rc.rotation = cam->object().rotation();
-  rc.fov_y_degrees = cam->fov;
-  rc.near_clip = cam->near_clip;
-  rc.far_clip = cam->far_clip;
-  rc.orthographic = cam->orthographic;
-  rc.ortho_half_height = cam->ortho_half_height;
-  rc.viewport = cam->viewport;
+  const render::Camera rc = cam->view();
   const glm::ivec2 window = ui::screen_size();
   glm::vec2 px;
   const glm::vec3 at = object().position();

@@ -36,13 +36,7 @@ void HitText::on_gui() {
   age_ += engine().time().delta;
   Camera* cam = Camera::main();
   if (!cam || text.empty()) return;
-  render::Camera rc;
-  rc.position = cam->object().position();
-  rc.rotation = cam->object().rotation();
-  rc.fov_y_degrees = cam->fov;
-  rc.near_clip = cam->near_clip;
-  rc.far_clip = cam->far_clip;
-  rc.viewport = cam->viewport;
+  const render::Camera rc = cam->view();
   // The rising child carries the animator; the figure stands where it is.
   const Animator* a = object().get_in_children<Animator>(true);
   const glm::vec3 at = a ? a->object().position() : object().position();

@@ -54,15 +54,7 @@ bool framed(Engine& e, glm::vec3 world, const std::vector<ui::Rect>& pads) {
   (void)e;
   Camera* cam = Camera::main();
   if (!cam) return false;
-  render::Camera rc;
-  rc.position = cam->object().position();
-  rc.rotation = cam->object().rotation();
-  rc.fov_y_degrees = cam->fov;
-  rc.near_clip = cam->near_clip;
-  rc.far_clip = cam->far_clip;
-  rc.orthographic = cam->orthographic;
-  rc.ortho_half_height = cam->ortho_half_height;
-  rc.viewport = cam->viewport;
+  const render::Camera rc = cam->view();
   const glm::ivec2 window = ui::screen_size();
   glm::vec2 px;
   if (!render::world_to_screen(rc, world, window, px)) return false;

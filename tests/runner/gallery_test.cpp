@@ -4,6 +4,7 @@
 #include "runner/gallery.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -32,7 +33,10 @@ TEST_P(Gallery, EveryScreenIsReachedAndDrawnAtTheWindowSize) {
   std::string why;
   if (!test_display::ensure_display(why)) GTEST_SKIP() << "window test skipped: " << why;
   const Shape s = GetParam();
-  const fs::path dir = fs::temp_directory_path() / ("roadfire-gallery-" + std::string(s.name));
+  // One folder per process: two runs of the suite on one machine must not
+  // write into each other's pictures.
+  const fs::path dir =
+      fs::temp_directory_path() / ("roadfire-gallery-" + std::string(s.name) + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   Options opt;
   opt.gallery = dir.string();

@@ -70,6 +70,23 @@ void Camera::on_disabled() {
 }
 void Camera::on_destroyed() { on_disabled(); }
 
+render::Camera Camera::view() const {
+  render::Camera rc;
+  rc.position = object().position();
+  rc.rotation = object().rotation();
+  rc.fov_y_degrees = fov;
+  rc.near_clip = near_clip;
+  rc.far_clip = far_clip;
+  rc.orthographic = orthographic;
+  rc.ortho_half_height = ortho_half_height;
+  rc.viewport = viewport;
+  rc.depth = depth;
+  rc.clear = clear;
+  rc.clear_colour = clear_colour;
+  rc.layer_mask = layer_mask;
+  return rc;
+}
+
 Camera* Camera::main() {
   Engine* e = Engine::current();
   if (!e) return nullptr;
@@ -144,19 +161,7 @@ void RenderSystem::collect(Engine& engine) {
   for (Camera* c : cams) {
     if (!drawn(c)) continue;
     engine.run_pre_render(c->object());
-    render::Camera rc;
-    rc.position = c->object().position();
-    rc.rotation = c->object().rotation();
-    rc.fov_y_degrees = c->fov;
-    rc.near_clip = c->near_clip;
-    rc.far_clip = c->far_clip;
-    rc.orthographic = c->orthographic;
-    rc.ortho_half_height = c->ortho_half_height;
-    rc.viewport = c->viewport;
-    rc.depth = c->depth;
-    rc.clear = c->clear;
-    rc.clear_colour = c->clear_colour;
-    rc.layer_mask = c->layer_mask;
+    render::Camera rc = c->view();
     rc.fog = list_.settings.fog.mode != render::FogMode::off;  // a pre-render hook may have turned it off
     if (const DepthOfField* dof = c->object().get<DepthOfField>()) rc.dof = dof->settings();
     list_.add_camera(rc);

@@ -52,6 +52,9 @@ class Camera : public Component {
 
   /// The enabled camera with the lowest depth tagged "MainCamera", else any.
   static Camera* main();
+  /// What this camera draws with: its object's world pose, its lens, viewport,
+  /// depth, clearing and layers (fog and depth of field are the frame's to add).
+  render::Camera view() const;
 
   void on_enabled() override;
   void on_disabled() override;
