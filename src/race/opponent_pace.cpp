@@ -28,8 +28,9 @@ void opponent_pace::update() {
   float pace = 1.0f;
   // Circuits go round: there "ahead" has no end, and the laps sort it out.
   if (ls && player && !ls->route_closed) {
-    const auto me = route_spot(ls->route, object().position());
-    const auto them = route_spot(ls->route, player->position());
+    if (!route_.made_from(ls->route)) route_ = RouteIndex(ls->route);
+    const auto me = route_.spot(object().position());
+    const auto them = route_.spot(player->position());
     if (me && them && me->off < kOnRoute && them->off < kOnRoute) {
       const float gap = me->along - them->along;
       const float t = std::clamp((gap - full_pace_gap) / std::max(held_gap - full_pace_gap, 1.0f), 0.0f, 1.0f);

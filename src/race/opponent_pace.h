@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/core/engine.h"
+#include "race/route_progress.h"
 
 namespace rf {
 
@@ -18,6 +19,7 @@ class opponent_pace : public Component {
 
  private:
   float checked_at_ = -1.0f;  // game time of the last look, s
+  RouteIndex route_;          // the level's route, made ready for the looks
 };
 
 }  // namespace rf

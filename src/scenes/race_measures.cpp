@@ -72,7 +72,8 @@ bool opponent_ahead(Engine& e, GameObject& player, float metres) {
   // this runs every frame of a race.
   struct RouteCache {
     const Vehicle_LevelScript* script = nullptr;
-    std::vector<glm::vec3> source, route;
+    std::vector<glm::vec3> source;
+    RouteIndex route;
     bool closed = false;
     float loop = 0.0f;
   };
@@ -81,12 +82,13 @@ bool opponent_ahead(Engine& e, GameObject& player, float metres) {
     cache.script = ls;
     cache.closed = ls->route_closed;
     cache.source = ls->route;
-    cache.route = ls->route;
-    if (ls->route_closed && cache.route.size() > 2) cache.route.push_back(cache.route.front());
-    cache.loop = ls->route_closed ? route_length(cache.route, false) : 0.0f;
+    std::vector<glm::vec3> route = ls->route;
+    if (ls->route_closed && route.size() > 2) route.push_back(route.front());
+    cache.loop = ls->route_closed ? route_length(route, false) : 0.0f;
+    cache.route = RouteIndex(route);
   }
-  const std::vector<glm::vec3>& route = cache.route;
-  const auto me = route_spot(route, player.position());
+  const RouteIndex& route = cache.route;
+  const auto me = route.spot(player.position());
   if (!me || me->off > kOnRoute) return false;
   const float loop = cache.loop;
   // A car within `metres` along the route lies within that plus both cars'
@@ -97,7 +99,7 @@ bool opponent_ahead(Engine& e, GameObject& player, float metres) {
     if (!st || !st->Is_AiCar || !st->enabled() || st->Ai_CarHealth <= 0 || c->destroyed()) continue;
     const glm::vec3 d = c->position() - player.position();
     if (glm::dot(d, d) > reach * reach) continue;
-    const auto them = route_spot(route, c->position());
+    const auto them = route.spot(c->position());
     if (!them || them->off > kOnRoute) continue;
     float gap = them->along - me->along;
     if (loop > 0.0f) gap = std::fmod(gap + loop, loop);
