@@ -278,9 +278,13 @@ bool Mixer::is_playing(SourceId id) const {
   std::lock_guard guard(lock_);
   const Source* s = find(id);
   if (!s || s->paused) return false;
-  for (const Voice& voice : voices_)
-    if (voice.active && !voice.releasing && !voice.orphan && voice.source == id.index) return true;
-  return false;
+  // Asked every frame of every looping car sound: its own voice answers
+  // without a look through all of them.
+  auto sounding = [&](const Voice& voice) {
+    return voice.active && !voice.releasing && !voice.orphan && voice.source == id.index;
+  };
+  if (s->main_voice >= 0 && sounding(voices_[static_cast<std::size_t>(s->main_voice)])) return true;
+  return std::any_of(voices_.begin(), voices_.end(), sounding);
 }
 
 bool Mixer::is_paused(SourceId id) const {
