@@ -240,6 +240,11 @@ struct PhysicsWorld::Impl {
   std::vector<Slot> slots;
   std::vector<std::uint32_t> free_slots;
   std::size_t live = 0;
+  // The bodies that are not static, in slot order: the step reads their
+  // velocities without visiting the level's hundreds of static ones. A body
+  // never changes to or from static, so only making and removing one stales it.
+  std::vector<Body*> moving;
+  bool moving_stale = false;
 
   detail::ContactTracker tracker;
   std::vector<detail::Touch> touches;
@@ -324,6 +329,7 @@ BodyId PhysicsWorld::create_body(const BodyDesc& desc) {
   b.id = BodyId{index, slot.generation};
   slot.body = std::move(body);
   ++impl_->live;
+  if (b.type != BodyType::static_body) impl_->moving_stale = true;
 
   impl_->add_to_world(b);
   impl_->apply_gravity_setting(b);
@@ -335,6 +341,7 @@ void PhysicsWorld::destroy_body(BodyId id) {
   if (b == nullptr) return;
   impl_->tracker.end_pairs_of(id, impl_->events);
   impl_->world.removeRigidBody(b->rb.get());
+  if (b->type != BodyType::static_body) impl_->moving_stale = true;
   Impl::Slot& slot = impl_->slots[id.index];
   slot.body.reset();
   if (++slot.generation == 0) slot.generation = 1;
@@ -619,10 +626,15 @@ void PhysicsWorld::step(float dt) {
     }
     m.pairs_dirty = false;
   }
-  for (auto& slot : m.slots) {
-    if (!slot.body || slot.body->type == BodyType::static_body) continue;
-    slot.body->pre_linear = slot.body->rb->getLinearVelocity();
-    slot.body->pre_angular = slot.body->rb->getAngularVelocity();
+  if (m.moving_stale) {
+    m.moving.clear();
+    for (auto& slot : m.slots)
+      if (slot.body && slot.body->type != BodyType::static_body) m.moving.push_back(slot.body.get());
+    m.moving_stale = false;
+  }
+  for (Body* b : m.moving) {
+    b->pre_linear = b->rb->getLinearVelocity();
+    b->pre_angular = b->rb->getAngularVelocity();
   }
 
   for (StepHook* hook : m.hooks) hook->before_step(*this, dt);

@@ -327,6 +327,42 @@ TEST(PhysicsCollisions, DroppedBoxReportsImpactThenStaysThenExitsWhenLifted) {
   EXPECT_TRUE(after[0].deliver_a && after[0].deliver_b);
 }
 
+// The impact speed comes from the velocity a body had before the step; bodies
+// made and removed while the world runs (wrecks, pooled bullets) must be read
+// too, in slots that were freed and taken again.
+TEST(PhysicsCollisions, ImpactSpeedOfBodiesMadeAndRemovedWhileTheWorldRuns) {
+  struct Case {
+    const char* name;
+    int steps_before = 0;    // the world runs this long before the box is made
+    bool reuse_slot = false;  // a moving body is removed first and its slot taken
+  } cases[] = {{"made at the start", 0, false}, {"made later", 30, false}, {"in a reused slot", 30, true}};
+  for (const Case& c : cases) {
+    PhysicsWorld world;
+    const BodyId ground = world.create_body(ground_desc());
+    const BodyId early = world.create_body(ball_desc({20, 0.5f, 20}, 7));
+    for (int i = 0; i < c.steps_before; ++i) world.step(kDt);
+    if (c.reuse_slot) {
+      world.destroy_body(early);
+      world.step(kDt);
+    }
+    BodyDesc box;
+    box.shape = ShapeDesc::box({0.5f, 0.5f, 0.5f});
+    box.pose.position = {0, 5.5f, 0};
+    box.mass = 10.0f;
+    box.user_id = 9;
+    const BodyId b = world.create_body(box);
+    if (c.reuse_slot) EXPECT_EQ(b.index, early.index) << c.name;
+    std::optional<ContactEvent> hit;
+    for (int i = 0; i < 100 && !hit; ++i) {
+      world.step(kDt);
+      for (const ContactEvent& e : events_of(world, ground, b))
+        if (e.phase == ContactPhase::enter) hit = e;
+    }
+    ASSERT_TRUE(hit) << c.name;
+    EXPECT_NEAR(hit->relative_speed, std::sqrt(2.0f * 9.81f * 5.0f), 1.0f) << c.name;
+  }
+}
+
 TEST(PhysicsCollisions, EachPairIsReportedOncePerStep) {
   PhysicsWorld world;
   const BodyId ground = world.create_body(ground_desc());
