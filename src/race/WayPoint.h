@@ -12,7 +12,7 @@ class WayPoint : public Component {
  public:
   using Handler = std::function<void(int id, GameObject& car)>;
   void on_trigger_enter(GameObject& other) override {
-    if (!other.compare_tag("car")) return;
+    if (!other.compare_tag(tags::car)) return;
     auto handlers = onStatusChange;  // a handler may unsubscribe
     for (auto& [key, h] : handlers) h(Id, other);
   }

@@ -11,11 +11,11 @@ namespace rf {
 class brake_handle : public Component {
  public:
   void brake_btn_pressed() {
-    if (GameObject* car = engine().find_with_tag("car"))
+    if (GameObject* car = engine().find_with_tag(tags::car))
       if (auto* st = car->get<CarStatus>()) st->brake_pressed();
   }
   void race_btn_pressed() {
-    if (GameObject* car = engine().find_with_tag("car"))
+    if (GameObject* car = engine().find_with_tag(tags::car))
       if (auto* st = car->get<CarStatus>()) st->forword_pressed();
   }
 };
@@ -23,7 +23,7 @@ class brake_handle : public Component {
 class continous_clicked : public Component {
  public:
   void on_started() override {
-    if (!engine().find_with_tag("Player")) log::problem("Player object is not found");
+    if (!engine().find_with_tag(tags::Player)) log::problem("Player object is not found");
   }
   void on_press() {}
 };

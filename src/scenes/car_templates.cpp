@@ -110,7 +110,7 @@ vehicle::CarParams opponent_params(int number) {
 ObjectTemplate player_car(int number) {
   return ObjectTemplate{"PlayerCar_" + std::to_string(number), [number](GameObject& root) {
                           Engine& e = root.engine();
-                          root.set_tag("car");
+                          root.set_tag(tags::car);
                           root.set_layer(layers::Cars);
                           vehicle::CarParams p = vehicle::car_profile(number);
                           p.layer = layers::Cars;
@@ -126,7 +126,7 @@ ObjectTemplate player_car(int number) {
                           dress_car(root, p, "player-car-" + std::to_string(number),
                                     [number] { return render::cars::player_car(number); });
 
-                          child(root, "Player")->set_tag("Player");
+                          child(root, "Player")->set_tag(tags::Player);
 
                           // The automatic gun on the roof and its aiming zone ahead of the car,
                           // which sees only the hit boxes of opponents and the helicopter.
@@ -173,10 +173,10 @@ ObjectTemplate player_car(int number) {
 
                           // Zones that tell opponents whether they are ahead of the player.
                           GameObject* front = child(root, "FrontZone", glm::vec3(0.0f, 0.0f, -152.0f));
-                          front->set_tag("playerFront");
+                          front->set_tag(tags::playerFront);
                           trigger_box(*front, glm::vec3(80.0f, 30.0f, 300.0f), layers::Zones);
                           GameObject* back = child(root, "BackZone", glm::vec3(0.0f, 0.0f, 152.0f));
-                          back->set_tag("playerBack");
+                          back->set_tag(tags::playerBack);
                           trigger_box(*back, glm::vec3(80.0f, 30.0f, 300.0f), layers::Zones);
 
                           add_car_sounds(root);
@@ -203,7 +203,7 @@ static ObjectTemplate hit_text() {
 
 ObjectTemplate opponent_car(int number) {
   return ObjectTemplate{"Opponent_" + std::to_string(number), [number](GameObject& root) {
-                          root.set_tag("car");
+                          root.set_tag(tags::car);
                           root.set_layer(layers::Cars);
                           vehicle::CarParams p = opponent_params(number);
                           auto* cc = root.add<CarController>();
@@ -220,7 +220,7 @@ ObjectTemplate opponent_car(int number) {
                                                        [number] { return render::cars::opponent_car(number - 1); });
                           status->Hit_Effect = body->find_child("Shell");
                           GameObject* hit = child(root, "HitBox", glm::vec3(0.0f, 0.2f, 0.0f));
-                          hit->set_tag("AI_Car");
+                          hit->set_tag(tags::AI_Car);
                           trigger_box(*hit, glm::vec3(2.0f, 1.6f, 4.6f), layers::Targets);
                           hit->add<DamageRelay>();
                           cc->beam_in = [h = Handle<GameObject>(&root)] {
@@ -343,7 +343,7 @@ ObjectTemplate finish_line() {
                           GameObject* arch = child(root, "Arch");
                           add_mesh(*arch, "finish-arch", [] { return render::shapes::finish_arch(14.0f, 6.5f); });
                           GameObject* zone = child(root, "WinZone", glm::vec3(0.0f, 3.0f, 0.0f));
-                          zone->set_tag("win");
+                          zone->set_tag(tags::win);
                           trigger_box(*zone, glm::vec3(18.0f, 8.0f, 2.0f), layers::Zones);
                           GameObject* fw = child(root, "Fireworks", glm::vec3(0.0f, 8.0f, 0.0f));
                           fw->add<ParticleSystem>(render::particle_presets::fireworks());

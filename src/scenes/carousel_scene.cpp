@@ -309,7 +309,7 @@ void build_carousel(Engine& e) {
     rs->settings().sky = rs->renderer().create_material(render::sky_preset(1));
   }
   GameObject* cam = e.create("MainCamera");
-  cam->set_tag("MainCamera");
+  cam->set_tag(tags::MainCamera);
   cam->set_position(glm::vec3(0.0f, 2.6f, -10.5f));
   cam->set_rotation(glm::quatLookAt(glm::normalize(glm::vec3(0.0f, 0.8f, 0.0f) - cam->position()), glm::vec3(0, 1, 0)));
   cam->add<Camera>()->fov = 42.0f;
@@ -366,7 +366,7 @@ void build_carousel(Engine& e) {
     return p;
   };
   GameObject* cars = e.create("characters", track);
-  cars->set_tag("characters");
+  cars->set_tag(tags::characters);
   auto* env = cars->add<characer_selection_env>();
 
   ui::Canvas* canvas = ui::make_canvas(e, "CarouselCanvas");

@@ -306,7 +306,7 @@ struct Showroom {
 Showroom build_showroom(Engine& e, GameObject* window) {
   Showroom s;
   s.root = e.create("characer_selection_env");
-  s.root->set_tag("characters");
+  s.root->set_tag(tags::characters);
   s.env = s.root->add<characer_selection_env>();
   RenderSystem* rs = RenderSystem::current();
   render::MaterialHandle plain, wall;
@@ -332,7 +332,7 @@ Showroom build_showroom(Engine& e, GameObject* window) {
   back->add<BoxCollider>()->size = {44.0f, 16.0f, 0.4f};
 
   GameObject* models = e.create("Models", s.root);
-  models->set_tag("selection_cars");
+  models->set_tag(tags::selection_cars);
   models->add<turntable>();
   s.stand = e.create("Stand", models);
   mesh(s.stand, "showroom-stand", [] { return render::shapes::cylinder(3.0f, 0.3f, 36, render::rgb255(235, 238, 245)); },
@@ -382,7 +382,7 @@ Showroom build_showroom(Engine& e, GameObject* window) {
   s.backdrop->camera = cam;
   set_layer_tree(s.root, kShowroomLayer);
   // The menu's camera, whose view the window sits in, leaves the showroom to its own.
-  if (GameObject* main = e.find_with_tag("MainCamera"))
+  if (GameObject* main = e.find_with_tag(tags::MainCamera))
     if (auto* mc = main->get<Camera>()) mc->layer_mask &= ~(1u << kShowroomLayer);
   s.root->set_active(false);
   return s;
@@ -884,7 +884,7 @@ GameObject* build_item_store(Engine& e, GameObject* parent, StoreSite site) {
   const Economy& eco = economy();
   // Below the main panel's coin counter, which stays up with the store.
   GameObject* panel = menu::titled_panel(e, parent, "store_penel_play", "STORE", {1000, 600}, menu::gold, {0, 60});
-  panel->set_tag("store");
+  panel->set_tag(tags::store);
   panel->add<store_open_analytics>();
   auto* st = panel->add<store_selection>();
   Handle<store_selection> sh = st;
