@@ -46,6 +46,7 @@
 #include "menus/texture_no.h"
 #include "menus/weapon_selection.h"
 #include "menus/weapons_upgrade.h"
+#include "persistence/car_table.h"
 #include "persistence/game_data.h"
 #include "persistence/prefs_keys.h"
 #include "platform/app/services.h"
@@ -278,10 +279,10 @@ GameObject* showroom_model(Engine& e, GameObject* parent, int car) {
   RenderSystem* rs = RenderSystem::current();
   if (!rs) return m;
   const render::MaterialHandle plain = rs->shared_material("vertex-colour", [] { return render::MaterialDesc{}; });
-  const render::cars::CarModel model = render::cars::player_car(car);
+  const render::cars::CarModel model = car_facts(car).model();
   GameObject* body = e.create("Body", m);
   auto* br = body->add<MeshRenderer>();
-  br->mesh = rs->shared_mesh("player-car-" + std::to_string(car), [car] { return render::cars::player_car(car).body; });
+  br->mesh = rs->shared_mesh("player-car-" + std::to_string(car), [car] { return car_facts(car).model().body; });
   br->material = plain;
   const float r = model.wheel_radius, w = model.wheel_width;
   for (int i = 0; i < 4; ++i) {
@@ -339,8 +340,8 @@ Showroom build_showroom(Engine& e, GameObject* window) {
        s.stand_paints.empty() ? plain : s.stand_paints[0]);
   GameObject* rim = e.create("StandRim", models);
   mesh(rim, "showroom-rim", [] { return render::shapes::cylinder(3.25f, 0.12f, 36, render::rgb255(40, 42, 50)); }, plain);
-  s.env->characters.resize(5);
-  for (int car = 1; car <= 4; ++car) {
+  s.env->characters.resize(kCarCount + 1);
+  for (int car = 1; car <= kCarCount; ++car) {
     GameObject* m = showroom_model(e, models, car);
     m->set_active(false);
     s.env->characters[static_cast<std::size_t>(car)] = m;
@@ -546,10 +547,10 @@ GameObject* upgrade_panel(Engine& e, GameObject* parent, GameObject* prompt, Han
   auto* up = panel->add<weapons_upgrade>();
   panel->add<refresh_on_close>()->selection = ws;
   menu::coin_counter(e, panel, Layout::rect(740, 6, 240, 64));
-  up->guns.resize(5);
+  up->guns.resize(kCarCount + 1);
   const char* stats[] = {"clipsize", "damage", "nos"};
   const char* names[] = {"TOP SPEED", "BRAKES", "NITRO"};
-  for (int car = 1; car <= 4; ++car) {
+  for (int car = 1; car <= kCarCount; ++car) {
     GameObject* sub = &ui::make_node(e, panel, "UpgradeCar" + std::to_string(car), Layout::fill())->object();
     menu::label(e, sub, "CarName", Layout::rect(30, 84, 940, 44), eco.car_name(car), 32, ui::HAlign::left,
                 ui::FontStyle::bold)
@@ -647,8 +648,8 @@ CarPanel car_selection_panel(Engine& e, GameObject* canvas, main_menu_1& mm, Gam
   sw->showroom = room.root;
   sw->backdrop = canvas->find_child("Backdrop");
 
-  ws->guns.resize(5);
-  for (int car = 1; car <= 4; ++car) ws->guns[static_cast<std::size_t>(car)] = car_info(e, content, car, wh, flash_obj);
+  ws->guns.resize(kCarCount + 1);
+  for (int car = 1; car <= kCarCount; ++car) ws->guns[static_cast<std::size_t>(car)] = car_info(e, content, car, wh, flash_obj);
   ws->guns[0] = ws->guns[1];
 
   auto call = [wh](void (weapon_selection::*f)()) {
