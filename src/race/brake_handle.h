@@ -1,9 +1,7 @@
-// Buttons that send the route commands to the player's car, and a held
-// button that only checks its state.
+// Buttons that send the route commands to the player's car.
 #pragma once
 
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
 #include "race/CarStatus.h"
 
 namespace rf {
@@ -18,14 +16,6 @@ class brake_handle : public Component {
     if (GameObject* car = engine().find_with_tag(tags::car))
       if (auto* st = car->get<CarStatus>()) st->forword_pressed();
   }
-};
-
-class continous_clicked : public Component {
- public:
-  void on_started() override {
-    if (!engine().find_with_tag(tags::Player)) log::problem("Player object is not found");
-  }
-  void on_press() {}
 };
 
 }  // namespace rf

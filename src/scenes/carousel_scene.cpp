@@ -39,6 +39,8 @@
 #include "race/Custom_AI_Car.h"
 #include "race/GameManager.h"
 #include "race/WayPoint.h"
+#include "race/dest_positions.h"
+#include "race/wayPoints_Container.h"
 #include "race/level_complete_check.h"
 #include "scenes/menu_panels.h"
 #include "scenes/scenes.h"
