@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "persistence/car_table.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/road_mesh.h"
 #include "platform/vehicle/ai_driver.h"
@@ -72,7 +73,7 @@ int main() {
   for (int i = 0; i < kCars; ++i) {
     // A staggered grid along the first straight, two abreast.
     const glm::vec3 at{(i % 2 == 0) ? -3.0f : 3.0f, 1.0f, -12.0f * static_cast<float>(i / 2)};
-    ids.push_back(cars.create_car(vehicle::car_profile(1 + i % 4), {at}, static_cast<std::uint64_t>(i + 1)));
+    ids.push_back(cars.create_car(car_facts(1 + i % kCarCount).profile(), {at}, static_cast<std::uint64_t>(i + 1)));
     cars.car(ids.back())->start_engine();
     drivers[static_cast<std::size_t>(i)].set_waypoints(route);
     drivers[static_cast<std::size_t>(i)].set_current_waypoint(static_cast<int>(-at.z / 10.0f) + 1);

@@ -23,6 +23,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "persistence/car_table.h"
 #include "platform/render/car_meshes.h"
 #include "platform/render/renderer.h"
 #include "platform/render/road_strip.h"
@@ -155,7 +156,7 @@ struct RaceScene {
     ramp = r.create_mesh(shapes::ramp(6.0f, 9.0f, 1.6f));
     marker = r.create_mesh(shapes::marker(1.0f, rgb255(80, 200, 255)));
     shadow = r.create_mesh(shapes::blob_shadow(1.2f, 2.4f));
-    for (int i = 1; i <= 4; ++i) car_models.push_back(cars::player_car(i));
+    for (const rf::CarFacts& c : rf::car_table()) car_models.push_back(c.model());
     for (int i = 0; i < 4; ++i) car_models.push_back(cars::opponent_car(i));
     for (const auto& m : car_models) car_bodies.push_back(r.create_mesh(m.body));
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "persistence/car_table.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/road_mesh.h"
 #include "platform/vehicle/car_profiles.h"
@@ -46,7 +47,7 @@ float drive(physics::PhysicsWorld& world, vehicle::Car& car, const vehicle::CarI
 Figures test_drive(int car_number, int level) {
   Figures f;
   const vehicle::CarParams params =
-      vehicle::with_upgrades(vehicle::car_profile(car_number), {level, level, level});
+      vehicle::with_upgrades(car_facts(car_number).profile(), {level, level, level});
   {
     physics::PhysicsWorld world;
     add_straight(world);
@@ -99,16 +100,15 @@ Figures test_drive(int car_number, int level) {
 }  // namespace
 
 int main() {
-  static const char* kNames[] = {"", "hatchback", "muscle car", "rally car", "supercar"};
   std::printf("Vehicle test drive, flat straight, 0.02 s steps (0-100 with nitro held)\n");
   std::printf("car           level  top cap  brake N*m  nitro   0-100 s   top km/h   100-0 m\n");
   bool all_better = true;
-  for (int car = 1; car <= 4; ++car) {
+  for (int car = 1; car <= kCarCount; ++car) {
     Figures previous;
     for (int level = 1; level <= 3; ++level) {
-      const vehicle::CarParams p = vehicle::with_upgrades(vehicle::car_profile(car), {level, level, level});
+      const vehicle::CarParams p = vehicle::with_upgrades(car_facts(car).profile(), {level, level, level});
       const Figures f = test_drive(car, level);
-      std::printf("%d %-11s %5d  %7.0f  %9.0f  %5.0f   %7.2f   %8.1f   %7.1f\n", car, kNames[car], level,
+      std::printf("%d %-11s %5d  %7.0f  %9.0f  %5.0f   %7.2f   %8.1f   %7.1f\n", car, car_facts(car).name, level,
                   p.max_speed_kmh, p.brake_torque, p.nitro, f.zero_to_100, f.top_speed, f.braking);
       if (level > 1) {
         // "Measurably": beyond the step-size noise of each figure.

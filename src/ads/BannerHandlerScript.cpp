@@ -9,7 +9,7 @@ namespace rf {
 void BannerHandlerScript::on_enabled() {
   if (!banner_script) {
     log::problem("Banner Script has not been assigned to " + object().name() + ", trying to get it from tag");
-    GameObject* o = engine().find_with_tag("custom_banner_timer");
+    GameObject* o = engine().find_with_tag(tags::custom_banner_timer);
     if (!o) {
       log::problem("Could not find custom_banner_timer tag on any gameobject");
       return;

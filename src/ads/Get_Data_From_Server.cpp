@@ -11,7 +11,7 @@
 namespace rf {
 
 void Get_Data_From_Server::on_created() {
-  object().set_tag("ads_obj");
+  object().set_tag(tags::ads_obj);
   reassign_string();
   if (!object().parent()) engine().keep_across_loads(&object());
 
@@ -179,7 +179,7 @@ Routine Get_Data_From_Server::DownloadTopNewGamesLinks() {
 }
 
 Get_Data_From_Server* Get_Data_From_Server::find(Engine& e) {
-  GameObject* o = e.find_with_tag("ads_obj");
+  GameObject* o = e.find_with_tag(tags::ads_obj);
   return o ? o->get<Get_Data_From_Server>() : nullptr;
 }
 

@@ -6,7 +6,7 @@
 namespace rf {
 
 void Top_new_games::on_started() {
-  if (GameObject* a = engine().find_with_tag("ads_obj")) ads_obj = a;
+  if (GameObject* a = engine().find_with_tag(tags::ads_obj)) ads_obj = a;
 }
 
 void Top_new_games::open_top_new_game() {

@@ -62,7 +62,7 @@ void Hide_Banner_silencing(const GameObject& caller, Handle<GameObject>& banner_
   custom_banner_timer* b = banner_script ? banner_script->get<custom_banner_timer>() : nullptr;
   if (!b) {
     log::problem("Banner Script has not been assigned to " + caller.name() + ", trying to get it from tag");
-    if (GameObject* o = caller.engine().find_with_tag("custom_banner_timer")) {
+    if (GameObject* o = caller.engine().find_with_tag(tags::custom_banner_timer)) {
       b = o->get<custom_banner_timer>();
       if (b)
         banner_script = o;

@@ -89,7 +89,7 @@ void install_ads_hooks() {
   h.level_complete_event = [](int level) {
     // Only a success panel that carries the reporting component reports.
     Engine* e = engine_now();
-    GameObject* hud = e ? e->find_with_tag("ingamegui") : nullptr;
+    GameObject* hud = e ? e->find_with_tag(tags::ingamegui) : nullptr;
     InGameGUI* gui = hud ? hud->get<InGameGUI>() : nullptr;
     GameObject* panel = gui ? gui->level_success_panel.get() : nullptr;
     if (auto* a = panel ? panel->get<level_complete_analytics>() : nullptr) a->push_level_complete_data(level);
@@ -113,7 +113,7 @@ void install_ads_hooks() {
     Engine* e = engine_now();
     if (!e) return;
     Share* s = nullptr;
-    if (GameObject* a = e->find_with_tag("ads_obj")) s = a->get<Share>();
+    if (GameObject* a = e->find_with_tag(tags::ads_obj)) s = a->get<Share>();
     if (!s) s = e->find_object_of_type<Share>();
     if (s)
       s->share_game();

@@ -6,9 +6,9 @@
 namespace rf {
 
 void custom_banner::on_enabled() {
-  object().set_tag("custom_banner");
+  object().set_tag(tags::custom_banner);
   screen_change();
-  ads_Object = engine().find_with_tag("ads_obj");
+  ads_Object = engine().find_with_tag(tags::ads_obj);
   close_btn_banner();
 }
 

@@ -6,7 +6,7 @@
 namespace rf {
 
 void custom_banner_timer::on_created() {
-  object().set_tag("custom_banner_timer");
+  object().set_tag(tags::custom_banner_timer);
   follow_ads_setting();
 }
 

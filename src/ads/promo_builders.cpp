@@ -331,7 +331,7 @@ BannerHandlerScript* add_banner_switch(GameObject& panel, bool hide_on_this_pane
   s->hideOnThisPanel = hide_on_this_panel;
   // The banner is made once per run with the ads object; a scene built after
   // it names it here instead of looking it up (and saying so) on every open.
-  if (GameObject* b = panel.engine().find_with_tag("custom_banner_timer"))
+  if (GameObject* b = panel.engine().find_with_tag(tags::custom_banner_timer))
     if (auto* timer = b->get<custom_banner_timer>()) s->banner_script = timer;
   return s;
 }

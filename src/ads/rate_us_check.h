@@ -3,6 +3,7 @@
 // Prefs: "yes_no_rate_us".
 #pragma once
 
+#include "ads/ads_messages.h"
 #include "ads/promo_picture.h"
 #include "platform/core/engine.h"
 #include "platform/ui/graphic.h"
@@ -19,7 +20,7 @@ class rate_us_check : public Component {
   /// The enable step again (the HUD runs it when the player answers the like question).
   void enable_step() { on_enabled(); }
 
-  RF_MESSAGES(on<&rate_us_check::enable_step>(Message<>{"enable_step"}))
+  RF_MESSAGES(on<&rate_us_check::enable_step>(msg::enable_step))
 
   Handle<ui::Text> text;
   Handle<ui::Image> icon;

@@ -13,7 +13,7 @@ void reward_video_interface::on_started() { check_video(); }
 
 InGameGUI* reward_video_interface::level_interface() {
   if (!ingameGUI_script)
-    if (GameObject* o = engine().find_with_tag("ingamegui")) ingameGUI_script = o->get<InGameGUI>();
+    if (GameObject* o = engine().find_with_tag(tags::ingamegui)) ingameGUI_script = o->get<InGameGUI>();
   return ingameGUI_script.get();
 }
 

@@ -16,7 +16,7 @@ void AudioSourcesCollector::Update_AudioPause() {
 
 void AudioSourcesCollector::mute_em_all() {
   all.clear();
-  for (GameObject* o : engine().find_all_with_tag("All_Audio_Sources")) {
+  for (GameObject* o : engine().find_all_with_tag(tags::All_Audio_Sources)) {
     all.emplace_back(o);
     o->set_active(false);
   }

@@ -35,12 +35,12 @@ void set_pitch(AudioSource& s, float p) {
 GameObject* make_car_sound_source(GameObject& car_root, const std::string& name, const std::string& clip, bool loop) {
   Engine& e = car_root.engine();
   GameObject* obj = e.create(name, &car_root);
-  obj->set_tag("All_Audio_Sources");
+  obj->set_tag(tags::All_Audio_Sources);
   auto* src = obj->add<AudioSource>();
   src->clip = clip;
   src->loop = loop;
   obj->add<audiopausecsharp>()->isMusic = false;
-  if (GameObject* holder = e.find_with_tag("Objects_Collector"))
+  if (GameObject* holder = e.find_with_tag(tags::Objects_Collector))
     if (auto* collector = holder->get<AudioSourcesCollector>()) collector->Add_Object(obj);
   return obj;
 }
@@ -81,7 +81,7 @@ void CarSounds::find_listener() {
   if (auto* l = engine().find_object_of_type<AudioListener>())
     listener_ = &l->object();
   else
-    listener_ = engine().find_with_tag("MainCamera");
+    listener_ = engine().find_with_tag(tags::MainCamera);
 }
 
 float CarSounds::distance_share() const {

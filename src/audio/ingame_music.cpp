@@ -6,7 +6,7 @@
 namespace rf {
 
 void ingame_music::on_started() {
-  if (GameObject* hud = engine().find_with_tag("ingamegui")) game_manager_script = hud->get<GameManager>();
+  if (GameObject* hud = engine().find_with_tag(tags::ingamegui)) game_manager_script = hud->get<GameManager>();
   if (auto* s = object().get<AudioSource>()) {
     if (!clip1.empty() && s->clip.empty()) s->clip = clip1;
     s->play();

@@ -24,12 +24,12 @@ float clip_seconds(const std::string& path) {
 bool interactive_sound_player::effects_on() { return GameManager1::sound_volume > 0.0f; }
 
 void interactive_sound_player::on_created() {
-  object().set_tag("interactive_sound");
+  object().set_tag(tags::interactive_sound);
   audio_player = object().get<AudioSource>();
 }
 
 void interactive_sound_player::on_started() {
-  main_menu_music = engine().find_with_tag("ingame_music");
+  main_menu_music = engine().find_with_tag(tags::ingame_music);
   if (!audio_player) audio_player = object().get<AudioSource>();
   const std::pair<const char*, const std::vector<std::string>*> lists[] = {
       {"mans_left", &mans_left}, {"wave_sounds", &wave_sounds}, {"you_are_spotted", &you_are_spotted},
@@ -202,7 +202,7 @@ Routine interactive_sound_player::chatter() {
 
 void interactive_sound_player::play_mans_left() {
   if (!effects_on()) return;
-  if (!engine().find_with_tag("enemy_soldier")) {
+  if (!engine().find_with_tag(tags::enemy_soldier)) {
     // Also drops a waiting voice line; is_queued stays set, but the place is free.
     stop_all_routines();
     return;

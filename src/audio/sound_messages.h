@@ -68,13 +68,13 @@ namespace rf {
 /// Sends an event-sound operation to the object tagged "interactive_sound";
 /// nothing when the scene has none.
 inline void send_event_sound(Engine& e, Message<> operation) {
-  if (GameObject* s = e.find_with_tag("interactive_sound")) e.send(s, operation);
+  if (GameObject* s = e.find_with_tag(tags::interactive_sound)) e.send(s, operation);
 }
 
 /// Switches the level music (the object tagged "ingame_music") to its alarm;
 /// only the first call switches.
 inline void sound_the_alarm(Engine& e) {
-  if (GameObject* m = e.find_with_tag("ingame_music")) e.send(m, msg::change_music);
+  if (GameObject* m = e.find_with_tag(tags::ingame_music)) e.send(m, msg::change_music);
 }
 
 }  // namespace rf

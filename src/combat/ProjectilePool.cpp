@@ -128,12 +128,12 @@ void ProjectilePool::refresh() {
     looked_up_ = true;
     lookup_frame_ = frame;
     target_refs_.clear();
-    for (const char* tag : {"AI_Car", "Enemy"})
+    for (const char* tag : {tags::AI_Car, tags::Enemy})
       for (GameObject* o : engine().find_all_with_tag(tag))
         if (auto* box = o->get<BoxCollider>()) target_refs_.push_back({o, box});
     if (!player_car_ || player_car_->destroyed()) {
       player_car_.reset();
-      for (GameObject* c : engine().find_all_with_tag("car"))
+      for (GameObject* c : engine().find_all_with_tag(tags::car))
         if (auto* st = c->get<CarStatus>(); st && !st->Is_AiCar) {
           player_car_ = c;
           break;

@@ -14,19 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "combat/Pooled.h"
 #include "platform/core/engine.h"
 
 namespace rf {
 
 class BoxCollider;
-class ProjectilePool;
-
-/// Marks an object as made by a pool, with the template it came from.
-class Pooled : public Component {
- public:
-  std::string key;
-  Handle<ProjectilePool> pool;
-};
 
 class ProjectilePool : public Component {
  public:

@@ -42,7 +42,7 @@ void StraightProjectile::end(const glm::vec3& at, bool hit) {
   if (impact && (hit || impact_at_range)) {
     ProjectilePool::of(engine()).spawn(impact, at, glm::quat(1, 0, 0, 0));
     if (loud)
-      if (GameObject* s = engine().find_with_tag("interactive_sound")) engine().send(s, msg::play_explode);
+      if (GameObject* s = engine().find_with_tag(tags::interactive_sound)) engine().send(s, msg::play_explode);
   }
   ProjectilePool::finish(object());
 }

@@ -226,7 +226,7 @@ ObjectTemplate helicopter_wreck() {
 ObjectTemplate helicopter() {
   return ObjectTemplate{"Helicopter", [](GameObject& root) {
                           Engine& e = root.engine();
-                          root.set_tag("Enemy");
+                          root.set_tag(tags::Enemy);
                           const render::cars::HelicopterModel model = render::cars::helicopter(render::rgb255(78, 92, 64));
                           GameObject* body = child(root, "Body");
                           add_mesh(*body, "heli-body", [] { return render::cars::helicopter(render::rgb255(78, 92, 64)).body; });
@@ -240,7 +240,7 @@ ObjectTemplate helicopter() {
                           tail_spin->speed = 40.0f;
 
                           GameObject* hit = child(root, "HitBox");
-                          hit->set_tag("Enemy");
+                          hit->set_tag(tags::Enemy);
                           hit->set_layer(layers::Targets);
                           auto* box = hit->add<BoxCollider>();
                           box->is_trigger = true;
@@ -270,7 +270,7 @@ ObjectTemplate helicopter() {
                           }
 
                           auto* ctl = root.add<heli_controller>();
-                          ctl->temp_target = e.find_with_tag("heli_post");
+                          ctl->temp_target = e.find_with_tag(tags::heli_post);
                           ctl->weapon = gun;
                           ctl->air_strike_explosion = air_explosion();
                           ctl->Destroyed_Heli_Prefab = helicopter_wreck();
@@ -304,7 +304,7 @@ GameObject* mount_player_gun(GameObject& part, const glm::vec3& at) {
 }
 
 GameObject* claim_helicopter_spawn(Engine& e) {
-  GameObject* spawn = e.find_with_tag("heli_spawn");
+  GameObject* spawn = e.find_with_tag(tags::heli_spawn);
   if (!spawn || spawn->get<HeliSpawnClaimed>()) return nullptr;
   spawn->add<HeliSpawnClaimed>();
   return spawn;

@@ -39,8 +39,8 @@ void enemy_bullet_mover::update() {
 void enemy_bullet_mover::on_trigger_enter(GameObject& other) { contact(other, object().position()); }
 
 bool enemy_bullet_mover::contact(GameObject& other, const glm::vec3& at) {
-  const bool car = other.compare_tag("AI_Car");
-  if (!car && !other.compare_tag("Enemy")) return false;
+  const bool car = other.compare_tag(tags::AI_Car);
+  if (!car && !other.compare_tag(tags::Enemy)) return false;
   const int amount = static_cast<int>(std::lround(damage));
   if (car) {
     ++combat_record().opponent_hits;
@@ -49,7 +49,7 @@ bool enemy_bullet_mover::contact(GameObject& other, const glm::vec3& at) {
     ++combat_record().helicopter_hits;
     engine().send(&other, msg::damage_is, amount);
   }
-  if (GameObject* s = engine().find_with_tag("interactive_sound")) engine().send(s, msg::play_hit);
+  if (GameObject* s = engine().find_with_tag(tags::interactive_sound)) engine().send(s, msg::play_hit);
   if (HitParticles) ProjectilePool::of(engine()).spawn(HitParticles, at, glm::quat(1, 0, 0, 0), other.parent());
   ProjectilePool::finish(object());
   return true;

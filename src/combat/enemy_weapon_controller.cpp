@@ -68,7 +68,7 @@ void enemy_weapon_controller::shoot() {
       }
       b->set_rotation(look_rotation(_target - b->position()));
     }
-    if (GameObject* s = engine().find_with_tag("interactive_sound")) engine().send(s, msg::play_fire);
+    if (GameObject* s = engine().find_with_tag(tags::interactive_sound)) engine().send(s, msg::play_fire);
     if (muzzle)
       if (GameObject* outer = MuzzleOuter.get()) pool.spawn(muzzle, outer->position(), object().rotation(), outer);
     return;

@@ -32,7 +32,7 @@ GameObject* heli_controller::find_player() {
   if (GameObject* p = player.get(); p && !p->destroyed()) return p;
   player.reset();
   // Opponents are tagged "car" as well: the player's is the one whose status says so.
-  for (GameObject* c : engine().find_all_with_tag("car"))
+  for (GameObject* c : engine().find_all_with_tag(tags::car))
     if (auto* st = c->get<CarStatus>(); st && !st->Is_AiCar) {
       player = c;
       break;
@@ -115,7 +115,7 @@ void heli_controller::damage_is(int damage_amount) {
   GameManager::heli_destroyed += 1;
   GameObject& self = object();
   if (air_strike_explosion) engine().instantiate(air_strike_explosion, self.position(), glm::quat(1, 0, 0, 0));
-  if (GameObject* s = engine().find_with_tag("interactive_sound")) engine().send(s, msg::barrel_shot_sound);
+  if (GameObject* s = engine().find_with_tag(tags::interactive_sound)) engine().send(s, msg::barrel_shot_sound);
   send_event_sound(engine(), msg::play_head_shot);
   if (Destroyed_Heli_Prefab) engine().instantiate(Destroyed_Heli_Prefab, self.position(), self.rotation());
   engine().destroy(&self);

@@ -15,14 +15,14 @@ void collect(GameObject* o, std::vector<Handle<GameObject>>& out) {
 }  // namespace
 
 void heli_moving::on_started() {
-  player = engine().find_with_tag("Player");
+  player = engine().find_with_tag(tags::Player);
   collect_way_points();
   start_routine("waypoint_routine", waypoint_routine());
 }
 
 void heli_moving::collect_way_points() {
   way_points.clear();
-  GameObject* container = engine().find_with_tag("heli_moving_container");
+  GameObject* container = engine().find_with_tag(tags::heli_moving_container);
   if (!container) {
     log::problem("Heli Container Could not found");
     return;
@@ -58,7 +58,7 @@ void heli_moving::update() {
   if (!is_moving) return;
   GameObject& self = object();
   const float dt = engine().time().delta;
-  if (!player || player->destroyed()) player = engine().find_with_tag("Player");  // a revived car
+  if (!player || player->destroyed()) player = engine().find_with_tag(tags::Player);  // a revived car
   if (GameObject* p = player.get()) {
     const glm::vec3 d = p->position() - self.position();
     if (glm::length(d) > 1e-4f) {

@@ -14,7 +14,7 @@ constexpr float kTick = 0.02f;  // the rotation works in fixed steps whatever ti
 void CamRotation::setup(GameObject& trans) {
   Engine& e = trans.engine();
   if (!targetObject) {
-    if (GameObject* player = e.find_with_tag("Player")) {
+    if (GameObject* player = e.find_with_tag(tags::Player)) {
       targetObject = player;
     } else {
       GameObject* t = e.create("Cam Target");

@@ -8,7 +8,7 @@
 namespace rf {
 
 void MyCamera::on_started() {
-  invoke_repeating("check", 1.0f, RaysCaster.refreshrate);
+  invoke_repeating(msg::check.name, 1.0f, RaysCaster.refreshrate);
   Rotation.setup(object());
 }
 
@@ -31,7 +31,7 @@ void MyCamera::check() {
   PhysicsSystem* ps = PhysicsSystem::current();
   if (!ps) return;
   hit = ps->raycast(object().position(), object().forward(), 1.0e5f);
-  if (hit && hit->object && hit->object->compare_tag("obstacle")) obstacle = hit->object;
+  if (hit && hit->object && hit->object->compare_tag(tags::obstacle)) obstacle = hit->object;
 }
 
 render::MaterialHandle MyCamera::obstacle_material() {

@@ -16,6 +16,10 @@
 
 namespace rf {
 
+namespace msg {
+inline constexpr Message<> check{"check"};
+}
+
 class MyCamera : public Component {
  public:
   void on_started() override;
@@ -26,7 +30,7 @@ class MyCamera : public Component {
   /// Looks along the camera's forward for an obstacle.
   void check();
 
-  RF_MESSAGES(on<&MyCamera::check>(Message<>{"check"}))
+  RF_MESSAGES(on<&MyCamera::check>(msg::check))
 
   CamRotation Rotation;
   Rays RaysCaster;

@@ -28,7 +28,7 @@ class Rays {
   std::optional<RaycastHit> hit;  ///< the last hit
   std::string EventToSend;        ///< read by nothing
   int layer = 8;
-  std::string Tag = "Player";
+  std::string Tag = tags::Player;
   Handle<GameObject> hitted;      ///< the last object hit
   float refreshrate = 1.0f;       ///< seconds between the obstacle checks of MyCamera
   everyFrameOptions Frame = everyFrameOptions::every_physics_step;

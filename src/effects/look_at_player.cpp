@@ -4,10 +4,10 @@
 
 namespace rf {
 
-void look_at_player::on_started() { player = engine().find_with_tag("Player"); }
+void look_at_player::on_started() { player = engine().find_with_tag(tags::Player); }
 
 void look_at_player::update() {
-  if (!player) player = engine().find_with_tag("Player");
+  if (!player) player = engine().find_with_tag(tags::Player);
   GameObject* p = player.get();
   if (!p) return;
   const glm::vec3 to = p->position() - object().position();

@@ -60,7 +60,7 @@ void shake_Camera::on_disabled() {
 void shake_Camera::on_hard_hit(CarController& car, float /*relative_speed*/) {
   auto* status = car.object().get<CarStatus>();
   if (!status || status->Is_AiCar) return;
-  GameObject* main = car.engine().find_with_tag("MainCamera");
+  GameObject* main = car.engine().find_with_tag(tags::MainCamera);
   if (!main) return;
   if (auto* shake = main->get<shake_Camera>()) shake->shakeCam();
 }

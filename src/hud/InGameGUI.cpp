@@ -48,7 +48,7 @@ void InGameGUI::on_created() {
 void InGameGUI::on_started() {
   engine().app().target_frame_rate = 60;
   is_Waiting = false;
-  if (GameObject* cam = engine().find_with_tag("MainCamera")) playButtonSound = cam->get<play_btn_Sound>();
+  if (GameObject* cam = engine().find_with_tag(tags::MainCamera)) playButtonSound = cam->get<play_btn_Sound>();
   start_time = static_cast<float>(engine().time().game);
   total_air_strikes = keys::get(keys::air_strike_count);
   level_no = GameManager::level_no;
@@ -70,7 +70,7 @@ void InGameGUI::update() {
     once_new_Life = true;
     is_Waiting = false;
     show(get_A_Life, false);
-    if (GameObject* hud = engine().find_with_tag("ingamegui"))
+    if (GameObject* hud = engine().find_with_tag(tags::ingamegui))
       if (auto* gm = hud->get<GameManager>()) {
         gm->is_game_status = false;
         gm->call_game_end();
@@ -161,7 +161,7 @@ void InGameGUI::set_items_gui_values(int air_strike_value, int medic_pack_value,
 }
 
 void InGameGUI::refresh_values() {
-  if (GameObject* sc = store_controller.get()) engine().send_by_name(sc, "calculate_variable_values");
+  if (GameObject* sc = store_controller.get()) engine().send(sc, msg::calculate_variable_values);
 }
 
 void InGameGUI::start_play() {
@@ -283,7 +283,7 @@ void InGameGUI::home_btn_pressed() {
 }
 
 void InGameGUI::music_clicked(GameObject* button) {
-  if (GameObject* cam = engine().find_with_tag("MainCamera")) engine().send(cam, msg::Click);
+  if (GameObject* cam = engine().find_with_tag(tags::MainCamera)) engine().send(cam, msg::Click);
   isMusicMute = !isMusicMute;
   const float v = isMusicMute ? 0.0f : 1.0f;
   keys::set(keys::music_value, v);
@@ -315,7 +315,7 @@ void InGameGUI::game_is_ended(bool status) {
   is_game_ended = true;
   game_status = status;
   calculate_scores();
-  invoke("make_game_end_mode", 1.0f);
+  invoke(msg::make_game_end_mode.name, 1.0f);
 }
 
 void InGameGUI::calculate_scores() {
@@ -357,8 +357,8 @@ void InGameGUI::calculate_scores() {
     show(pause_panel, false);
     show(level_fail_panel, true);
   }
-  for (GameObject* o : engine().find_all_with_tag("car")) engine().destroy(o);
-  for (GameObject* o : engine().find_all_with_tag("AI_Car")) engine().destroy(o);
+  for (GameObject* o : engine().find_all_with_tag(tags::car)) engine().destroy(o);
+  for (GameObject* o : engine().find_all_with_tag(tags::AI_Car)) engine().destroy(o);
   // The cars are gone: the pedals, the steering, the pause and item buttons
   // would only sit over the end panel and answer nothing.
   disable_para_objs();
@@ -372,7 +372,7 @@ void InGameGUI::Mission_Success() { engine().send(&object(), msg::player_won); }
 
 void InGameGUI::get_Paid_Life() {
   // Only the player's car goes: opponents are tagged "car" too and race on.
-  for (GameObject* o : engine().find_all_with_tag("car"))
+  for (GameObject* o : engine().find_all_with_tag(tags::car))
     if (auto* st = o->get<CarStatus>(); st && !st->Is_AiCar) engine().destroy(o);
   show(AirTime_Panel, false);
   show(get_A_Life, true);
@@ -390,7 +390,7 @@ void InGameGUI::show_LifePanel(bool _isVideoAvail) {
 
 void InGameGUI::Give_The_Life(int temp) {
   auto revive = [&] {
-    if (GameObject* gs = engine().find_with_tag("gamestarter")) engine().send(gs, msg::revive_OnCheckPoint);
+    if (GameObject* gs = engine().find_with_tag(tags::gamestarter)) engine().send(gs, msg::revive_OnCheckPoint);
   };
   if (temp == 1) {
     show(get_A_Life, false);

@@ -111,7 +111,7 @@ class InGameGUI : public Component {
   RF_MESSAGES(on<&InGameGUI::game_is_ended>(msg::game_is_ended), on<&InGameGUI::enable_para_objs>(msg::enable_para_objs),
               on<&InGameGUI::enable_Controls_Tick>(msg::enable_Controls_Tick),
               on<&InGameGUI::refresh_values>(msg::refresh_values), on<&InGameGUI::start_play>(msg::start_play),
-              on<&InGameGUI::make_game_end_mode>(Message<>{"make_game_end_mode"}))
+              on<&InGameGUI::make_game_end_mode>(msg::make_game_end_mode))
 
   // Scene references.
   Handle<GameObject> pause_panel;

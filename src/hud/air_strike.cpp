@@ -30,7 +30,7 @@ void drop(Engine& e, GameObject* target, const glm::vec3& at, float height, floa
 
 void air_strike::strike() {
   ++strikes;
-  if (GameObject* s = engine().find_with_tag("interactive_sound")) engine().send(s, msg::play_request_air_support);
+  if (GameObject* s = engine().find_with_tag(tags::interactive_sound)) engine().send(s, msg::play_request_air_support);
   if (GameObject* f = flash.get()) {
     f->set_active(false);
     f->set_active(true);
@@ -44,7 +44,7 @@ void air_strike::strike() {
   };
   std::vector<Target> targets;
   // Opponents, and the helicopter (its hit box) when it is ahead.
-  for (const char* tag : {"AI_Car", "Enemy"})
+  for (const char* tag : {tags::AI_Car, tags::Enemy})
     for (GameObject* t : engine().find_all_with_tag(tag)) {
       if (tag[0] == 'E' && !t->get<BoxCollider>()) continue;
       const glm::vec3 d = t->position() - from;

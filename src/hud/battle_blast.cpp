@@ -27,7 +27,7 @@ BlastResult battle_blast(Engine& e, const glm::vec3& at, float radius, int damag
   e.destroy(fx, 4.0f);
 
   BlastResult r;
-  for (GameObject* target : e.find_all_with_tag("AI_Car")) {
+  for (GameObject* target : e.find_all_with_tag(tags::AI_Car)) {
     const float d = glm::distance(target->position(), at);
     if (d > radius) continue;
     const float share = 1.0f - 0.5f * (radius > 0.0f ? d / radius : 0.0f);
@@ -38,7 +38,7 @@ BlastResult battle_blast(Engine& e, const glm::vec3& at, float radius, int damag
   }
   // The helicopter's hit box takes blasts too, harder than a car: its armour
   // is made for bullets, and a bomb or rocket is what the player has for it.
-  for (GameObject* target : e.find_all_with_tag("Enemy")) {
+  for (GameObject* target : e.find_all_with_tag(tags::Enemy)) {
     if (!target->get<BoxCollider>()) continue;  // the hit box, not the body
     const float d = glm::distance(target->position(), at);
     if (d > radius + kHeliHitReach) continue;
@@ -52,7 +52,7 @@ BlastResult battle_blast(Engine& e, const glm::vec3& at, float radius, int damag
 }
 
 GameObject* player_car_root(Engine& e) {
-  GameObject* p = e.find_with_tag("Player");
+  GameObject* p = e.find_with_tag(tags::Player);
   return p ? p->root() : nullptr;
 }
 

@@ -14,5 +14,6 @@ inline constexpr Message<> enable_para_objs{"enable_para_objs"};
 inline constexpr Message<> enable_Controls_Tick{"enable_Controls_Tick"};
 inline constexpr Message<> refresh_values{"refresh_values"};
 inline constexpr Message<> start_play{"start_play"};
+inline constexpr Message<> make_game_end_mode{"make_game_end_mode"};
 
 }  // namespace rf::msg

@@ -12,10 +12,10 @@ namespace rf {
 
 void store_item_controller::on_started() {
   calculate_variable_values();
-  if (GameObject* hud = engine().find_with_tag("ingamegui")) gui_script = hud->get<InGameGUI>();
+  if (GameObject* hud = engine().find_with_tag(tags::ingamegui)) gui_script = hud->get<InGameGUI>();
   set_gui_values();
   can_bombar = true;
-  player = engine().find_with_tag("Player");
+  player = engine().find_with_tag(tags::Player);
 }
 
 void store_item_controller::calculate_variable_values() {
@@ -61,7 +61,7 @@ void store_item_controller::consume_grenade() {
 
 GameObject* store_item_controller::player_object() {
   if (GameObject* p = player.get(); p && !p->destroyed() && p->active_in_hierarchy()) return p;
-  player = engine().find_with_tag("Player");
+  player = engine().find_with_tag(tags::Player);
   return player.get();
 }
 

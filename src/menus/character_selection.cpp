@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "ads/ads_messages.h"
 #include "ads/read_date.h"
 #include "audio/sound_messages.h"
 #include "menus/characer_selection_env.h"
@@ -51,7 +52,7 @@ void character_selection::on_enabled() {
   hide_panels(0);
   hide_models();
   reset_buttons();
-  ads_obj = engine().find_with_tag("ads_obj");
+  ads_obj = engine().find_with_tag(tags::ads_obj);
   show_values::refresh_all(engine());
   pick_selected();
   keys::set(keys::weapon_sel_1, current_character);
@@ -73,7 +74,7 @@ void character_selection::on_disabled() {
 void character_selection::pick_selected() {
   hide_panels(1);
   hide_models();
-  if (GameObject* env = engine().find_with_tag("characters")) charac_env = env->get<characer_selection_env>();
+  if (GameObject* env = engine().find_with_tag(tags::characters)) charac_env = env->get<characer_selection_env>();
   int a = game_data::instance() ? game_data::instance()->get_ist_weapon_no() : keys::get(keys::weapon_sel_1);
   if (a < 1 || a > total_characters) a = 1;
   for (int i = 1; i < static_cast<int>(guns.size()); ++i) show(guns, i, i == a);
@@ -289,15 +290,15 @@ void character_selection::make_character_disable() {
 }
 
 void character_selection::Show_FB_Banner() {
-  if (GameObject* ads = ads_obj.get(); ads && read_date::dev_release) engine().send_by_name(ads, "show_banner", std::string("fb"));
+  if (GameObject* ads = ads_obj.get(); ads && read_date::dev_release) engine().send(ads, msg::show_banner, std::string("fb"));
 }
 
 void character_selection::Hide_Banner() {
-  if (GameObject* ads = ads_obj.get()) engine().send_by_name(ads, "hide_banner");
+  if (GameObject* ads = ads_obj.get()) engine().send(ads, msg::hide_banner);
 }
 
 void character_selection::click() {
-  if (GameObject* cam = engine().find_with_tag("MainCamera")) engine().send(cam, msg::Click);
+  if (GameObject* cam = engine().find_with_tag(tags::MainCamera)) engine().send(cam, msg::Click);
 }
 
 }  // namespace rf

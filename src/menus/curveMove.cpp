@@ -52,7 +52,7 @@ void curveMove::update() {
     once = true;
     show_all(next_obj, true);
     if (effect_completed_msg) {
-      GameObject* hud = engine().find_with_tag("ingamegui");
+      GameObject* hud = engine().find_with_tag(tags::ingamegui);
       if (auto* gui = hud ? hud->get<InGameGUI>() : nullptr)
         gui->success_effect_completed();
       else

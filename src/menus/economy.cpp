@@ -1,8 +1,11 @@
 #include "menus/economy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 
+#include "persistence/car_table.h"
 #include "platform/app/services.h"
 #include "platform/core/log.h"
 
@@ -87,19 +90,17 @@ const std::vector<int>& Economy::upgrade_prices(int car, std::string_view stat) 
 
 Economy default_economy() {
   Economy e;
-  const struct {
-    const char* name;
-    int price;
-    double factor;
-  } cars[] = {{"HATCHBACK", 0, 1.0}, {"MUSCLE CAR", 1500, 1.6}, {"RALLY CAR", 4000, 2.4}, {"SUPERCAR", 9000, 3.5}};
+  // How much dearer each car's upgrades are than the first car's.
+  const double factors[] = {1.0, 1.6, 2.4, 3.5};
   e.cars.resize(1);
-  for (const auto& c : cars) {
+  for (const CarFacts& c : car_table()) {
+    const double factor = factors[std::min<std::size_t>(static_cast<std::size_t>(c.number - 1), std::size(factors) - 1)];
     CarOffer o;
     o.name = c.name;
     o.price = c.price;
-    o.upgrades["clipsize"] = scaled({0, 0, 250, 500, 900, 1500}, c.factor);
-    o.upgrades["damage"] = scaled({0, 0, 200, 400, 700, 1200}, c.factor);
-    o.upgrades["nos"] = scaled({0, 0, 300, 600, 1000, 1600}, c.factor);
+    o.upgrades["clipsize"] = scaled({0, 0, 250, 500, 900, 1500}, factor);
+    o.upgrades["damage"] = scaled({0, 0, 200, 400, 700, 1200}, factor);
+    o.upgrades["nos"] = scaled({0, 0, 300, 600, 1000, 1600}, factor);
     e.cars.push_back(std::move(o));
   }
   e.medic_packs = {{1, 100}, {3, 250}, {6, 450}};
@@ -131,8 +132,9 @@ Economy parse_economy(const json& j, std::string_view source) {
       }
       CarOffer& o = e.cars[static_cast<std::size_t>(number)];
       const std::string car = "car " + std::to_string(number);
+      // The car table names and prices every car; a file may still set them.
       if (auto n = c.find("name"); n != c.end() && n->is_string()) o.name = n->get<std::string>();
-      read_int(c, "price", o.price, source, car);
+      if (c.contains("price")) read_int(c, "price", o.price, source, car);
       auto ups = c.find("upgrades");
       if (ups == c.end() || !ups->is_object()) {
         note(source, car + " has no \"upgrades\"");

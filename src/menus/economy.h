@@ -1,11 +1,12 @@
-// Prices and packs of the menus, read once from assets/config/economy.json:
-// what each car costs, what each upgrade level of each stat of each car
-// costs, and the packs the item store sells; and the coins the race pays
-// and asks for (a won level, a revive, a share), which are rules, not data. A missing or broken entry is
-// logged and falls back to the value below, so the shops always open.
+// Prices and packs of the menus: what each car costs and is called (from the
+// car table), and, read once from assets/config/economy.json, what each
+// upgrade level of each stat of each car costs and the packs the item store
+// sells; and the coins the race pays and asks for (a won level, a revive, a
+// share), which are rules, not data. A missing or broken entry is logged and
+// falls back to the value below, so the shops always open.
 //
-// The file:
-//   { "cars": [ { "number": 1, "name": "HATCHBACK", "price": 0,
+// The file ("name" and "price" of a car are optional and replace the car table's):
+//   { "cars": [ { "number": 1,
 //                 "upgrades": { "clipsize": [0, 0, 300, 600], "damage": [...], "nos": [...] } }, ... ],
 //     "store_packs": { "medic":      [ { "items": 1, "price": 100 }, ... ],
 //                      "air_strike": [ ... ], "grenade": [ ... ] } }

@@ -25,7 +25,7 @@ void equip_weapon_buttons::btn_equip() {
   else
     log::problem("equip_weapon_buttons: no car selection panel to store the car with");
   refresh();
-  if (GameObject* cam = engine().find_with_tag("MainCamera")) engine().send(cam, msg::Click);
+  if (GameObject* cam = engine().find_with_tag(tags::MainCamera)) engine().send(cam, msg::Click);
 }
 
 }  // namespace rf

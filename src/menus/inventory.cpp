@@ -63,7 +63,7 @@ void inventory::upgrade_pressed() {
   } else if (GameObject* prompt = not_enough_coinobj.get()) {
     prompt->set_active(true);
     engine().send(prompt, msg::set_prev_panel, weapon_upgrade_panel.get());
-    if (GameObject* cars = engine().find_with_tag("selection_cars"))
+    if (GameObject* cars = engine().find_with_tag(tags::selection_cars))
       if (auto* env = cars->get_in_parent<characer_selection_env>()) env->make_allcharater_off();
   }
 }

@@ -49,14 +49,14 @@ void level_next_controller::next_btn_click() {
   if (last_page() < 1) return;
   count = count + 1 > last_page() ? 1 : count + 1;
   show_page(count, "next");
-  if (GameObject* cam = engine().find_with_tag("MainCamera")) engine().send(cam, msg::Click);
+  if (GameObject* cam = engine().find_with_tag(tags::MainCamera)) engine().send(cam, msg::Click);
 }
 
 void level_next_controller::pre_btn_click() {
   if (last_page() < 1) return;
   count = count - 1 < 1 ? last_page() : count - 1;
   show_page(count, "pre");
-  if (GameObject* cam = engine().find_with_tag("MainCamera")) engine().send(cam, msg::Click);
+  if (GameObject* cam = engine().find_with_tag(tags::MainCamera)) engine().send(cam, msg::Click);
 }
 
 }  // namespace rf

@@ -26,13 +26,13 @@ void level_selection_controller::on_enabled() {
 void level_selection_controller::next_btn_pressed() {
   count = count + 1 > 30 ? 1 : count + 1;
   show_page(count);
-  if (GameObject* cam = engine().find_with_tag("MainCamera")) engine().send(cam, msg::Click);
+  if (GameObject* cam = engine().find_with_tag(tags::MainCamera)) engine().send(cam, msg::Click);
 }
 
 void level_selection_controller::prev_btn_pressed() {
   count = count - 1 < 1 ? 30 : count - 1;
   show_page(count);
-  if (GameObject* cam = engine().find_with_tag("MainCamera")) engine().send(cam, msg::Click);
+  if (GameObject* cam = engine().find_with_tag(tags::MainCamera)) engine().send(cam, msg::Click);
 }
 
 }  // namespace rf

@@ -35,7 +35,7 @@ void main_menu_1::on_created() { game_data::is_game_end = false; }
 void main_menu_1::on_started() {
   Hide_Banner();
   set_player_prefs();
-  if (GameObject* cam = engine().find_with_tag("MainCamera")) playButtonSound = cam->get<play_btn_Sound>();
+  if (GameObject* cam = engine().find_with_tag(tags::MainCamera)) playButtonSound = cam->get<play_btn_Sound>();
   if (!keys::has(keys::yes_no_rate_us.name)) keys::set(keys::yes_no_rate_us, 1);
   keys::set(keys::like_game, "yes");
   levels_unlocked = keys::get(keys::levels_unlocked);
@@ -141,7 +141,7 @@ void main_menu_1::language_selection_panel(int lang_id) {
 
 void main_menu_1::store_open() {
   show(store_penel_play, true);
-  GameObject* store = engine().find_with_tag("store");
+  GameObject* store = engine().find_with_tag(tags::store);
   for (const Handle<GameObject>* p : {&main_menu_panel, &setting_menu_panel, &level_selection_panel, &character_Selection}) {
     GameObject* panel = p->get();
     if (!panel || !panel->active_self()) continue;
@@ -291,7 +291,7 @@ void main_menu_1::back_sound() {
 }
 
 void main_menu_1::click_to_camera() {
-  if (GameObject* cam = engine().find_with_tag("MainCamera")) engine().send(cam, msg::Click);
+  if (GameObject* cam = engine().find_with_tag(tags::MainCamera)) engine().send(cam, msg::Click);
 }
 
 }  // namespace rf

@@ -132,12 +132,12 @@ void menu_style(Engine& e, GameObject& root) {
 }
 
 void click(Engine& e) {
-  if (GameObject* cam = e.find_with_tag("MainCamera")) e.send(cam, msg::Click);
+  if (GameObject* cam = e.find_with_tag(tags::MainCamera)) e.send(cam, msg::Click);
 }
 
 GameObject* main_camera(Engine& e) {
   GameObject* cam = e.create("MainCamera");
-  cam->set_tag("MainCamera");
+  cam->set_tag(tags::MainCamera);
   auto* c = cam->add<Camera>();
   c->clear = render::ClearMode::colour;
   c->clear_colour = {0.10f, 0.16f, 0.26f, 1.0f};

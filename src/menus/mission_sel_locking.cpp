@@ -15,7 +15,7 @@ void mission_sel_locking::on_enabled() {
       if (GameObject* o = mission_unlocked[k].get()) o->set_active(open);
     if (k < mission_locked.size())
       if (GameObject* o = mission_locked[k].get()) o->set_active(!open);
-    if (GameObject* cam = engine().find_with_tag("MainCamera")) engine().send(cam, msg::Click);
+    if (GameObject* cam = engine().find_with_tag(tags::MainCamera)) engine().send(cam, msg::Click);
   }
 }
 

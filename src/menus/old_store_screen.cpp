@@ -16,7 +16,7 @@ void old_store_screen::read_counters() {
   coins = keys::get(keys::total_coins);
   medic_packs = keys::get(keys::medic_pack_count);
   air_strikes = keys::get(keys::air_strike_count);
-  if (engine().find_with_tag("Player")) engine().send(&object(), msg::refresh_values);
+  if (engine().find_with_tag(tags::Player)) engine().send(&object(), msg::refresh_values);
 }
 
 bool old_store_screen::spend(int price, std::initializer_list<std::pair<std::string_view, int>> items) {

@@ -16,11 +16,11 @@ namespace rf {
 // The race is recognised by its player car, or by its HUD once the car is
 // gone (a crash, the level end): the store still pauses and returns there.
 bool store_selection::in_race() const {
-  return engine().find_with_tag("Player") != nullptr || engine().find_with_tag("ingamegui") != nullptr;
+  return engine().find_with_tag(tags::Player) != nullptr || engine().find_with_tag(tags::ingamegui) != nullptr;
 }
 
 bool store_selection::race_ended() const {
-  GameObject* hud = engine().find_with_tag("ingamegui");
+  GameObject* hud = engine().find_with_tag(tags::ingamegui);
   auto* gm = hud ? hud->get<GameManager>() : nullptr;
   return gm && gm->is_game_ended();
 }
@@ -47,7 +47,7 @@ void store_selection::read_counters() {
   total_rocket_pack = keys::get(keys::rocket_count);
   show_values::refresh_all(engine());
   if (is_game_play)
-    if (GameObject* hud = engine().find_with_tag("ingamegui")) engine().send(hud, msg::refresh_values);
+    if (GameObject* hud = engine().find_with_tag(tags::ingamegui)) engine().send(hud, msg::refresh_values);
 }
 
 void store_selection::buy(GameObject* obj_clicked, const char* what, const std::string& key) {
@@ -117,7 +117,7 @@ void store_selection::prev_panel_1_store(GameObject* obj) {
 void store_selection::close() { object().set_active(false); }
 
 void store_selection::click() {
-  if (GameObject* cam = engine().find_with_tag("MainCamera")) engine().send(cam, msg::Click);
+  if (GameObject* cam = engine().find_with_tag(tags::MainCamera)) engine().send(cam, msg::Click);
 }
 
 }  // namespace rf

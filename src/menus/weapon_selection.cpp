@@ -37,7 +37,7 @@ void weapon_selection::on_created() { total_weapons = static_cast<int>(guns.size
 
 void weapon_selection::on_enabled() {
   is_weapon_selection = true;  // the development overlay steps aside while the panel is up
-  if (GameObject* cam = engine().find_with_tag("MainCamera")) playButtonSound = cam->get<play_btn_Sound>();
+  if (GameObject* cam = engine().find_with_tag(tags::MainCamera)) playButtonSound = cam->get<play_btn_Sound>();
   if (PhysicsSystem* ps = PhysicsSystem::current()) {
     orignal_gravity = ps->gravity();
     gravity_saved_ = true;

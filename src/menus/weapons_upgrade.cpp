@@ -1,5 +1,6 @@
 #include "menus/weapons_upgrade.h"
 
+#include "ads/ads_messages.h"
 #include "audio/sound_messages.h"
 #include "race/GameManager.h"
 
@@ -13,11 +14,11 @@ void weapons_upgrade::on_enabled() {
 }
 
 void weapons_upgrade::back_pressed() {
-  if (GameObject* banner = engine().find_with_tag("custom_banner")) engine().send_by_name(banner, "screen_change");
+  if (GameObject* banner = engine().find_with_tag(tags::custom_banner)) engine().send(banner, msg::screen_change);
   for (std::size_t i = 1; i < guns.size(); ++i)
     if (GameObject* g = guns[i].get()) g->set_active(false);
   object().set_active(false);
-  if (GameObject* cam = engine().find_with_tag("MainCamera")) engine().send(cam, msg::Click);
+  if (GameObject* cam = engine().find_with_tag(tags::MainCamera)) engine().send(cam, msg::Click);
 }
 
 }  // namespace rf

@@ -25,8 +25,8 @@ constexpr float kJumpAirTime = 0.3f;
 
 void CarStatus::on_created() {
   if (auto* ps = PhysicsSystem::current()) ps->ignore_layer_collision(8, 16);
-  if (GameObject* level = engine().find_with_tag("Car_Level")) Level_Script = level->get<Vehicle_LevelScript>();
-  if (GameObject* hud = engine().find_with_tag("ingamegui")) {
+  if (GameObject* level = engine().find_with_tag(tags::Car_Level)) Level_Script = level->get<Vehicle_LevelScript>();
+  if (GameObject* hud = engine().find_with_tag(tags::ingamegui)) {
     gui_script = hud->get<InGameGUI>();
     game_manager = hud->get<GameManager>();
   }
@@ -100,7 +100,7 @@ void CarStatus::update() {
       if (_timer >= 1100.0f) {
         _timer = 0.0f;
         if (gui) gui->Update_AirTime(random().range(90, 169));
-        if (GameObject* s = engine().find_with_tag("interactive_sound")) engine().send(s, msg::play_update);
+        if (GameObject* s = engine().find_with_tag(tags::interactive_sound)) engine().send(s, msg::play_update);
       }
     }
     if (body) body->set_constraints(body->frozen_position(), glm::bvec3(false, true, false));
@@ -110,31 +110,31 @@ void CarStatus::update() {
 
 void CarStatus::on_trigger_enter(GameObject& other) {
   if (!Is_AiCar) {
-    if (other.compare_tag("win") && !_Once) {
+    if (other.compare_tag(tags::win) && !_Once) {
       End_Game();
       _Once = true;
-    } else if (other.compare_tag("lose") && !_Once) {
+    } else if (other.compare_tag(tags::lose) && !_Once) {
       ++fail_zone_touches;
       End_Game_Fail();
       _Once = true;
     }
-    if (other.compare_tag("XP")) {
+    if (other.compare_tag(tags::XP)) {
       if (InGameGUI* gui = gui_script.get()) gui->Show_XP();
     }
-    if (other.compare_tag("checkPoint")) {
+    if (other.compare_tag(tags::checkPoint)) {
       for (GameObject* child : other.children())
         if (auto* marker = child->get<point_Checked>()) {
           marker->checked();
           break;
         }
-      if (GameObject* gs = engine().find_with_tag("gamestarter"))
+      if (GameObject* gs = engine().find_with_tag(tags::gamestarter))
         if (auto* starter = gs->get<game_starter>()) starter->recentCheckPoint = &other;
       ++checkpoints_passed;
     }
     return;
   }
-  if (other.compare_tag("playerFront")) in_FrontOfPlayer = true;
-  if (other.compare_tag("playerBack")) in_FrontOfPlayer = false;
+  if (other.compare_tag(tags::playerFront)) in_FrontOfPlayer = true;
+  if (other.compare_tag(tags::playerBack)) in_FrontOfPlayer = false;
 }
 
 void CarStatus::End_Game() {
@@ -176,7 +176,7 @@ void CarStatus::make_damage(int damage) {
   if (Ai_CarHealth <= 0) {
     if (Explosion) engine().instantiate(Explosion, object().position(), glm::quat(1, 0, 0, 0));
     if (Destroyed_Car) engine().instantiate(Destroyed_Car, object().position(), object().rotation());
-    if (GameObject* s = engine().find_with_tag("interactive_sound")) engine().send(s, msg::play_explode);
+    if (GameObject* s = engine().find_with_tag(tags::interactive_sound)) engine().send(s, msg::play_explode);
     send_event_sound(engine(), msg::enemy_death_sound);
     ++opponents_destroyed;
     engine().destroy(&object());

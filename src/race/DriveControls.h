@@ -8,40 +8,10 @@
 
 #include "platform/core/engine.h"
 #include "platform/ui/selectable.h"
+#include "race/TouchStick.h"
+#include "race/TouchWheel.h"
 
 namespace rf {
-
-/// A steering wheel turned by dragging sideways.
-class TouchWheel : public ui::Selectable {
- public:
-  float max_angle = 135.0f;  ///< degrees for full lock
-  float angle = 0.0f;        ///< degrees, right positive
-  bool takes_drag() const override { return true; }
-  void on_pointer_down(const ui::PointerEventData& e) override;
-  void on_drag(const ui::PointerEventData& e) override;
-  void on_pointer_up(const ui::PointerEventData& e) override;
-  void update() override;
-
- private:
-  float grab_x_ = 0.0f;
-  bool grabbed_ = false;
-};
-
-/// A joystick pushed by dragging from its centre.
-class TouchStick : public ui::Selectable {
- public:
-  float radius = 90.0f;  ///< canvas units for a full push
-  glm::vec2 value{0.0f};
-  Handle<GameObject> knob;
-  bool takes_drag() const override { return true; }
-  void on_pointer_down(const ui::PointerEventData& e) override;
-  void on_drag(const ui::PointerEventData& e) override;
-  void on_pointer_up(const ui::PointerEventData& e) override;
-
- private:
-  void move(glm::vec2 p);
-  glm::vec2 centre_{0.0f};
-};
 
 class DriveControls : public Component {
  public:

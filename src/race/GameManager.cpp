@@ -20,8 +20,8 @@ void GameManager::update() {
 void GameManager::call_game_end() {
   if (game_end_called) return;
   game_end_called = true;
-  invoke("send_msg_for_game_end", 0.1f);
-  if (GameObject* s = engine().find_with_tag("interactive_sound"))
+  invoke(msg::send_msg_for_game_end.name, 0.1f);
+  if (GameObject* s = engine().find_with_tag(tags::interactive_sound))
     engine().send(s, is_game_status ? msg::play_mission_accomplished : msg::play_generic_mission_fail);
 }
 

@@ -27,7 +27,7 @@ class GameManager : public Component {
   Routine show_Victory_Panel();
 
   RF_MESSAGES(on<&GameManager::player_won>(msg::player_won),
-              on<&GameManager::send_msg_for_game_end>(Message<>{"send_msg_for_game_end"}))
+              on<&GameManager::send_msg_for_game_end>(msg::send_msg_for_game_end))
 
   bool is_game_status = false;
   bool game_end_called = false;

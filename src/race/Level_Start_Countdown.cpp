@@ -14,7 +14,7 @@ void Level_Start_Countdown::PlaySFX(int num) {
   // Opponents are tagged "car" too (and the level's waiting ones are made
   // first): the shots belong to the player's car.
   GameObject* car = nullptr;
-  for (GameObject* c : engine().find_all_with_tag("car"))
+  for (GameObject* c : engine().find_all_with_tag(tags::car))
     if (auto* st = c->get<CarStatus>(); st && !st->Is_AiCar) {
       car = c;
       break;

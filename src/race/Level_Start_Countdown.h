@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "race/race_messages.h"
 
 namespace rf {
 
@@ -21,9 +22,8 @@ class Level_Start_Countdown : public Component {
   void PlaySFX(int num);
   void Start_Race();
   void destroy();
-  RF_MESSAGES(on<&Level_Start_Countdown::PlaySFX>(Message<int>{"PlaySFX"}),
-              on<&Level_Start_Countdown::Start_Race>(Message<>{"Start_Race"}),
-              on<&Level_Start_Countdown::destroy>(Message<>{"destroy"}))
+  RF_MESSAGES(on<&Level_Start_Countdown::PlaySFX>(msg::PlaySFX), on<&Level_Start_Countdown::Start_Race>(msg::Start_Race),
+              on<&Level_Start_Countdown::destroy>(msg::destroy))
 
   Handle<GameObject> starter;
   Handle<AudioSource> audio_player;

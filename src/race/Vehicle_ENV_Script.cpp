@@ -6,7 +6,7 @@
 namespace rf {
 
 void Vehicle_ENV_Script::on_started() {
-  if (GameObject* level = engine().find_with_tag("Car_Level")) Level_Script = level->get<Vehicle_LevelScript>();
+  if (GameObject* level = engine().find_with_tag(tags::Car_Level)) Level_Script = level->get<Vehicle_LevelScript>();
   Vehicle_LevelScript* ls = Level_Script.get();
   if (!ls || !ls->Level_Win_Position) {
     log::problem("Vehicle_ENV_Script: no level with a finish position");

@@ -6,7 +6,7 @@
 namespace rf {
 
 void array_start_pos::place_player() {
-  GameObject* p = engine().find_with_tag("Player");
+  GameObject* p = engine().find_with_tag(tags::Player);
   GameObject* at = player_start_pos.get();
   if (p && at) p->set_pose(at->position(), at->rotation());
 }
@@ -18,7 +18,7 @@ void array_start_pos::on_created() {
 
 void array_start_pos::on_started() {
   if (isFlyLevel) {
-    GameObject* fly = engine().find_with_tag("player_fly");
+    GameObject* fly = engine().find_with_tag(tags::player_fly);
     if (!fly) {
       log::problem("Flying Robot not fouund!");
     } else if (GameObject* at = player_fly_start_pos.get()) {

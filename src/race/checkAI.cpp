@@ -14,7 +14,7 @@ glm::vec3 checkAI::lead(const glm::vec3& muzzle, const glm::vec3& position, cons
 }
 
 void checkAI::aim(GameObject& other) {
-  if (!other.compare_tag("AI_Car") && !other.compare_tag("Enemy")) return;
+  if (!other.compare_tag(tags::AI_Car) && !other.compare_tag(tags::Enemy)) return;
   GameObject* w = playerWeapon.get();
   auto* gun = w ? w->get<enemy_weapon_controller>() : nullptr;
   if (!gun) return;

@@ -32,31 +32,31 @@ void checkRamp::update() {
 
 void checkRamp::on_trigger_enter(GameObject& other) {
   if (!isPlayer) return;
-  if (other.compare_tag("ramp")) {
+  if (other.compare_tag(tags::ramp)) {
     do_Boost = true;
     set_gravity(false);
     onRamp = true;
-  } else if (other.compare_tag("time2")) {
+  } else if (other.compare_tag(tags::time2)) {
     engine().set_time_scale(1.8f);
-  } else if (other.compare_tag("time1")) {
+  } else if (other.compare_tag(tags::time1)) {
     engine().set_time_scale(1.0f);
-  } else if (other.compare_tag("Ground")) {
+  } else if (other.compare_tag(tags::Ground)) {
     isOnGround = true;
   }
 }
 
 void checkRamp::on_trigger_stay(GameObject& other) {
-  if (isPlayer && other.compare_tag("Ground")) isOnGround = true;
+  if (isPlayer && other.compare_tag(tags::Ground)) isOnGround = true;
 }
 
 void checkRamp::on_trigger_exit(GameObject& other) {
   if (!isPlayer) return;
-  if (other.compare_tag("ramp")) {
+  if (other.compare_tag(tags::ramp)) {
     do_Boost = false;
     onRamp = false;
     set_gravity(true);
     engine().set_time_scale(1.0f);
-  } else if (other.compare_tag("Ground")) {
+  } else if (other.compare_tag(tags::Ground)) {
     isOnGround = false;
   }
 }

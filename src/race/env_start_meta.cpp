@@ -6,7 +6,7 @@
 namespace rf {
 
 void env_start_meta::on_started() {
-  if (GameObject* level = engine().find_with_tag("Car_Level"))
+  if (GameObject* level = engine().find_with_tag(tags::Car_Level))
     if (auto* ls = level->get<Vehicle_LevelScript>()) env_Number = ls->env_Num;
   RenderSystem* rs = RenderSystem::current();
   if (!rs) return;

@@ -1,5 +1,6 @@
 #include "race/game_starter.h"
 
+#include "ads/ads_messages.h"
 #include "audio/sound_messages.h"
 #include "hud/InGameGUI.h"
 #include "hud/hud_messages.h"
@@ -52,12 +53,12 @@ void game_starter::on_created() {
     for (std::size_t i = 1; i < environments.size(); ++i)
       if (static_cast<int>(i) != env_Number)
         if (GameObject* e = environments[i].get()) e->set_active(false);
-    if (GameObject* cl = engine().find_with_tag("Car_Level")) Level_Script = cl->get<Vehicle_LevelScript>();
+    if (GameObject* cl = engine().find_with_tag(tags::Car_Level)) Level_Script = cl->get<Vehicle_LevelScript>();
     spawn_cars();
   }
 
   checkpoints.clear();
-  for (GameObject* cp : engine().find_all_with_tag("checkPoint")) {
+  for (GameObject* cp : engine().find_all_with_tag(tags::checkPoint)) {
     checkpoints.emplace_back(cp);
     if (checkPointPrefab) engine().instantiate(checkPointPrefab, cp->position(), cp->rotation(), cp);
   }
@@ -65,7 +66,7 @@ void game_starter::on_created() {
   car_control_type = keys::get(keys::control_type);
   apply_control_layout(car_control_type);
 
-  if (GameObject* hud = engine().find_with_tag("ingamegui")) gui_script = hud->get<InGameGUI>();
+  if (GameObject* hud = engine().find_with_tag(tags::ingamegui)) gui_script = hud->get<InGameGUI>();
   if (InGameGUI* g = gui_script.get()) g->Mode = -1;
   is_game_started = true;
 }
@@ -97,7 +98,7 @@ void game_starter::spawn_cars() {
 }
 
 void game_starter::apply_control_layout(int index) {
-  if (GameObject* canvas = engine().find_with_tag("Dvx_Canvas"))
+  if (GameObject* canvas = engine().find_with_tag(tags::Dvx_Canvas))
     if (auto* sw = canvas->get<MobileControlsSwitch>()) {
       sw->switch_layout(index);
       return;
@@ -106,10 +107,10 @@ void game_starter::apply_control_layout(int index) {
 }
 
 void game_starter::on_started() {
-  if (GameObject* a = engine().find_with_tag("ads_obj")) ads_obj = a;
+  if (GameObject* a = engine().find_with_tag(tags::ads_obj)) ads_obj = a;
   GameManager::level_start_count += 1;
   if (GameManager::level_start_count % 2 == 0 && ads_obj)
-    engine().send_by_name(ads_obj.get(), "check_more_inst_images");
+    engine().send(ads_obj.get(), msg::check_more_inst_images);
   if (level_no >= 2) show_ad_with_date_checker();
 }
 
@@ -130,7 +131,7 @@ void game_starter::start_the_game() {
 void game_starter::start_Engine() {
   if (InGameGUI* g = gui_script.get())
     g->enable_para_objs();
-  else if (GameObject* hud = engine().find_with_tag("ingamegui"))
+  else if (GameObject* hud = engine().find_with_tag(tags::ingamegui))
     engine().send(hud, msg::enable_para_objs);
   is_Race_Begin = true;
   if (Player_Car)

@@ -20,10 +20,10 @@ void opponent_pace::update() {
   const float now = static_cast<float>(engine().time().game);
   if (checked_at_ >= 0.0f && now - checked_at_ < kLookEvery) return;
   checked_at_ = now;
-  GameObject* level = engine().find_with_tag("Car_Level");
+  GameObject* level = engine().find_with_tag(tags::Car_Level);
   auto* ls = level ? level->get<Vehicle_LevelScript>() : nullptr;
   GameObject* player = nullptr;
-  for (GameObject* c : engine().find_all_with_tag("car"))
+  for (GameObject* c : engine().find_all_with_tag(tags::car))
     if (auto* st = c->get<CarStatus>(); st && !st->Is_AiCar && !c->destroyed()) player = c;
   float pace = 1.0f;
   // Circuits go round: there "ahead" has no end, and the laps sort it out.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "persistence/car_table.h"
 #include "persistence/game_data.h"
 #include "platform/vehicle/vehicle_components.h"
 #include "race/CarStatus.h"
@@ -11,13 +12,16 @@
 namespace rf {
 
 CarTuning player_car_tuning(int car, int clipsize, int damage, int nos, const CarTuning& own) {
-  static const CarTuning rows[] = {{4000.0f, 300.0f, 50.0f}, {6000.0f, 400.0f, 50.0f},
-                                   {8000.0f, 500.0f, 60.0f}, {1000.0f, 580.0f, 70.0f}};
-  CarTuning t = (car >= 1 && car <= 4) ? rows[car - 1] : own;
-  t.top_speed += 5.0f * static_cast<float>(clipsize);
-  t.brake_torque += 600.0f * static_cast<float>(damage);
-  t.nitro += 10.0f * static_cast<float>(nos);
-  return t;
+  vehicle::CarParams base;
+  if (car >= 1 && car <= kCarCount) {
+    base = car_facts(car).profile();
+  } else {
+    base.brake_torque = own.brake_torque;
+    base.max_speed_kmh = own.top_speed;
+    base.nitro = own.nitro;
+  }
+  const vehicle::CarParams tuned = vehicle::with_upgrades(base, {clipsize, damage, nos});
+  return {tuned.brake_torque, tuned.max_speed_kmh, tuned.nitro};
 }
 
 void tune_player_car(CarController& cc) {

@@ -17,8 +17,9 @@ struct CarTuning {
   float nitro = 0.0f;
 };
 
-/// The tuning a player car gets: the table's row for cars 1..4 (the car's own
-/// values for any other number) plus the upgrade bonuses.
+/// The tuning a player car gets: its brakes, top speed and nitro from the car
+/// table for cars 1..kCarCount (the car's own values for any other number)
+/// plus the upgrade bonuses.
 CarTuning player_car_tuning(int car, int clipsize, int damage, int nos, const CarTuning& own);
 
 /// Applies the tuning to a new player car's controller (opponents keep theirs).

@@ -12,7 +12,7 @@ void point_Checked::on_started() {
 
 void point_Checked::checked() {
   if (is_checked) return;
-  if (GameObject* s = engine().find_with_tag("interactive_sound")) engine().send(s, msg::play_CheckPoint);
+  if (GameObject* s = engine().find_with_tag(tags::interactive_sound)) engine().send(s, msg::play_CheckPoint);
   is_checked = true;
   if (!renderer) renderer = object().get_in_children<MeshRenderer>();
   // Every part of the marker takes the passed look.

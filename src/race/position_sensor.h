@@ -3,7 +3,10 @@
 // in driving order; several sensors may share a number.
 #pragma once
 
+#include <string_view>
+
 #include "platform/core/engine.h"
+#include "race/lap_circuit.h"
 
 namespace rf {
 
@@ -16,13 +19,5 @@ class position_sensor : public Component {
 
 /// The name every sensor object carries (trackers collect sensors by it).
 inline constexpr std::string_view kPositionSensorName = "PositionSensor";
-
-/// A circuit level's lap settings, on the holder of its sensor ring: how many
-/// laps the race has and the highest sensor number.
-class lap_circuit : public Component {
- public:
-  int laps = 3;
-  int highest_sensor = 0;
-};
 
 }  // namespace rf

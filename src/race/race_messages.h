@@ -16,5 +16,10 @@ inline constexpr Message<> revive_OnCheckPoint{"revive_OnCheckPoint"};
 inline constexpr Message<int> make_damage{"make_damage"};
 // GameManager (the HUD object)
 inline constexpr Message<> player_won{"player_won"};
+inline constexpr Message<> send_msg_for_game_end{"send_msg_for_game_end"};
+// Level_Start_Countdown (raised by its countdown animation)
+inline constexpr Message<int> PlaySFX{"PlaySFX"};
+inline constexpr Message<> Start_Race{"Start_Race"};
+inline constexpr Message<> destroy{"destroy"};
 
 }  // namespace rf::msg

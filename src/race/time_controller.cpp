@@ -9,7 +9,7 @@ namespace rf {
 
 void time_controller::on_started() {
   init_time = static_cast<float>(engine().time().game);
-  if (GameObject* hud = engine().find_with_tag("ingamegui")) gui_script = hud->get<InGameGUI>();
+  if (GameObject* hud = engine().find_with_tag(tags::ingamegui)) gui_script = hud->get<InGameGUI>();
   time_change_at = total_time - 1.0f;
   end_time = init_time + total_time;
 }

@@ -7,12 +7,12 @@
 namespace rf {
 
 void whatToDo::on_trigger_enter(GameObject& other) {
-  if (!other.compare_tag("car")) return;
+  if (!other.compare_tag(tags::car)) return;
   auto* player = other.get<CarStatus>();
   if (!player || player->Is_AiCar) return;
 
   bool go_on = false;
-  for (GameObject* car : engine().find_all_with_tag("car")) {
+  for (GameObject* car : engine().find_all_with_tag(tags::car)) {
     auto* st = car->get<CarStatus>();
     if (!st || !st->enabled()) continue;
     if (st->Is_AiCar) {
@@ -31,7 +31,7 @@ void whatToDo::on_trigger_enter(GameObject& other) {
     break;
   }
   if (!go_on) return;
-  if (GameObject* level = engine().find_with_tag("Car_Level"))
+  if (GameObject* level = engine().find_with_tag(tags::Car_Level))
     if (auto* ls = level->get<Vehicle_LevelScript>()) ls->Enable_Next_AI_Car(collider_Id, newAI_WayPoint);
 }
 

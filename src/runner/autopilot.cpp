@@ -33,7 +33,7 @@ constexpr int kGasPointer = 1101, kBrakePointer = 1102, kSteerPointer = 1103, kN
 bool visible(GameObject* o) { return o && o->active_in_hierarchy(); }
 
 GameObject* player_car(Engine& e) {
-  for (GameObject* c : e.find_all_with_tag("car"))
+  for (GameObject* c : e.find_all_with_tag(tags::car))
     if (auto* st = c->get<CarStatus>(); st && !st->Is_AiCar) return c;
   return nullptr;
 }
@@ -119,7 +119,7 @@ void Autopilot::release_controls() {
 void Autopilot::drive(GameObject& car, float dt) {
   auto* cc = car.get<CarController>();
   vehicle::Car* vc = cc ? cc->car() : nullptr;
-  GameObject* dvx = engine_.find_with_tag("Dvx_Canvas");
+  GameObject* dvx = engine_.find_with_tag(tags::Dvx_Canvas);
   auto* controls = dvx ? dvx->get<DriveControls>() : nullptr;
   if (!vc || !controls) return;
 
@@ -127,7 +127,7 @@ void Autopilot::drive(GameObject& car, float dt) {
     car_id_ = car.id();
     std::vector<glm::vec3> route;
     bool circuit = false;
-    if (GameObject* level = engine_.find_with_tag("Car_Level"))
+    if (GameObject* level = engine_.find_with_tag(tags::Car_Level))
       if (auto* ls = level->get<Vehicle_LevelScript>()) {
         route = ls->route;
         circuit = ls->route_closed;
@@ -143,7 +143,7 @@ void Autopilot::drive(GameObject& car, float dt) {
     // A ramp that covers only part of the road is met square, with both
     // sides of the car: the line moves over to the ramp's middle before it
     // and back after it (met with one side, a ramp rolls the car).
-    for (GameObject* z : engine_.find_all_with_tag("ramp")) {
+    for (GameObject* z : engine_.find_all_with_tag(tags::ramp)) {
       if (route.empty()) break;
       auto* box = z->get<BoxCollider>();
       const float half = box ? 0.5f * box->size.z : 8.0f;
@@ -179,7 +179,7 @@ void Autopilot::drive(GameObject& car, float dt) {
   // keeps its heading, and flying off at full speed (the ramp's boost on top)
   // it lands past the next bend. No gas from a little before the ramp until
   // its end has been passed.
-  for (GameObject* z : engine_.find_all_with_tag("ramp")) {
+  for (GameObject* z : engine_.find_all_with_tag(tags::ramp)) {
     auto* box = z->get<BoxCollider>();
     const float half = box ? 0.5f * box->size.z : 8.0f;
     const glm::vec3 d = z->position() - car.position();
@@ -200,7 +200,7 @@ void Autopilot::drive(GameObject& car, float dt) {
     // flying over it from the ramp.
     GameObject* target = nullptr;
     float best = 1e30f;
-    for (GameObject* z : engine_.find_all_with_tag("lose")) {
+    for (GameObject* z : engine_.find_all_with_tag(tags::lose)) {
       auto* box = z->get<BoxCollider>();
       if (!box || (box->size.x > 300.0f && box->size.z > 300.0f)) continue;
       glm::vec3 d = z->position() - car.position();
@@ -223,7 +223,7 @@ void Autopilot::drive(GameObject& car, float dt) {
   // A helicopter ahead: call in an air strike on it, one every few seconds
   // while there are strikes left (bullets alone take too long).
   if (keys::get(keys::air_strike_count) > 0 && real_ - last_strike_ > kStrikeInterval)
-    for (GameObject* h : engine_.find_all_with_tag("Enemy")) {
+    for (GameObject* h : engine_.find_all_with_tag(tags::Enemy)) {
       if (!h->get<BoxCollider>()) continue;
       const glm::vec3 d = h->position() - car.position();
       if (glm::dot(d, car.forward()) > 20.0f && glm::length(d) < 220.0f && press("Item0")) {
@@ -292,7 +292,7 @@ void Autopilot::before_frame(double real_seconds) {
   if (close_ads()) return;
 
   if (scene == "2") {
-    GameObject* hud = engine_.find_with_tag("ingamegui");
+    GameObject* hud = engine_.find_with_tag(tags::ingamegui);
     auto* gui = hud ? hud->get<InGameGUI>() : nullptr;
     if (!gui) return;
     if (visible(gui->level_success_panel.get()) || visible(gui->level_fail_panel.get())) {
@@ -328,7 +328,7 @@ void Autopilot::before_frame(double real_seconds) {
       press("Resume");
       return;
     }
-    if (GameObject* sp = engine_.find_with_tag("gamestarter"))
+    if (GameObject* sp = engine_.find_with_tag(tags::gamestarter))
       if (auto* st = sp->get<game_starter>(); st && visible(st->start_panel.get())) {
         press("Start");
         return;

@@ -95,7 +95,7 @@ struct Hasher {
 class ExtraCars {
  public:
   void place(Engine& e, int count) {
-    GameObject* level = e.find_with_tag("Car_Level");
+    GameObject* level = e.find_with_tag(tags::Car_Level);
     auto* ls = level ? level->get<Vehicle_LevelScript>() : nullptr;
     PhysicsSystem* ps = PhysicsSystem::current();
     if (!ls || ls->route.size() < 4 || count <= 0 || !ps) return;
@@ -155,7 +155,7 @@ class ExtraCars {
 class Odometer {
  public:
   void sample(Engine& e) {
-    for (GameObject* c : e.find_all_with_tag("car")) {
+    for (GameObject* c : e.find_all_with_tag(tags::car)) {
       auto& rec = by_id_[c->id()];
       const glm::vec3 p = c->position();
       if (rec.seen) rec.length += glm::distance(rec.last, p);
@@ -246,7 +246,7 @@ class DestroyedCars {
  public:
   void sample(Engine& e, long frame) {
     ++round_;
-    for (GameObject* c : e.find_all_with_tag("car")) {
+    for (GameObject* c : e.find_all_with_tag(tags::car)) {
       Rec& r = live_[c->id()];
       r.car = car_now(*c);
       r.round = round_;
@@ -278,7 +278,7 @@ class DestroyedCars {
 RaceEnd capture_race_end(Engine& e, const std::vector<RaceEnd::Car>& destroyed) {
   RaceEnd out;
   Hasher h;
-  for (GameObject* c : e.find_all_with_tag("car")) out.cars.push_back(car_now(*c));
+  for (GameObject* c : e.find_all_with_tag(tags::car)) out.cars.push_back(car_now(*c));
   out.cars.insert(out.cars.end(), destroyed.begin(), destroyed.end());
   for (const RaceEnd::Car& car : out.cars) {
     h.s(car.name);

@@ -1,17 +1,15 @@
 #include "scenes/car_templates.h"
 
-#include <array>
-#include <optional>
 
 #include "audio/car_sounds.h"
 #include "combat/combat_templates.h"
+#include "persistence/car_table.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/car_meshes.h"
 #include "platform/render/particles.h"
 #include "platform/render/render_system.h"
 #include "platform/render/shapes.h"
 #include "platform/ui/animator.h"
-#include "platform/vehicle/car_profiles.h"
 #include "race/opponent_pace.h"
 #include "platform/vehicle/car_visuals.h"
 #include "platform/vehicle/vehicle_components.h"
@@ -88,19 +86,12 @@ GameObject* dress_car(GameObject& root, const vehicle::CarParams& p, const std::
   return body;
 }
 
-// Where a player car's roof gun sits, in its body's space.
-glm::vec3 roof_of(int number) {
-  static std::array<std::optional<glm::vec3>, 5> roofs;
-  auto& r = roofs[static_cast<std::size_t>(std::clamp(number, 0, 4))];
-  if (!r) r = render::cars::player_car(number).muzzle;
-  return *r;
-}
-
 // Share of the tyres' sideways grip a player's full lock asks for at speed.
 constexpr float kPlayerSteerGrip = 0.65f;
 
 vehicle::CarParams opponent_params(int number) {
-  vehicle::CarParams p = vehicle::car_profile(1 + (number - 1) % 4);
+  // Opponents drive the player cars' kinds in turn.
+  vehicle::CarParams p = car_facts(1 + (number - 1) % kCarCount).profile();
   p.layer = layers::Cars;
   return p;
 }
@@ -110,9 +101,10 @@ vehicle::CarParams opponent_params(int number) {
 ObjectTemplate player_car(int number) {
   return ObjectTemplate{"PlayerCar_" + std::to_string(number), [number](GameObject& root) {
                           Engine& e = root.engine();
-                          root.set_tag("car");
+                          root.set_tag(tags::car);
                           root.set_layer(layers::Cars);
-                          vehicle::CarParams p = vehicle::car_profile(number);
+                          const CarFacts& facts = car_facts(number);
+                          vehicle::CarParams p = facts.profile();
                           p.layer = layers::Cars;
                           // A thumb or a key steers within the tyres' grip at speed.
                           p.steer_grip_share = kPlayerSteerGrip;
@@ -124,15 +116,14 @@ ObjectTemplate player_car(int number) {
                           status->Is_AiCar = false;
                           root.add<PlayerControls>();
                           dress_car(root, p, "player-car-" + std::to_string(number),
-                                    [number] { return render::cars::player_car(number); });
+                                    [&facts] { return facts.model(); });
 
-                          child(root, "Player")->set_tag("Player");
+                          child(root, "Player")->set_tag(tags::Player);
 
                           // The automatic gun on the roof and its aiming zone ahead of the car,
                           // which sees only the hit boxes of opponents and the helicopter.
                           GameObject* shell = root.find_child("Body/Shell");
-                          const glm::vec3 roof = roof_of(number);
-                          GameObject* gun = combat::mount_player_gun(shell ? *shell : root, roof);
+                          GameObject* gun = combat::mount_player_gun(shell ? *shell : root, facts.gun_mount);
                           GameObject* aim = child(root, "AimZone", glm::vec3(0.0f, 9.0f, -39.0f));
                           trigger_box(*aim, glm::vec3(18.0f, 26.0f, 72.0f), layers::AimZone);
                           aim->add<checkAI>()->playerWeapon = gun;
@@ -173,10 +164,10 @@ ObjectTemplate player_car(int number) {
 
                           // Zones that tell opponents whether they are ahead of the player.
                           GameObject* front = child(root, "FrontZone", glm::vec3(0.0f, 0.0f, -152.0f));
-                          front->set_tag("playerFront");
+                          front->set_tag(tags::playerFront);
                           trigger_box(*front, glm::vec3(80.0f, 30.0f, 300.0f), layers::Zones);
                           GameObject* back = child(root, "BackZone", glm::vec3(0.0f, 0.0f, 152.0f));
-                          back->set_tag("playerBack");
+                          back->set_tag(tags::playerBack);
                           trigger_box(*back, glm::vec3(80.0f, 30.0f, 300.0f), layers::Zones);
 
                           add_car_sounds(root);
@@ -203,7 +194,7 @@ static ObjectTemplate hit_text() {
 
 ObjectTemplate opponent_car(int number) {
   return ObjectTemplate{"Opponent_" + std::to_string(number), [number](GameObject& root) {
-                          root.set_tag("car");
+                          root.set_tag(tags::car);
                           root.set_layer(layers::Cars);
                           vehicle::CarParams p = opponent_params(number);
                           auto* cc = root.add<CarController>();
@@ -220,7 +211,7 @@ ObjectTemplate opponent_car(int number) {
                                                        [number] { return render::cars::opponent_car(number - 1); });
                           status->Hit_Effect = body->find_child("Shell");
                           GameObject* hit = child(root, "HitBox", glm::vec3(0.0f, 0.2f, 0.0f));
-                          hit->set_tag("AI_Car");
+                          hit->set_tag(tags::AI_Car);
                           trigger_box(*hit, glm::vec3(2.0f, 1.6f, 4.6f), layers::Targets);
                           hit->add<DamageRelay>();
                           cc->beam_in = [h = Handle<GameObject>(&root)] {
@@ -343,7 +334,7 @@ ObjectTemplate finish_line() {
                           GameObject* arch = child(root, "Arch");
                           add_mesh(*arch, "finish-arch", [] { return render::shapes::finish_arch(14.0f, 6.5f); });
                           GameObject* zone = child(root, "WinZone", glm::vec3(0.0f, 3.0f, 0.0f));
-                          zone->set_tag("win");
+                          zone->set_tag(tags::win);
                           trigger_box(*zone, glm::vec3(18.0f, 8.0f, 2.0f), layers::Zones);
                           GameObject* fw = child(root, "Fireworks", glm::vec3(0.0f, 8.0f, 0.0f));
                           fw->add<ParticleSystem>(render::particle_presets::fireworks());

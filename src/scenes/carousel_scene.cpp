@@ -24,6 +24,7 @@
 #include "menus/loading_text.h"
 #include "menus/menu_messages.h"
 #include "menus/menu_widgets.h"
+#include "persistence/car_table.h"
 #include "persistence/prefs_keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/car_meshes.h"
@@ -38,6 +39,8 @@
 #include "race/Custom_AI_Car.h"
 #include "race/GameManager.h"
 #include "race/WayPoint.h"
+#include "race/dest_positions.h"
+#include "race/wayPoints_Container.h"
 #include "race/level_complete_check.h"
 #include "scenes/menu_panels.h"
 #include "scenes/scenes.h"
@@ -174,8 +177,8 @@ void chevron_sign(Engine& e) {
 GameObject* parade_car(Engine& e, GameObject* parent, int car) {
   GameObject* root = e.create("ParadeCar" + std::to_string(car), parent);
   GameObject* body = e.create("Body", root);
-  mesh(body, "player-car-" + std::to_string(car), [car] { return render::cars::player_car(car).body; });
-  const render::cars::CarModel model = render::cars::player_car(car);
+  mesh(body, "player-car-" + std::to_string(car), [car] { return car_facts(car).model().body; });
+  const render::cars::CarModel model = car_facts(car).model();
   const float r = model.wheel_radius, w = model.wheel_width;
   for (int i = 0; i < 4; ++i) {
     GameObject* wheel = e.create("Wheel" + std::to_string(i), body);
@@ -309,7 +312,7 @@ void build_carousel(Engine& e) {
     rs->settings().sky = rs->renderer().create_material(render::sky_preset(1));
   }
   GameObject* cam = e.create("MainCamera");
-  cam->set_tag("MainCamera");
+  cam->set_tag(tags::MainCamera);
   cam->set_position(glm::vec3(0.0f, 2.6f, -10.5f));
   cam->set_rotation(glm::quatLookAt(glm::normalize(glm::vec3(0.0f, 0.8f, 0.0f) - cam->position()), glm::vec3(0, 1, 0)));
   cam->add<Camera>()->fov = 42.0f;
@@ -366,7 +369,7 @@ void build_carousel(Engine& e) {
     return p;
   };
   GameObject* cars = e.create("characters", track);
-  cars->set_tag("characters");
+  cars->set_tag(tags::characters);
   auto* env = cars->add<characer_selection_env>();
 
   ui::Canvas* canvas = ui::make_canvas(e, "CarouselCanvas");
@@ -375,7 +378,7 @@ void build_carousel(Engine& e) {
   auto* sel = panel->add<character_selection>();
   Handle<character_selection> sh = sel;
   sel->speed = 11.0f;
-  sel->total_characters = 4;
+  sel->total_characters = kCarCount;
   // Seen from the camera's side of the road: +x is the screen's left.
   sel->Right_Point = point("Right_Point", kPointX);
   sel->Left_Point = point("Left_Point", -kPointX);
@@ -383,10 +386,10 @@ void build_carousel(Engine& e) {
   back_road(e, track, {sel->Left_Point.get(), sel->Mid_Point.get(), sel->Right_Point.get()});
   chevron_sign(e);
   sel->charac_env = env;
-  sel->Players.resize(5);
-  sel->guns.resize(5);
-  env->characters.resize(5);
-  for (int car = 1; car <= 4; ++car) {
+  sel->Players.resize(kCarCount + 1);
+  sel->guns.resize(kCarCount + 1);
+  env->characters.resize(kCarCount + 1);
+  for (int car = 1; car <= kCarCount; ++car) {
     GameObject* m = parade_car(e, cars, car);
     sel->Players[static_cast<std::size_t>(car)] = m;
     env->characters[static_cast<std::size_t>(car)] = m;
@@ -409,8 +412,8 @@ void build_carousel(Engine& e) {
                                     label, {0.08f, 0.10f, 0.16f, 0.8f}, 64);
     b->on_click.add(call(f));
   }
-  sel->btns_Character.resize(5);
-  for (int car = 1; car <= 4; ++car) {
+  sel->btns_Character.resize(kCarCount + 1);
+  for (int car = 1; car <= kCarCount; ++car) {
     ui::Button* b = ui::make_button(e, panel, "Choose" + std::to_string(car),
                                     Layout::anchored({0.5f, 1}, {-165.0f + static_cast<float>(car - 1) * 110.0f, -150}, {96, 96}),
                                     std::to_string(car), menu::blue, 44);

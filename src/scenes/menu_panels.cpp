@@ -46,6 +46,7 @@
 #include "menus/texture_no.h"
 #include "menus/weapon_selection.h"
 #include "menus/weapons_upgrade.h"
+#include "persistence/car_table.h"
 #include "persistence/game_data.h"
 #include "persistence/prefs_keys.h"
 #include "platform/app/services.h"
@@ -278,10 +279,10 @@ GameObject* showroom_model(Engine& e, GameObject* parent, int car) {
   RenderSystem* rs = RenderSystem::current();
   if (!rs) return m;
   const render::MaterialHandle plain = rs->shared_material("vertex-colour", [] { return render::MaterialDesc{}; });
-  const render::cars::CarModel model = render::cars::player_car(car);
+  const render::cars::CarModel model = car_facts(car).model();
   GameObject* body = e.create("Body", m);
   auto* br = body->add<MeshRenderer>();
-  br->mesh = rs->shared_mesh("player-car-" + std::to_string(car), [car] { return render::cars::player_car(car).body; });
+  br->mesh = rs->shared_mesh("player-car-" + std::to_string(car), [car] { return car_facts(car).model().body; });
   br->material = plain;
   const float r = model.wheel_radius, w = model.wheel_width;
   for (int i = 0; i < 4; ++i) {
@@ -306,7 +307,7 @@ struct Showroom {
 Showroom build_showroom(Engine& e, GameObject* window) {
   Showroom s;
   s.root = e.create("characer_selection_env");
-  s.root->set_tag("characters");
+  s.root->set_tag(tags::characters);
   s.env = s.root->add<characer_selection_env>();
   RenderSystem* rs = RenderSystem::current();
   render::MaterialHandle plain, wall;
@@ -332,15 +333,15 @@ Showroom build_showroom(Engine& e, GameObject* window) {
   back->add<BoxCollider>()->size = {44.0f, 16.0f, 0.4f};
 
   GameObject* models = e.create("Models", s.root);
-  models->set_tag("selection_cars");
+  models->set_tag(tags::selection_cars);
   models->add<turntable>();
   s.stand = e.create("Stand", models);
   mesh(s.stand, "showroom-stand", [] { return render::shapes::cylinder(3.0f, 0.3f, 36, render::rgb255(235, 238, 245)); },
        s.stand_paints.empty() ? plain : s.stand_paints[0]);
   GameObject* rim = e.create("StandRim", models);
   mesh(rim, "showroom-rim", [] { return render::shapes::cylinder(3.25f, 0.12f, 36, render::rgb255(40, 42, 50)); }, plain);
-  s.env->characters.resize(5);
-  for (int car = 1; car <= 4; ++car) {
+  s.env->characters.resize(kCarCount + 1);
+  for (int car = 1; car <= kCarCount; ++car) {
     GameObject* m = showroom_model(e, models, car);
     m->set_active(false);
     s.env->characters[static_cast<std::size_t>(car)] = m;
@@ -382,7 +383,7 @@ Showroom build_showroom(Engine& e, GameObject* window) {
   s.backdrop->camera = cam;
   set_layer_tree(s.root, kShowroomLayer);
   // The menu's camera, whose view the window sits in, leaves the showroom to its own.
-  if (GameObject* main = e.find_with_tag("MainCamera"))
+  if (GameObject* main = e.find_with_tag(tags::MainCamera))
     if (auto* mc = main->get<Camera>()) mc->layer_mask &= ~(1u << kShowroomLayer);
   s.root->set_active(false);
   return s;
@@ -546,10 +547,10 @@ GameObject* upgrade_panel(Engine& e, GameObject* parent, GameObject* prompt, Han
   auto* up = panel->add<weapons_upgrade>();
   panel->add<refresh_on_close>()->selection = ws;
   menu::coin_counter(e, panel, Layout::rect(740, 6, 240, 64));
-  up->guns.resize(5);
+  up->guns.resize(kCarCount + 1);
   const char* stats[] = {"clipsize", "damage", "nos"};
   const char* names[] = {"TOP SPEED", "BRAKES", "NITRO"};
-  for (int car = 1; car <= 4; ++car) {
+  for (int car = 1; car <= kCarCount; ++car) {
     GameObject* sub = &ui::make_node(e, panel, "UpgradeCar" + std::to_string(car), Layout::fill())->object();
     menu::label(e, sub, "CarName", Layout::rect(30, 84, 940, 44), eco.car_name(car), 32, ui::HAlign::left,
                 ui::FontStyle::bold)
@@ -647,8 +648,8 @@ CarPanel car_selection_panel(Engine& e, GameObject* canvas, main_menu_1& mm, Gam
   sw->showroom = room.root;
   sw->backdrop = canvas->find_child("Backdrop");
 
-  ws->guns.resize(5);
-  for (int car = 1; car <= 4; ++car) ws->guns[static_cast<std::size_t>(car)] = car_info(e, content, car, wh, flash_obj);
+  ws->guns.resize(kCarCount + 1);
+  for (int car = 1; car <= kCarCount; ++car) ws->guns[static_cast<std::size_t>(car)] = car_info(e, content, car, wh, flash_obj);
   ws->guns[0] = ws->guns[1];
 
   auto call = [wh](void (weapon_selection::*f)()) {
@@ -884,7 +885,7 @@ GameObject* build_item_store(Engine& e, GameObject* parent, StoreSite site) {
   const Economy& eco = economy();
   // Below the main panel's coin counter, which stays up with the store.
   GameObject* panel = menu::titled_panel(e, parent, "store_penel_play", "STORE", {1000, 600}, menu::gold, {0, 60});
-  panel->set_tag("store");
+  panel->set_tag(tags::store);
   panel->add<store_open_analytics>();
   auto* st = panel->add<store_selection>();
   Handle<store_selection> sh = st;

@@ -227,7 +227,7 @@ RaceHud build_race_hud(Engine& e, InGameGUI& gui, game_starter& starter) {
     display->add<AudioSource>();
     display->add<audiopausecsharp>()->isMusic = false;
     auto* countdown = display->add<Level_Start_Countdown>();
-    countdown->starter = e.find_with_tag("gamestarter");
+    countdown->starter = e.find_with_tag(tags::gamestarter);
     auto* anim = display->add<Animator>();
     AnimationClip c;
     c.name = "countdown";
@@ -239,8 +239,10 @@ RaceHud build_race_hud(Engine& e, InGameGUI& gui, game_starter& starter) {
       c.track("N" + std::to_string(i), AnimProperty::scale_x, pop);
       c.track("N" + std::to_string(i), AnimProperty::scale_y, pop);
     }
-    c.event(0.0f, "PlaySFX", MessageArg(3)).event(1.0f, "PlaySFX", MessageArg(2)).event(2.0f, "PlaySFX", MessageArg(1));
-    c.event(3.0f, "PlaySFX", MessageArg(4)).event(3.05f, "Start_Race").event(3.9f, "destroy");
+    const std::string sfx(msg::PlaySFX.name);
+    c.event(0.0f, sfx, MessageArg(3)).event(1.0f, sfx, MessageArg(2)).event(2.0f, sfx, MessageArg(1));
+    c.event(3.0f, sfx, MessageArg(4)).event(3.05f, std::string(msg::Start_Race.name));
+    c.event(3.9f, std::string(msg::destroy.name));
     anim->add_clip(c);
     anim->set_default("countdown");
   }
@@ -389,7 +391,7 @@ RaceHud build_race_hud(Engine& e, InGameGUI& gui, game_starter& starter) {
   // The on-screen driving controls (the vehicle package's canvas).
   ui::Canvas* dc = ui::make_canvas(e, "DriveCanvas", 5);
   GameObject* dvx = &dc->object();
-  dvx->set_tag("Dvx_Canvas");
+  dvx->set_tag(tags::Dvx_Canvas);
   hud.controls_canvas = dvx;
   auto* sw = dvx->add<MobileControlsSwitch>();
   auto* drive = dvx->add<DriveControls>();

@@ -41,7 +41,7 @@ class items_recorder : public Component {
  public:
   void late_update() override {
     ItemsRecord& r = record();
-    for (GameObject* c : engine().find_all_with_tag("car"))
+    for (GameObject* c : engine().find_all_with_tag(tags::car))
       if (auto* st = c->get<CarStatus>(); st && !st->Is_AiCar)
         if (auto* cc = c->get<CarController>()) {
           r.top_speed = cc->max_speed();
@@ -54,7 +54,7 @@ class items_recorder : public Component {
     if (air_strike* a = strike.get()) r.air_strikes = a->strikes, r.bombs = a->bombs_dropped;
     if (item_picker* p = picker.get()) r.grenades = p->thrown;
     r.medic_kits = kits_before_ + kits_on_car_;
-    if (GameObject* p = engine().find_with_tag("Player"); p != last_player_) {
+    if (GameObject* p = engine().find_with_tag(tags::Player); p != last_player_) {
       // A revived car is a new one: keep the kits used on the last.
       kits_before_ += kits_on_car_;
       kits_on_car_ = 0;

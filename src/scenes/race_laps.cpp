@@ -170,7 +170,7 @@ std::vector<glm::vec3> lane(const std::vector<glm::vec3>& route, bool closed, fl
 }
 
 GameObject* player_car(Engine& e) {
-  for (GameObject* c : e.find_all_with_tag("car"))
+  for (GameObject* c : e.find_all_with_tag(tags::car))
     if (auto* st = c->get<CarStatus>(); st && !st->Is_AiCar) return c;
   return nullptr;
 }
@@ -222,7 +222,7 @@ class circuit_race : public Component {
 
 void circuit_race::on_created() {
   lap_circuit* circuit = engine().find_object_of_type<lap_circuit>();
-  GameObject* level = engine().find_with_tag("Car_Level");
+  GameObject* level = engine().find_with_tag(tags::Car_Level);
   Vehicle_LevelScript* ls = level ? level->get<Vehicle_LevelScript>() : nullptr;
   if (!circuit || !ls) {
     // A point-to-point level: no laps to count.
@@ -234,10 +234,10 @@ void circuit_race::on_created() {
   highest_sensor_ = circuit->highest_sensor;
   if (lap_script* l = laps.get()) l->numberOfLaps = circuit->laps;
   place_materials_ = place_materials();
-  if (GameObject* gs = engine().find_with_tag("gamestarter"))
+  if (GameObject* gs = engine().find_with_tag(tags::gamestarter))
     if (auto* starter = gs->get<game_starter>()) opening_opponent_ = starter->AI_car;
 
-  for (GameObject* c : engine().find_all_with_tag("car"))
+  for (GameObject* c : engine().find_all_with_tag(tags::car))
     if (auto* st = c->get<CarStatus>(); st && st->Is_AiCar) add_computer_car(*c, *ls);
   for (const Handle<Computer_Car_Script>& h : cars_)
     if (Computer_Car_Script* me = h.get())
@@ -322,7 +322,7 @@ void circuit_race::wake_opponents() {
 void circuit_race::arm_finish() {
   if (finish_armed_) return;
   if (finish_zones_.empty())
-    for (GameObject* z : engine().find_all_with_tag("win")) {
+    for (GameObject* z : engine().find_all_with_tag(tags::win)) {
       // The finish is on the start line: crossing it counts once the last lap is done.
       z->set_active(false);
       finish_zones_.emplace_back(z);
@@ -411,7 +411,7 @@ class race_effects : public Component {
 };
 
 void race_effects::on_created() {
-  for (GameObject* c : engine().find_all_with_tag("car")) {
+  for (GameObject* c : engine().find_all_with_tag(tags::car)) {
     auto* st = c->get<CarStatus>();
     if (!st || !st->Is_AiCar || !st->Destroyed_Car) continue;
     ObjectTemplate plain = st->Destroyed_Car;

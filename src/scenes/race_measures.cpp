@@ -37,7 +37,7 @@ ui::Rect framing_box(glm::ivec2 window) {
 
 std::vector<ui::Rect> pad_rects(Engine& e) {
   std::vector<ui::Rect> out;
-  GameObject* dvx = e.find_with_tag("Dvx_Canvas");
+  GameObject* dvx = e.find_with_tag(tags::Dvx_Canvas);
   auto* dc = dvx ? dvx->get<DriveControls>() : nullptr;
   if (!dc) return out;
   auto add = [&](GameObject* o) {
@@ -65,7 +65,7 @@ bool framed(Engine& e, glm::vec3 world, const std::vector<ui::Rect>& pads) {
 }
 
 bool opponent_ahead(Engine& e, GameObject& player, float metres) {
-  GameObject* level = e.find_with_tag("Car_Level");
+  GameObject* level = e.find_with_tag(tags::Car_Level);
   auto* ls = level ? level->get<Vehicle_LevelScript>() : nullptr;
   if (!ls) return false;
   // The route (closed on a circuit) and its lap length, made once per level:
@@ -94,7 +94,7 @@ bool opponent_ahead(Engine& e, GameObject& player, float metres) {
   // A car within `metres` along the route lies within that plus both cars'
   // distances off it in a straight line: farther ones need no route search.
   const float reach = metres + 2.0f * kOnRoute + 1.0f;
-  for (GameObject* c : e.find_all_with_tag("car")) {
+  for (GameObject* c : e.find_all_with_tag(tags::car)) {
     auto* st = c->get<CarStatus>();
     if (!st || !st->Is_AiCar || !st->enabled() || st->Ai_CarHealth <= 0 || c->destroyed()) continue;
     const glm::vec3 d = c->position() - player.position();

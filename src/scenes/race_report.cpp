@@ -56,7 +56,7 @@ class race_recorder : public Component {
     r.coins_awarded = 0;
     r.panel.clear();
     r.clock_text.clear();
-    if (GameObject* g = engine().find_with_tag("gamestarter"))
+    if (GameObject* g = engine().find_with_tag(tags::gamestarter))
       if (auto* s = g->get<game_starter>()) r.level = s->level_no;
     coins_at_start_ = keys::get(keys::total_coins);
   }
@@ -66,7 +66,7 @@ class race_recorder : public Component {
       began_ = true;
       begin_game_time_ = engine().time().game;
     }
-    GameObject* hud = engine().find_with_tag("ingamegui");
+    GameObject* hud = engine().find_with_tag(tags::ingamegui);
     auto* gui = hud ? hud->get<InGameGUI>() : nullptr;
     auto* gm = hud ? hud->get<GameManager>() : nullptr;
     if (gm && gm->game_end_called && !ended_) {
@@ -84,7 +84,7 @@ class race_recorder : public Component {
     r.air_time_displays = CarStatus::air_time_displays;
     r.fail_zone_touches = CarStatus::fail_zone_touches;
     if (GameManager::heli_destroyed > 0) r.helicopter_destroyed = true;
-    if (GameObject* g = engine().find_with_tag("gamestarter"))
+    if (GameObject* g = engine().find_with_tag(tags::gamestarter))
       if (auto* s = g->get<game_starter>()) r.revives = s->revives;
     if (gui) r.panel = gui->panel_showing();
     if (ui::Text* clock = gui ? gui->timerText.get() : nullptr) r.clock_text = clock->text;
@@ -100,7 +100,7 @@ class race_recorder : public Component {
   // How the race looks to the player, frame by frame while a car is out.
   void watch_player(RaceRecord& r) {
     GameObject* car = nullptr;
-    for (GameObject* c : engine().find_all_with_tag("car"))
+    for (GameObject* c : engine().find_all_with_tag(tags::car))
       if (auto* st = c->get<CarStatus>(); st && !st->Is_AiCar && !c->destroyed()) car = c;
     if (!car) return;
     r.race_frames += 1;

@@ -81,7 +81,7 @@ class follow_player_car : public Component {
     auto* mm = object().get<Minimap_Cam_Script>();
     if (!mm) return;
     if (GameObject* car = mm->player_obj.get(); car && !car->destroyed()) return;
-    for (GameObject* c : engine().find_all_with_tag("car"))
+    for (GameObject* c : engine().find_all_with_tag(tags::car))
       if (auto* st = c->get<CarStatus>(); st && !st->Is_AiCar) mm->player_obj = c;
   }
 };
@@ -126,16 +126,16 @@ void build_race(Engine& e) {
 
   // The HUD object: race outcome and HUD controller.
   GameObject* hud = e.create("InGameGUI");
-  hud->set_tag("ingamegui");
+  hud->set_tag(tags::ingamegui);
   auto* gui = hud->add<InGameGUI>();
   hud->add<GameManager>();
 
   // Sounds: the collector, the level music, the event-sound player's object.
   GameObject* collector = e.create("AudioCollector");
-  collector->set_tag("Objects_Collector");
+  collector->set_tag(tags::Objects_Collector);
   gui->audio_Collector = collector->add<AudioSourcesCollector>();
   GameObject* music = e.create("LevelMusic");
-  music->set_tag("ingame_music");
+  music->set_tag(tags::ingame_music);
   {
     auto* src = music->add<AudioSource>();
     src->clip = "sounds/music_race.ogg";
@@ -147,12 +147,12 @@ void build_race(Engine& e) {
     gui->sound_objs.emplace_back(music);
   }
   GameObject* sounds = e.create("InteractiveSound");
-  sounds->set_tag("interactive_sound");
+  sounds->set_tag(tags::interactive_sound);
   add_interactive_sounds(*sounds);
 
   // Environment sets (the level brings its scenery; these carry the backdrop).
   GameObject* env = e.create("Environment");
-  env->set_tag("env");
+  env->set_tag(tags::env);
   auto* fireworks_holder = env->add<Level_Start_Position>();
   {
     GameObject* fw = e.create("Fireworks", env);
@@ -165,7 +165,7 @@ void build_race(Engine& e) {
 
   // Cameras: the chase camera (main), the minimap.
   GameObject* cam = e.create("MainCamera");
-  cam->set_tag("MainCamera");
+  cam->set_tag(tags::MainCamera);
   cam->add<Camera>()->fov = 62.0f;
   // The chase camera keeps out of the road, the terrain, the barriers and the rocks.
   cam->add<ChaseCamera>()->solid_layers = physics::layer_bit(layers::Ground) | physics::layer_bit(layers::Default);
@@ -188,7 +188,7 @@ void build_race(Engine& e) {
 
   // The level bootstrap with its templates.
   GameObject* gs = e.create("GameStarter");
-  gs->set_tag("gamestarter");
+  gs->set_tag(tags::gamestarter);
   auto* starter = gs->add<game_starter>();
   starter->environments = environments;
   const auto& files = level_files();

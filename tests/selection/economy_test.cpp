@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "menus/economy.h"
+#include "persistence/car_table.h"
 #include "support/harness.h"
 
 namespace rf::test {
@@ -63,6 +64,17 @@ TEST(Economy, EveryUpgradeListStartsAtLevelOneAndRises) {
         ASSERT_GE(p.size(), 3u) << car << " " << stat;
         for (std::size_t i = 3; i < p.size(); ++i) EXPECT_GT(p[i], p[i - 1]) << car << " " << stat << " level " << i;
       }
+}
+
+TEST(Economy, TheShopsNameAndPriceEveryCarAsTheCarTableDoes) {
+  // The shipped file tunes the upgrades only; a car's name and price are the table's.
+  for (const Economy& e : {default_economy(), economy()}) {
+    ASSERT_EQ(e.car_count(), kCarCount);
+    for (const CarFacts& c : car_table()) {
+      EXPECT_EQ(e.car_name(c.number), c.name);
+      EXPECT_EQ(e.car_price(c.number), c.price) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ void Engine::close_build_scope() {
   for (std::size_t i = 0; i < built_in_scope_.size(); ++i) {
     GameObject* o = built_in_scope_[i];
     o->pending_sync_ = false;
-    if (o->tag_ != "Untagged" && !o->dying_) {
+    if (o->tag_ != tags::Untagged && !o->dying_) {
       // Tags were indexed at set_tag; nothing to do.
     }
   }
@@ -180,7 +180,7 @@ void Engine::keep_across_loads(GameObject* o) {
 // Lookups -------------------------------------------------------------------
 
 void Engine::index_tag(GameObject* o) {
-  if (o->tag_ == "Untagged") return;
+  if (o->tag_ == tags::Untagged) return;
   auto& v = tags_[o->tag_];
   auto at = std::lower_bound(v.begin(), v.end(), o, [](GameObject* a, GameObject* b) { return a->id_ < b->id_; });
   v.insert(at, o);

@@ -22,6 +22,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/message.h"
 #include "platform/core/routine.h"
+#include "platform/core/tags.h"
 
 namespace rf {
 
@@ -274,7 +275,7 @@ class GameObject : public Entity {
   Engine* engine_;
   std::uint64_t id_;
   std::string name_;
-  std::string tag_ = "Untagged";
+  std::string tag_ = tags::Untagged;
   int layer_ = 0;
   bool active_self_ = true;
   bool active_h_ = false;

@@ -318,11 +318,11 @@ CarModel car(CarStyle style, Colour paint, Colour accent) {
   return m;
 }
 
-CarModel player_car(int number) {
-  switch (number) {
-    case 2: return car(CarStyle::muscle, rgb255(30, 84, 196), Colour(1.0f));
-    case 3: return car(CarStyle::rally, rgb255(250, 204, 26), rgb255(30, 70, 170));
-    case 4: return car(CarStyle::supercar, rgb255(26, 28, 30), rgb255(40, 220, 110));
+CarModel player_car(CarStyle style) {
+  switch (style) {
+    case CarStyle::muscle: return car(CarStyle::muscle, rgb255(30, 84, 196), Colour(1.0f));
+    case CarStyle::rally: return car(CarStyle::rally, rgb255(250, 204, 26), rgb255(30, 70, 170));
+    case CarStyle::supercar: return car(CarStyle::supercar, rgb255(26, 28, 30), rgb255(40, 220, 110));
     default: return car(CarStyle::hatchback, rgb255(214, 34, 34), rgb255(60, 60, 64));
   }
 }

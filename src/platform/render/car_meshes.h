@@ -31,9 +31,10 @@ struct CarModel {
 
 /// A body of `style` painted `paint`, with `accent` for stripes, wings and trim.
 CarModel car(CarStyle style, Colour paint, Colour accent);
-/// Player car 1..4 in its own colours: red hatchback, blue muscle car, yellow
-/// rally car, black-green supercar. Other numbers give car 1.
-CarModel player_car(int number);
+/// A player's car of `style` in that style's own colours: red hatchback, blue
+/// muscle car, yellow rally car, black-green supercar (the opponent style
+/// gives the hatchback).
+CarModel player_car(CarStyle style);
 /// Opponent 0..2 in grey, purple or orange (wraps around).
 CarModel opponent_car(int variant);
 

@@ -91,7 +91,7 @@ Camera* Camera::main() {
   Engine* e = Engine::current();
   if (!e) return nullptr;
   Camera* best = nullptr;
-  for (GameObject* o : e->find_all_with_tag("MainCamera"))
+  for (GameObject* o : e->find_all_with_tag(tags::MainCamera))
     for (Camera* c : o->get_all<Camera>())
       if (c->is_active_and_enabled() && (!best || c->depth < best->depth)) best = c;
   if (best) return best;

@@ -4,10 +4,10 @@
 
 namespace rf::vehicle {
 
-CarParams car_profile(int number) {
+CarParams car_profile(CarBody body) {
   CarParams p;
-  switch (number) {
-    case 1:  // hatchback: light, nimble, front-biased drive
+  switch (body) {
+    case CarBody::hatchback:  // light, nimble, front-biased drive
       p.mass = 1200.0f;
       p.body_half_extents = {0.85f, 0.3f, 1.95f};
       p.cabin_half_extents = {0.75f, 0.3f, 1.05f};
@@ -21,7 +21,7 @@ CarParams car_profile(int number) {
       p.max_speed_kmh = 300.0f;
       p.nitro = 50.0f;
       break;
-    case 2:  // muscle car: heavy, lots of torque, rear drive
+    case CarBody::muscle:  // heavy, lots of torque, rear drive
       p.mass = 1650.0f;
       p.body_half_extents = {0.95f, 0.32f, 2.35f};
       p.cabin_half_extents = {0.74f, 0.25f, 1.0f};
@@ -36,7 +36,7 @@ CarParams car_profile(int number) {
       p.max_speed_kmh = 400.0f;
       p.nitro = 50.0f;
       break;
-    case 3:  // rally car: all-wheel drive, soft long suspension, extra grip
+    case CarBody::rally:  // all-wheel drive, soft long suspension, extra grip
       p.mass = 1350.0f;
       p.body_half_extents = {0.88f, 0.3f, 2.05f};
       p.cabin_half_extents = {0.74f, 0.3f, 1.05f};
@@ -50,7 +50,7 @@ CarParams car_profile(int number) {
       p.max_speed_kmh = 500.0f;
       p.nitro = 60.0f;
       break;
-    case 4:  // supercar: low, wide, the most power, weak brakes until upgraded
+    case CarBody::supercar:  // low, wide, the most power, weak brakes until upgraded
       p.mass = 1450.0f;
       p.body_half_extents = {0.97f, 0.26f, 2.25f};
       p.cabin_half_extents = {0.72f, 0.2f, 0.9f};
@@ -66,8 +66,6 @@ CarParams car_profile(int number) {
       p.brake_torque = 1000.0f;
       p.max_speed_kmh = 580.0f;
       p.nitro = 70.0f;
-      break;
-    default:
       break;
   }
   return p;

@@ -1,14 +1,16 @@
-// The four player cars' default parameters and the upgrade rule that tunes
-// top speed, brakes and nitro from upgrade levels.
+// The parameters of the four kinds of car the game drives and the upgrade
+// rule that tunes top speed, brakes and nitro from upgrade levels. Which car
+// number is which kind is the game's car table.
 #pragma once
 
 #include "platform/vehicle/car_params.h"
 
 namespace rf::vehicle {
 
-/// Parameters of player car `number`: 1 hatchback, 2 muscle car, 3 rally
-/// car, 4 supercar. Any other number gives the plain CarParams defaults.
-CarParams car_profile(int number);
+enum class CarBody { hatchback, muscle, rally, supercar };
+
+/// Parameters of a car of kind `body`.
+CarParams car_profile(CarBody body);
 
 struct UpgradeLevels {
   int top_speed = 1;  // each level adds 5 km/h

@@ -38,7 +38,7 @@ class ChaseCamera : public Component {
   /// The car followed; when it dies, the next object tagged `target_tag`
   /// whose root carries a CarController and matches `accept` is taken.
   Handle<GameObject> target;
-  std::string target_tag = "Player";
+  std::string target_tag = tags::Player;
   float distance = 7.5f;       ///< m behind the car at a standstill
   float height = 2.6f;         ///< m above the car
   float look_ahead = 6.0f;     ///< m ahead of the car the view aims at

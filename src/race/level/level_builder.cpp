@@ -69,7 +69,7 @@ class Builder {
   GameObject* build() {
     Engine::BuildScope scope(engine_);
     root_ = engine_.create(lt_.name, options_.parent);
-    root_->set_tag("Car_Level");
+    root_->set_tag(tags::Car_Level);
     script_ = root_->add<Vehicle_LevelScript>();
     meshes_ = root_->add<LevelMeshes>();
     if (render_) {
@@ -103,7 +103,7 @@ class Builder {
     build_edge_markers();
     build_ramps();
     for (std::size_t i = 0; i < lt_.checkpoints.size(); ++i)
-      zone("CheckPoint_" + std::to_string(i + 1), "checkPoint", lt_.checkpoints[i],
+      zone("CheckPoint_" + std::to_string(i + 1), tags::checkPoint, lt_.checkpoints[i],
            glm::vec3(road_span_width(), kZoneHeight, 3.0f));
     build_gaps();
     build_catch_plane();
@@ -161,7 +161,7 @@ class Builder {
 
   void build_road(float step) {
     GameObject* road = child("Road");
-    road->set_tag("Ground");
+    road->set_tag(tags::Ground);
     road->set_layer(layers::Ground);
     auto* mc = road->add<MeshCollider>();
     mc->mesh = std::make_shared<physics::TriangleMesh>(road_collision(path_, spans_, profile_, step));
@@ -177,7 +177,7 @@ class Builder {
 
   void build_ground(float step) {
     GameObject* ground = child("Terrain");
-    ground->set_tag("Ground");
+    ground->set_tag(tags::Ground);
     ground->set_layer(layers::Ground);
     GroundBuild g =
         level::build_ground(surface_, spans_, step, env_look(lt_.env).ground, lt_.scenery.seed, render_ != nullptr);
@@ -242,14 +242,14 @@ class Builder {
       const Ramp& r = lt_.ramps[i];
       const float width = r.width > 0.0f ? r.width : lt_.track.width;
       GameObject* o = pose("Ramp_" + std::to_string(i + 1), r.at + r.length * 0.5f, r.offset, -0.04f);
-      o->set_tag("Ground");
+      o->set_tag(tags::Ground);
       o->set_layer(layers::Ground);
       auto* mc = o->add<MeshCollider>();
       mc->mesh = std::make_shared<physics::TriangleMesh>(wedge_collision(width, r.length, r.height));
       if (render_) draw(o, render::shapes::ramp(width, r.length, r.height));
       // The boost zone: the wedge and a car's height above its top.
       GameObject* z = child("RampZone", o);
-      z->set_tag("ramp");
+      z->set_tag(tags::ramp);
       z->set_layer(layers::Zones);
       auto* c = z->add<BoxCollider>();
       c->is_trigger = true;
@@ -270,7 +270,7 @@ class Builder {
       // The fail zone fills the pit from just under the cut edges downwards.
       const TrackFrame f = path_.frame(g.at + g.length * 0.5f);
       GameObject* o = child("Gap_" + std::to_string(i + 1));
-      o->set_tag("lose");
+      o->set_tag(tags::lose);
       o->set_layer(layers::Zones);
       place(o, f.position, f.flat_rotation());
       const float bottom = surface_.floor_y() - 6.0f;
@@ -290,7 +290,7 @@ class Builder {
       hi = glm::max(hi, glm::vec2(q.x, q.z));
     }
     GameObject* o = child("FailPlane");
-    o->set_tag("lose");
+    o->set_tag(tags::lose);
     o->set_layer(layers::Zones);
     o->set_position(glm::vec3((lo.x + hi.x) * 0.5f, catch_top_, (lo.y + hi.y) * 0.5f));
     auto* c = o->add<BoxCollider>();
@@ -303,7 +303,7 @@ class Builder {
     for (std::size_t i = 0; i < lt_.xp.size(); ++i) {
       const TrackSpot& x = lt_.xp[i];
       GameObject* o = pose("XP_" + std::to_string(i + 1), x.at, x.offset, 0.0f);
-      o->set_tag("XP");
+      o->set_tag(tags::XP);
       o->set_layer(layers::Zones);
       auto* c = o->add<BoxCollider>();
       c->is_trigger = true;
@@ -330,7 +330,7 @@ class Builder {
     }
     for (std::size_t i = 0; i < lt_.handovers.size(); ++i) {
       const Handover& h = lt_.handovers[i];
-      GameObject* o = zone("Handover_" + std::to_string(i + 1), "Untagged", h.at,
+      GameObject* o = zone("Handover_" + std::to_string(i + 1), tags::Untagged, h.at,
                            glm::vec3(road_span_width() + 16.0f, kZoneHeight, 4.0f));
       auto* w = o->add<whatToDo>();
       w->collider_Id = h.car;
@@ -392,15 +392,15 @@ class Builder {
       return path_.frame(std::clamp(s, 0.0f, len)).point(offset, lift);
     };
     GameObject* spawn = child("HeliSpawn");
-    spawn->set_tag("heli_spawn");
+    spawn->set_tag(tags::heli_spawn);
     spawn->set_position(spot(best + 160.0f, 50.0f, 45.0f));
     GameObject* post = child("HeliPost");
-    post->set_tag("heli_post");
+    post->set_tag(tags::heli_post);
     // Low enough that the chase camera sees it from a car coming up the
     // road: its view tops out about 2.6 m + 0.43 of the distance ahead.
     post->set_position(spot(best, 0.0f, 9.0f));
     GameObject* hover = child("HeliHover");
-    hover->set_tag("heli_moving_container");
+    hover->set_tag(tags::heli_moving_container);
     hover->set_position(spot(best, 0.0f, 9.0f));
     const float points[4][3] = {{-40.0f, -7.0f, 8.0f}, {20.0f, 8.0f, 10.0f}, {60.0f, -4.0f, 7.5f}, {100.0f, 6.0f, 9.5f}};
     for (int i = 0; i < 4; ++i) {

@@ -67,7 +67,7 @@ void build_once(const LevelTemplate& lt, LevelCheckRow& row) {
 }
 
 GameObject* player_car(Engine& e) {
-  for (GameObject* c : e.find_all_with_tag("car"))
+  for (GameObject* c : e.find_all_with_tag(tags::car))
     if (auto* st = c->get<CarStatus>(); st && !st->Is_AiCar && !c->destroyed()) return c;
   return nullptr;
 }

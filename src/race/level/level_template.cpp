@@ -1,6 +1,8 @@
 // Names of the template's enumerations, as the data files spell them.
 #include "race/level/level_template.h"
 
+#include "platform/core/tags.h"
+
 namespace rf::level {
 
 std::string_view gap_kind_name(GapKind k) {
@@ -12,7 +14,7 @@ std::string_view gap_kind_name(GapKind k) {
   return "drop";
 }
 
-std::string_view time_kind_name(TimeKind k) { return k == TimeKind::time2 ? "time2" : "time1"; }
+std::string_view time_kind_name(TimeKind k) { return k == TimeKind::time2 ? tags::time2 : tags::time1; }
 
 bool inside_gap(const std::vector<Gap>& gaps, float s) {
   for (const Gap& g : gaps)

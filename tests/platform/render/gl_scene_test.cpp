@@ -84,7 +84,7 @@ TEST_P(GlScene, RaceSceneShowsSkyRoadCarFogAndPanel) {
   list.add(glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.3f, 0)),
            r.create_mesh(shapes::ground(800.0f, 40, rgb255(110, 140, 90), rgb255(124, 150, 96), 3)), plain);
 
-  const cars::CarModel car = cars::player_car(1);
+  const cars::CarModel car = cars::player_car(cars::CarStyle::hatchback);
   const MeshHandle body = r.create_mesh(car.body);
   const MeshHandle wheel = r.create_mesh(shapes::wheel(car.wheel_radius, car.wheel_width));
   const glm::mat4 car_world = glm::translate(glm::mat4(1.0f), glm::vec3(-0.5f, 0.0f, -4.0f)) *
@@ -169,8 +169,10 @@ TEST_P(GlScene, VehicleGalleryShowsEveryBodyInItsPaint) {
     Colour paint;
   };
   const std::vector<Entry> entries = {
-      {cars::player_car(1), rgb255(214, 34, 34)},   {cars::player_car(2), rgb255(30, 84, 196)},
-      {cars::player_car(3), rgb255(250, 204, 26)},  {cars::player_car(4), rgb255(40, 220, 110)},
+      {cars::player_car(cars::CarStyle::hatchback), rgb255(214, 34, 34)},
+      {cars::player_car(cars::CarStyle::muscle), rgb255(30, 84, 196)},
+      {cars::player_car(cars::CarStyle::rally), rgb255(250, 204, 26)},
+      {cars::player_car(cars::CarStyle::supercar), rgb255(40, 220, 110)},
       {cars::opponent_car(0), rgb255(128, 130, 136)}, {cars::opponent_car(1), rgb255(120, 54, 168)},
       {cars::opponent_car(2), rgb255(236, 118, 22)}};
   const MeshHandle wheel = r.create_mesh(shapes::wheel(0.35f, 0.26f));

@@ -47,10 +47,10 @@ std::vector<ShapeCase> all_shapes() {
       {"blob_shadow", [] { return blob_shadow(1, 2); }, false},
       {"lava", [] { return pool({10, 6}, true, 1); }, true},
       {"water", [] { return pool({10, 6}, false, 1); }, true},
-      {"hatchback", [] { return cars::player_car(1).body; }, false},
-      {"muscle", [] { return cars::player_car(2).body; }, false},
-      {"rally", [] { return cars::player_car(3).body; }, false},
-      {"supercar", [] { return cars::player_car(4).body; }, false},
+      {"hatchback", [] { return cars::player_car(cars::CarStyle::hatchback).body; }, false},
+      {"muscle", [] { return cars::player_car(cars::CarStyle::muscle).body; }, false},
+      {"rally", [] { return cars::player_car(cars::CarStyle::rally).body; }, false},
+      {"supercar", [] { return cars::player_car(cars::CarStyle::supercar).body; }, false},
       {"opponent", [] { return cars::opponent_car(0).body; }, false},
       {"helicopter", [] { return cars::helicopter(rgb255(60, 80, 60)).body; }, true},
       {"rotor", [] { return cars::helicopter_rotor(4); }, false},
@@ -161,7 +161,7 @@ TEST(MeshBuilders, BuildingsHaveLitAndDarkWindows) {
 TEST(MeshBuilders, CarsPutWheelsUnderTheBodyCorners) {
   for (int n = 1; n <= 5; ++n) {
     SCOPED_TRACE(n);
-    const cars::CarModel m = n <= 4 ? cars::player_car(n) : cars::opponent_car(1);
+    const cars::CarModel m = n <= 4 ? cars::player_car(static_cast<cars::CarStyle>(n - 1)) : cars::opponent_car(1);
     const Bounds b = m.body.bounds();
     EXPECT_NEAR(b.size().z, m.length, 0.5f);
     EXPECT_GT(m.length, 3.5f);
@@ -188,8 +188,9 @@ TEST(MeshBuilders, PlayerCarsAreToldApartByPaint) {
     for (const Colour& c : m.colours) counts[{int(c.r * 255), int(c.g * 255), int(c.b * 255)}]++;
     return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
   };
-  const auto red = dominant(cars::player_car(1).body), blue = dominant(cars::player_car(2).body);
-  const auto yellow = dominant(cars::player_car(3).body);
+  const auto red = dominant(cars::player_car(cars::CarStyle::hatchback).body);
+  const auto blue = dominant(cars::player_car(cars::CarStyle::muscle).body);
+  const auto yellow = dominant(cars::player_car(cars::CarStyle::rally).body);
   EXPECT_GT(std::get<0>(red), 2 * std::get<2>(red));
   EXPECT_GT(std::get<2>(blue), 2 * std::get<0>(blue));
   EXPECT_GT(std::get<1>(yellow), 2 * std::get<2>(yellow));

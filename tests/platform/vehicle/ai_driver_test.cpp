@@ -41,12 +41,14 @@ TEST(AiDriverCircuit, TestCircuitHasEightCornersAndARamp) {
   EXPECT_GT(on_ramp->point.y, 1.0f);
 }
 
-// Three laps for the opponents' default car and for every player car.
+// Three laps for the opponents' default car (0) and for every kind of player car (1..4).
 class AiDriverLaps : public ::testing::TestWithParam<int> {};
+
+CarParams params_of(int car) { return car == 0 ? CarParams{} : car_profile(static_cast<CarBody>(car - 1)); }
 
 TEST_P(AiDriverLaps, CompletesThreeLapsWithoutLeavingTheRoad) {
   CircuitWorld w;
-  const CarParams params = car_profile(GetParam());
+  const CarParams params = params_of(GetParam());
   const CarId id = w.cars.create_car(params, {w.circuit.centre[0] + glm::vec3(0, 1, 0)});
   Car& car = *w.cars.car(id);
   car.start_engine();

@@ -105,35 +105,33 @@ TEST(Drivetrain, ShiftsUpWithSpeedDownWhenSlowAndGivesNothingOffOrShifting) {
 
 TEST(CarTuning, UpgradeLevelsAddTheirBonuses) {
   struct Case {
-    int car;
+    CarBody car;
     UpgradeLevels levels;
     float top, brake, nitro;
   };
   const Case cases[] = {
-      {1, {1, 1, 1}, 305.0f, 4600.0f, 60.0f},  // a first run
-      {2, {3, 2, 1}, 415.0f, 7200.0f, 60.0f},
-      {3, {2, 3, 3}, 510.0f, 9800.0f, 90.0f},
-      {4, {1, 1, 1}, 585.0f, 1600.0f, 80.0f},
+      {CarBody::hatchback, {1, 1, 1}, 305.0f, 4600.0f, 60.0f},  // a first run
+      {CarBody::muscle, {3, 2, 1}, 415.0f, 7200.0f, 60.0f},
+      {CarBody::rally, {2, 3, 3}, 510.0f, 9800.0f, 90.0f},
+      {CarBody::supercar, {1, 1, 1}, 585.0f, 1600.0f, 80.0f},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.car);
+    SCOPED_TRACE(static_cast<int>(k.car));
     const CarParams p = with_upgrades(car_profile(k.car), k.levels);
     EXPECT_FLOAT_EQ(p.max_speed_kmh, k.top);
     EXPECT_FLOAT_EQ(p.brake_torque, k.brake);
     EXPECT_FLOAT_EQ(p.nitro, k.nitro);
   }
-  const CarParams other = car_profile(9);
-  EXPECT_FLOAT_EQ(other.max_speed_kmh, CarParams{}.max_speed_kmh) << "an unknown car keeps the defaults";
 }
 
 // Every player car gets going: the undriven axle must not hold a car back.
 TEST(CarTuning, EveryPlayerCarPullsAwayHard) {
-  for (int n = 1; n <= 4; ++n) {
-    SCOPED_TRACE("car " + std::to_string(n));
+  for (CarBody body : {CarBody::hatchback, CarBody::muscle, CarBody::rally, CarBody::supercar}) {
+    SCOPED_TRACE("car kind " + std::to_string(static_cast<int>(body)));
     physics::PhysicsWorld world;
     testing::add_flat_strip(world, 3000.0f);
     VehicleSystem cars(world);
-    Car& c = *cars.car(cars.create_car(car_profile(n), {{0, 0.8f, 0}}));
+    Car& c = *cars.car(cars.create_car(car_profile(body), {{0, 0.8f, 0}}));
     c.start_engine();
     for (int i = 0; i < 50; ++i) world.step(0.02f);
     CarInput gas;

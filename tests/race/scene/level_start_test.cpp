@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "persistence/car_table.h"
 #include "platform/ui/selectable.h"
 #include "support/race_run.h"
 
@@ -151,6 +152,25 @@ TEST(LevelStart, CarNumberZeroOrLessStoresOneAndRacesWithCarOne) {
     // Every checkpoint carries its marker.
     for (GameObject* cp : r.engine().find_all_with_tag("checkPoint"))
       EXPECT_NE(cp->find_child("CheckpointMarker"), nullptr) << cp->name();
+  }
+}
+
+TEST(LevelStart, EachStoredCarRacesWithTheBodyAndGunTheCarTableGivesIt) {
+  for (const CarFacts& facts : car_table()) {
+    SCOPED_TRACE(facts.name);
+    RaceRun r(2, test::with_ints({{"weapon_sel_1", facts.number}}));
+    GameObject* car = r.player();
+    ASSERT_NE(car, nullptr);
+    auto* cc = car->get<CarController>();
+    ASSERT_NE(cc, nullptr);
+    const vehicle::CarParams want = facts.profile();
+    EXPECT_FLOAT_EQ(cc->params.mass, want.mass);
+    EXPECT_FLOAT_EQ(cc->params.engine_torque, want.engine_torque);
+    EXPECT_FLOAT_EQ(cc->params.front_axle, want.front_axle);
+    EXPECT_FLOAT_EQ(cc->params.track_half_width, want.track_half_width);
+    GameObject* gun = car->find_child("Body/Shell/Gun");
+    ASSERT_NE(gun, nullptr);
+    EXPECT_LT(glm::distance(gun->local_position(), facts.gun_mount), 1e-4f);
   }
 }
 

@@ -1,5 +1,4 @@
-// Small race pieces without behaviour of their own: mission point data and
-// the checkpoint manager.
+// Mission point data, without behaviour of its own.
 #pragma once
 
 #include <string>
@@ -13,7 +12,5 @@ class points : public Component {
   Handle<GameObject> point_obj;
   std::string mission, mission_name, mission_desc, mission_hint;
 };
-
-class CheckPointManager : public Component {};
 
 }  // namespace rf
