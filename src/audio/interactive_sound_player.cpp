@@ -106,6 +106,15 @@ void interactive_sound_player::sting_then_line(const std::string& sting, const s
 
 bool interactive_sound_player::is_queued_now() const { return is_queued && routine_running("queued_line"); }
 
+void interactive_sound_player::enemy_death_sound() {
+  if (!effects_on() || enemy_dead_sound.empty()) return;
+  const double now = engine().time().game;
+  if (enemy_down_said && now - enemy_down_at < enemy_down_cooldown) return;
+  enemy_down_said = true;
+  enemy_down_at = now;
+  speak(enemy_dead_sound, 1.0f, true);
+}
+
 void interactive_sound_player::play_wave_sound() { generic_player(pick(wave_sounds, wave_sounds.size())); }
 
 void interactive_sound_player::play_you_spotted() { generic_player(pick(you_are_spotted, you_are_spotted.size())); }

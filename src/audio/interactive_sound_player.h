@@ -8,7 +8,8 @@
 // sounds that are meant to be heard with the effects off. Every spoken line
 // goes through a one-place queue, so the race's narration never talks over
 // itself: a line waits for the one being spoken, and a line that finds the
-// place taken takes it from the one waiting there. The checkpoint, the win and the loss each have a
+// place taken takes it from the one waiting there; "Enemy down" rests for a
+// cooldown after it is said. The checkpoint, the win and the loss each have a
 // sound and a line. A chatter routine repeats a radio line every 3 s of game
 // time while objects tagged "enemy_soldier" remain.
 // Answers: every operation below (see the message table).
@@ -46,7 +47,8 @@ class interactive_sound_player : public Component {
   void play_under_heavyfire() { speak(under_heavy_fire, 1.0f, true); }
   void building_blast_sound() { gated(building_blast); }
   void wood_hit_sound() { gated(wood_hit); }
-  void enemy_death_sound() { speak(enemy_dead_sound, 1.0f, true); }
+  /// Spoken through the queue at most once per `enemy_down_cooldown`.
+  void enemy_death_sound();
   void play_blast_shot() { gated(player_blast_hit); }
   void play_enemy_hit_sound() { gated(enemy_hit_sound); }
   // Heard whatever the effects volume.
@@ -136,6 +138,9 @@ class interactive_sound_player : public Component {
   Handle<GameObject> main_menu_music;  ///< the object tagged "ingame_music"
   float generic_vol = 0.8f;  ///< scale of voice lines and random lists
   float sting_lead = 1.0f;   ///< seconds of the win or fail sting before its line
+  /// Game seconds after "Enemy down" before the next kill is called out: a
+  /// level with many opponents would otherwise say little else.
+  float enemy_down_cooldown = 15.0f;
   std::string current_clip;  ///< the voice line last started
   std::string queued_clip;   ///< the voice line waiting
   float queued_scale = 0.0f;  ///< its volume scale
@@ -144,6 +149,8 @@ class interactive_sound_player : public Component {
   int temp = 0;             ///< alternation of play_fire_sound
   bool agin = false;        ///< rate limiter of player_hit
   int counter = 0;
+  double enemy_down_at = 0.0;  ///< game time "Enemy down" was last asked for and taken
+  bool enemy_down_said = false;
 
   // Clips: paths under assets/ (see add_interactive_sounds for the game's set).
   std::string checkPointSound, updateSound, explodesound, hitSound, fireSound, barrel_blast;

@@ -175,12 +175,43 @@ void CarStatus::make_damage(int damage) {
   }
   if (Ai_CarHealth <= 0) {
     if (Explosion) engine().instantiate(Explosion, object().position(), glm::quat(1, 0, 0, 0));
-    if (Destroyed_Car) engine().instantiate(Destroyed_Car, object().position(), object().rotation());
+    if (Destroyed_Car) {
+      GameObject* w = engine().instantiate(Destroyed_Car, object().position(), object().rotation());
+      if (auto* wrb = w ? w->get<RigidBody>() : nullptr) throw_clear(*wrb);
+    }
     if (GameObject* s = engine().find_with_tag(tags::interactive_sound)) engine().send(s, msg::play_explode);
     send_event_sound(engine(), msg::enemy_death_sound);
     ++opponents_destroyed;
     engine().destroy(&object());
   }
+}
+
+// Cars pass through one another, so a wreck left where the car died, on the
+// racing line, would be driven through by the player's car right behind it.
+// It goes on with the car's motion and is thrown up and sideways, away from
+// the player's line: it lands at the roadside, rolling.
+void CarStatus::throw_clear(RigidBody& wreck) {
+  const auto* rb = object().get<RigidBody>();
+  const glm::vec3 motion = rb ? rb->velocity() : glm::vec3(0.0f);
+  glm::vec3 side = object().right();
+  side.y = 0.0f;
+  side = glm::length(side) > 1e-3f ? glm::normalize(side) : glm::vec3(1.0f, 0.0f, 0.0f);
+  for (GameObject* c : engine().find_all_with_tag("car"))
+    if (auto* st = c->get<CarStatus>(); st && !st->Is_AiCar && !c->destroyed()) {
+      // The side of the player's line the car was on; straight ahead, the
+      // side the player is not steering toward.
+      const glm::vec3 d = object().position() - c->position();
+      const float across = glm::dot(d, c->right());
+      if (std::abs(across) > 0.3f) {
+        if (glm::dot(side, c->right()) * across < 0.0f) side = -side;
+      } else if (const auto* prb = c->get<RigidBody>()) {
+        const float turning = prb->angular_velocity().y;  // positive: to the left, so throw it right
+        if (glm::dot(side, c->right()) * turning < 0.0f) side = -side;
+      }
+      break;
+    }
+  wreck.set_velocity(motion + side * wreck_throw_sideways + glm::vec3(0.0f, wreck_throw_up, 0.0f));
+  wreck.set_angular_velocity(object().forward() * (glm::dot(side, object().right()) > 0.0f ? -3.0f : 3.0f));
 }
 
 Routine CarStatus::Disable_Hit_Effect() {

@@ -19,6 +19,7 @@ class InGameGUI;
 class GameManager;
 class Vehicle_LevelScript;
 class MeshRenderer;
+class RigidBody;
 
 class CarStatus : public Component {
  public:
@@ -45,6 +46,10 @@ class CarStatus : public Component {
   int Ai_CarHealth = 100;
   ObjectTemplate Explosion;
   ObjectTemplate Destroyed_Car;
+  /// Speeds, m/s, a wreck with a body of its own is thrown at, sideways off
+  /// the player's line and up, over the car's own motion.
+  float wreck_throw_sideways = 9.0f;
+  float wreck_throw_up = 4.0f;
   Handle<GameObject> Hit_Effect;
   Handle<MeshRenderer> SKR;
   ObjectTemplate HitText_Prefab;
@@ -81,6 +86,7 @@ class CarStatus : public Component {
   static inline int fail_zone_touches = 0;  ///< falls of the player's cars into "lose" zones
 
  private:
+  void throw_clear(RigidBody& wreck);
   bool ramp_jump_ = false;  // the car has been on a ramp since it last landed
 
  private:

@@ -302,6 +302,19 @@ ObjectTemplate wreck(int number) {
                           });
                           GameObject* smoke = child(root, "Smoke", glm::vec3(0.0f, 1.0f, 0.0f));
                           smoke->add<ParticleSystem>(render::particle_presets::smoke_trail());
+                          // A body that falls and slides on the ground (and meets the debris), but
+                          // like every car passes through cars; it is thrown clear of the road
+                          // when it is left.
+                          root.set_layer(layers::Markers);
+                          auto* box = root.add<BoxCollider>();
+                          box->size = glm::vec3(2.0f * p.body_half_extents.x, 2.0f * p.body_half_extents.y + 0.2f,
+                                                2.0f * p.body_half_extents.z);
+                          box->center = glm::vec3(0.0f, 0.1f, 0.0f);
+                          box->friction = 0.6f;
+                          auto* rb = root.add<RigidBody>();
+                          rb->mass = 0.5f * p.mass;
+                          rb->linear_damping = 0.2f;
+                          rb->angular_damping = 0.6f;
                           root.engine().destroy(&root, 25.0f);
                         }};
 }

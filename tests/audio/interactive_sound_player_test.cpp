@@ -258,6 +258,34 @@ TEST(VoiceLines, TheOutcomeGoesBeforeALineWaitingAndItsLineFollowsItsSting) {
   EXPECT_NEAR(rig.mix.peak(t0 + 1.75, t0 + 2.5), 0.0f, tol);  // and the waiting line never comes
 }
 
+// A level with many opponents calls a kill every few seconds: "Enemy down"
+// is said once and then rests for its cooldown, kills in between pass
+// silently (not queued behind it), and the other lines keep their turns.
+TEST(VoiceLines, EnemyDownRestsForItsCooldownWhileOtherLinesKeepTheirTurns) {
+  VoiceRig rig;
+  rig.replant(rig.p->enemy_dead_sound, 0.3);
+  const float down = rig.level[rig.p->enemy_dead_sound];
+  const double t0 = rig.now();
+  const double rest = rig.p->enemy_down_cooldown;
+  rig.send("enemy_death_sound");
+  rig.run_until(t0 + 1.0);
+  rig.send("enemy_death_sound");
+  EXPECT_FALSE(rig.p->is_queued);
+  rig.run_until(t0 + 2.0);
+  rig.p->play_try_again();  // 0.5 s, not held back by the kill it did not say
+  rig.run_until(t0 + rest - 1.0);
+  rig.send("enemy_death_sound");
+  rig.run_until(t0 + rest + 0.1);
+  const double t1 = rig.now();
+  rig.send("enemy_death_sound");
+  rig.run_until(t1 + 0.5);
+  EXPECT_NEAR(rig.mix.mean(t0 + 0.02, t0 + 0.28), down, tol);
+  EXPECT_NEAR(rig.mix.peak(t0 + 0.35, t0 + 1.98), 0.0f, tol);
+  EXPECT_NEAR(rig.mix.mean(t0 + 2.02, t0 + 2.48), rig.b, tol);
+  EXPECT_NEAR(rig.mix.peak(t0 + 2.55, t1 - 0.02), 0.0f, tol);
+  EXPECT_NEAR(rig.mix.mean(t1 + 0.02, t1 + 0.28), down, tol);
+}
+
 TEST(VoiceLines, LinePlaysAtOnceWhenNothingIsPlaying) {
   VoiceRig rig;
   const double t0 = rig.now();

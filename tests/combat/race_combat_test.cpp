@@ -135,6 +135,42 @@ TEST(PlayerGun, TheAutopilotsCarShootsAnOpponentInItsZoneToPiecesInTenHits) {
   EXPECT_TRUE(boom->get<ParticleSystem>()->emitter.alive());
 }
 
+// Cars pass through one another, and so does a wreck: one left lying on the
+// racing line was driven through by the autopilot's car a second after the
+// kill, the wreck inside the player's car. Every wreck of whole races (an
+// open road, one with barriers, a helicopter level) stays clear of the
+// player's car: its centre never inside the box two car bodies side by side
+// would touch in.
+TEST(Wrecks, NoOpponentsWreckEverLiesInsideThePlayersCar) {
+  for (int level : {1, 2, 3}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    RaceRun r(level);
+    ASSERT_TRUE(r.started);
+    r.run->enable_autopilot();
+    std::set<const GameObject*> seen;
+    int inside = 0;
+    float closest = 1e9f;
+    r.until(
+        [&] {
+          GameObject* car = r.player();
+          if (!car) return r.gui().is_game_ended;
+          const glm::mat4 to_car = glm::inverse(car->world_matrix());
+          for (RigidBody* rb : r.engine().find_objects_of_type<RigidBody>()) {
+            GameObject& w = rb->object();
+            if (w.name() != "Wreck" || w.destroyed()) continue;
+            seen.insert(&w);
+            const glm::vec3 local = to_car * glm::vec4(w.position(), 1.0f);
+            closest = std::min(closest, glm::length(local));
+            if (std::abs(local.x) < 1.8f && std::abs(local.z) < 4.3f && std::abs(local.y) < 1.6f) ++inside;
+          }
+          return r.gui().is_game_ended;
+        },
+        150.0);
+    EXPECT_GE(seen.size(), 5u) << "the race should leave wrecks behind";
+    EXPECT_EQ(inside, 0) << "frames with a wreck inside the player's car; closest " << closest << " m";
+  }
+}
+
 TEST(PlayerGun, AFlashLastsHalfASecondAfterABulletHits) {
   RaceRun r(3);
   ASSERT_TRUE(r.start_race());

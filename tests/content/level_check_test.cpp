@@ -134,5 +134,22 @@ TEST(LevelCheckRows, FeaturesReadAsTheLevelIsBuilt) {
   EXPECT_EQ(describe_features(LevelTemplate{}), "plain road");
 }
 
+// The shipped levels as the bot races them: the opponents are spread along
+// each route (handover zones, cars waiting ahead) so that a living one is
+// within 150 m ahead of the player for most of every race, without the gun
+// being made weaker. A level whose waiting cars die in a helicopter fight or
+// whose last stretch has nobody left fails here.
+TEST(ShippedLevels, ALivingOpponentIsAheadForMostOfEveryRace) {
+  LevelCheckOptions o;
+  o.dir = fs::path(RF_SOURCE_DIR) / "assets" / "levels";
+  const LevelCheckResult r = check_levels(o);
+  ASSERT_EQ(r.rows.size(), 30u);
+  for (const LevelCheckRow& row : r.rows) {
+    SCOPED_TRACE(format_row(row));
+    EXPECT_TRUE(row.won_in_time());
+    EXPECT_GE(row.opponent_ahead_share, 0.6);
+  }
+}
+
 }  // namespace
 }  // namespace rf::level

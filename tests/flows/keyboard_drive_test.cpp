@@ -4,8 +4,11 @@
 // keeps it on the road; the race report measures what the player saw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "platform/vehicle/car.h"
 #include "race/level/track_geometry.h"
@@ -76,6 +79,100 @@ Drive drive_with_tap(int level_no, float kmh, const char* key, double tap, doubl
     out.offset.push_back(glm::dot(car->position() - here.position, here.flat_right));
   }
   return out;
+}
+
+// A level's sharpest bend between its start and finish: where it begins
+// and ends (the stretch around its sharpest 30 m that keeps turning the same
+// way at a third of that rate or more), how far the road turns over it
+// (radians, left positive) and the arrow that follows it.
+struct Bend {
+  float from = 0.0f, to = 0.0f, turn = 0.0f;
+  const char* key = "Left";
+};
+float signed_turn(const level::TrackPath& path, float a, float b) {
+  const glm::vec3 t0 = path.frame(a).tangent, t1 = path.frame(b).tangent;
+  return std::atan2(t1.x * t0.z - t1.z * t0.x, t0.x * t1.x + t0.z * t1.z);
+}
+Bend sharpest_bend(const level::LevelTemplate& lt, const level::TrackPath& path) {
+  const float first = lt.start.at + 80.0f;
+  const float last = (lt.finish > 0.0f ? std::min(lt.finish, path.length()) : path.length()) - 80.0f;
+  float at = first, peak = 0.0f;
+  for (float s = first; s < last; s += 5.0f)
+    if (const float t = std::abs(signed_turn(path, s, s + 30.0f)); t > peak) peak = t, at = s;
+  const float sign = signed_turn(path, at, at + 30.0f) > 0.0f ? 1.0f : -1.0f;
+  const float enough = peak / 3.0f / 3.0f;  // per 10 m
+  Bend b{at, at + 30.0f};
+  while (b.from - 5.0f > first && signed_turn(path, b.from - 10.0f, b.from) * sign > enough) b.from -= 5.0f;
+  while (b.to + 5.0f < last && signed_turn(path, b.to, b.to + 10.0f) * sign > enough) b.to += 5.0f;
+  b.turn = signed_turn(path, b.from, b.to);
+  b.key = b.turn > 0.0f ? "Left" : "Right";
+  return b;
+}
+
+// How fast the autopilot's car goes as it reaches `at`, km/h.
+float autopilot_kmh_at(int level_no, const level::TrackPath& path, float at) {
+  RaceRun r(level_no);
+  EXPECT_TRUE(r.started);
+  r.run->enable_autopilot();
+  float kmh = 0.0f;
+  r.until(
+      [&] {
+        GameObject* car = r.player();
+        if (!car) return r.gui().is_game_ended;
+        if (path.nearest(car->position()) < at) return false;
+        kmh = car->get<CarController>()->speed();
+        return true;
+      },
+      200.0);
+  return kmh;
+}
+
+// The keyboard timeline of a person taking level 20's sharpest bend, the
+// first one after its start (a left-hander of about 70 degrees in 145 m):
+// full gas from GO, off the gas and a touch of the brake before the bend,
+// the left arrow held through it and a short tap after, gas again out of it.
+// It is the file `roadfire --keys` plays.
+const char* const kBendScript = "/tools/keys/level20_sharpest_bend.keys";
+
+TEST(KeyboardDrive, AHeldArrowTakesTheSharpestBendAtTheAutopilotsSpeedAndStaysOnTheRoad) {
+  constexpr int kLevel = 20;
+  const level::LevelTemplate& lt = test::shipped_levels().at(kLevel);
+  const level::TrackPath path(lt.track);
+  const Bend sharpest = sharpest_bend(lt, path);
+  ASSERT_STREQ(sharpest.key, "Left");
+  const float autopilot_kmh = autopilot_kmh_at(kLevel, path, sharpest.from);
+  std::ifstream in(std::string(RF_SOURCE_DIR) + kBendScript);
+  ASSERT_TRUE(in) << kBendScript;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  auto script = KeyScript::parse(text, error);
+  ASSERT_TRUE(script) << error;
+  RaceRun r(kLevel);
+  ASSERT_TRUE(r.started);
+  r.run->set_key_script(std::move(*script));
+  float worst = 0.0f, furthest = 0.0f, entry_kmh = 0.0f;
+  r.until(
+      [&] {
+        GameObject* car = r.player();
+        if (!car) return true;
+        const float s = path.nearest(car->position());
+        const level::TrackFrame here = path.frame(s);
+        const float off = glm::dot(car->position() - here.position, here.flat_right);
+        const float kmh = car->get<CarController>()->speed();
+        if (s > sharpest.from - 60.0f && s < sharpest.to + 60.0f) worst = std::max(worst, std::abs(off));
+        if (entry_kmh == 0.0f && s >= sharpest.from) entry_kmh = kmh;
+        furthest = std::max(furthest, s);
+        return s > sharpest.to + 80.0f;
+      },
+      120.0);
+  std::printf("level %d bend %.0f-%.0f m (%.0f deg): in at %.0f km/h (autopilot %.0f), %.2f m from the centre at worst"
+              " (half road %.1f)\n",
+              kLevel, double(sharpest.from), double(sharpest.to), double(std::abs(sharpest.turn) * 57.3f),
+              double(entry_kmh), double(autopilot_kmh), double(worst), double(0.5f * lt.track.width));
+  EXPECT_GT(furthest, sharpest.to + 80.0f) << "the car did not get through the bend";
+  EXPECT_GE(entry_kmh, autopilot_kmh * 0.95f);
+  EXPECT_LT(worst, 0.5f * lt.track.width);
+  EXPECT_EQ(r.race_report()["fail_zone_touches"], 0);
 }
 
 TEST(KeyboardDrive, AShortTapAtSpeedNudgesTheCarAndKeepsItOnTheRoad) {
