@@ -457,14 +457,21 @@ class GlDevice final : public GpuDevice {
   // enough for a driver's submission thread to take along, where one large
   // upload makes the game's thread wait for that thread to catch up.
   void stream(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
-    constexpr std::size_t kPiece = 4096;
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
+#ifdef __EMSCRIPTEN__
+    // A browser checks and copies each call, and zero-fills an orphaned
+    // buffer before handing it over: one upload of exactly the frame's bytes.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+    capacity = std::max(capacity, bytes);
+#else
+    constexpr std::size_t kPiece = 4096;
     if (bytes > capacity) capacity = std::max({bytes, capacity * 2, std::size_t{64 * 1024}});
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
     const auto* p = static_cast<const std::uint8_t*>(data);
     for (std::size_t at = 0; at < bytes; at += kPiece)
       glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(std::min(kPiece, bytes - at)),
                       p + at);
+#endif
   }
 
   void free_mesh(Mesh& m) {
