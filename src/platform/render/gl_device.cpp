@@ -305,7 +305,7 @@ class GlDevice final : public GpuDevice {
     glUniform1f(mesh_.u("u_lit"), mat.kind == ShaderKind::unlit ? 0.0f : 1.0f);
     glUniform1f(mesh_.u("u_flash"), mat.flash);
     glUniform1f(mesh_.u("u_alpha"), transparent ? mat.alpha : 1.0f);
-    bind_texture(mat.texture);
+    glUniform1f(mesh_.u("u_textured"), bind_texture(mat.texture) ? 1.0f : 0.0f);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     const std::size_t base = static_cast<std::size_t>(d.first_instance) * sizeof(InstanceData);
@@ -510,7 +510,8 @@ class GlDevice final : public GpuDevice {
     glUniform3fv(p.u("u_camera"), 1, &pass_.camera_position.x);
     fog_uniforms(p);
   }
-  void bind_texture(std::uint32_t slot) {
+  // Binds the slot's texture, or the white one for none; true for a real picture.
+  bool bind_texture(std::uint32_t slot) {
     auto it = textures_.find(slot);
     const GLuint t = it != textures_.end() ? it->second : textures_[0];
     if (t != bound_texture_) {
@@ -518,6 +519,7 @@ class GlDevice final : public GpuDevice {
       glBindTexture(GL_TEXTURE_2D, t);
       bound_texture_ = t;
     }
+    return slot != 0 && it != textures_.end();
   }
   void set_blend(Blend b) {
     if (b == blend_) return;

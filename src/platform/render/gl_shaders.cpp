@@ -58,11 +58,15 @@ uniform vec4 u_fog;  // mode (0 off, 1 linear, 2 exponential), start, end, densi
 uniform vec3 u_fog_colour;
 uniform float u_flash;
 uniform float u_alpha;
+uniform float u_textured;  // 0: no picture, the white texture would change nothing
 
 layout(location = 0) out vec4 o_colour;
 
 void main() {
-  vec4 c = v_colour * texture(u_texture, v_uv);
+  // Most of a race is vertex-coloured: a software rasteriser skips the
+  // sampling when the whole draw takes the same branch.
+  vec4 c = v_colour;
+  if (u_textured > 0.5) c *= texture(u_texture, v_uv);
   c.rgb = mix(c.rgb, vec3(1.0), u_flash);
   float f = 1.0;
   if (u_fog.x > 0.5) {
