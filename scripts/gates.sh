@@ -68,8 +68,15 @@ if [[ $skip != *" bench "* ]]; then
     "$build/roadfire" --bench startup --headless --report "$tmp/startup_$i.json" || failed "bench startup (headless)"
   done
   if have_display; then
-    xvfb-run -a -s "-screen 0 1280x720x24" "$build/roadfire" --bench startup --report "$tmp/startup_window.json" ||
-      failed "bench startup (window)"
+    for i in 1 2 3 4 5; do
+      xvfb-run -a -s "-screen 0 1280x720x24" "$build/roadfire" --bench startup --report "$tmp/startup_window_$i.json" ||
+        failed "bench startup (window)"
+    done
+    xvfb-run -a -s "-screen 0 1280x720x24" "$build/bench/bench_race_window_build_bench" --runs 5 |
+      tee "$tmp/window_build.txt" || failed "a race scene could not be built with a window"
+    # Two cores of the software rasteriser, as a small phone-class machine has.
+    LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" \
+      "$build/bench/bench_race_window_bench" --level 1 --frames 1200 | tee "$tmp/two_cores.txt"
   fi
   read -r rss_headless rc_h < <(peak_mb "$build/roadfire" --headless --data-dir "$tmp/d1" --scene 2 --level 1 --autoplay)
   [ "$rc_h" = 0 ] || failed "headless race exited with $rc_h"
@@ -95,9 +102,14 @@ if [[ $skip != *" bench "* ]]; then
     "$(awk '/busy race\)/ {print $(NF-4); exit}' "$tmp/audio.txt")" '<=' 5 % || failed "the mixer over 5 % of a core"
   median_startup=$(python3 -c "import json,sys; v=sorted(json.load(open(f))['first_frame_ms'] for f in sys.argv[1:]); print(round(v[len(v)//2],1))" "$tmp"/startup_[123].json)
   goal "start to first interactive frame (headless, median of 3)" "$median_startup" '<=' 300 ms
-  if [ -f "$tmp/startup_window.json" ]; then
-    goal "start to first interactive frame (window)" \
-      "$(json "$tmp/startup_window.json" "round(d['first_frame_ms'],1)")" '<=' 300 ms
+  if [ -f "$tmp/startup_window_1.json" ]; then
+    read -r w_min w_med w_max < <(python3 -c "import json,sys; v=sorted(json.load(open(f))['first_frame_ms'] for f in sys.argv[1:]); print(round(v[0],1), round(v[len(v)//2],1), round(v[-1],1))" "$tmp"/startup_window_*.json)
+    goal "start to first interactive frame (window)" "$w_med" '<=' 300 ms
+    goal "  the same, median of 5 (min $w_min, max $w_max)" "$w_med" '<=' 150 ms || true
+    goal "slowest race scene build with a window, median of 5" \
+      "$(awk '/^slowest windowed/ {for (i = 1; i < NF; i++) if ($i == "median") print $(i+1)}' "$tmp/window_build.txt")" '<=' 50 ms || true
+    goal "1280x720 race frame p95 on two cores" \
+      "$(awk '/whole frame/ {for (i = 1; i < NF; i++) if ($i == "p95") {print $(i+1); exit}}' "$tmp/two_cores.txt")" '<=' 16.7 ms || true
   fi
   goal "peak resident memory, headless race" "$rss_headless" '<=' 80 MB || failed "headless race over 80 MB"
   if [ -n "${rss_window:-}" ]; then

@@ -130,12 +130,14 @@ async function measureFrames(page, seconds) {
       new Promise((resolve) => {
         const times = [];
         const end = performance.now() + s * 1000;
+        // The browser's own callback, not the timing wrapper round the game's.
+        const raf = window.rfRaf || window.requestAnimationFrame.bind(window);
         function f(t) {
           times.push(t);
-          if (t < end) requestAnimationFrame(f);
+          if (t < end) raf(f);
           else resolve(times);
         }
-        requestAnimationFrame(f);
+        raf(f);
       }),
     seconds,
   );
@@ -314,12 +316,28 @@ async function main() {
 
     // The frame rate goal's size: 1280x720 at scale 1, the bot racing.
     await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+    // How long the page's frame callbacks (the game's frame) hold the main
+    // thread: short ones with slow frames mean the browser's GPU side is the limit.
+    await page.evaluateOnNewDocument(() => {
+      const raf = window.requestAnimationFrame.bind(window);
+      window.rfRaf = raf;
+      window.rfCallbackMs = [];
+      window.requestAnimationFrame = (cb) => raf((t) => {
+        const t0 = performance.now();
+        cb(t);
+        window.rfCallbackMs.push(performance.now() - t0);
+      });
+    });
     await page.goto(url + '?args=--autoplay', { waitUntil: 'load' });
     await game.until('a race at 1280x720', (x) => x.race && clock(x) >= 3, 120000);
+    await page.evaluate(() => { window.rfCallbackMs.length = 0; });
     const t720 = percentiles(await measureFrames(page, 10));
+    const held = (await page.evaluate(() => window.rfCallbackMs.slice())).sort((a, b) => a - b);
+    const heldAt = (q) => (held.length ? held[Math.min(held.length - 1, Math.round(q * (held.length - 1)))] : NaN);
     console.log(`figure: race at 1280x720 px: ${t720.fps.toFixed(1)} fps, frame p50 ${t720.p50.toFixed(1)} ms, ` +
       `p95 ${t720.p95.toFixed(1)} ms, p99 ${t720.p99.toFixed(1)} ms, max ${t720.max.toFixed(1)} ms ` +
-      `(goal 60 fps) ${t720.fps >= 58 ? 'met' : 'MISSED'}`);
+      `(goal 60 fps) ${t720.fps >= 58 ? 'met' : 'MISSED'}; main thread in frame callbacks p50 ` +
+      `${heldAt(0.5).toFixed(1)} ms, p95 ${heldAt(0.95).toFixed(1)} ms; load ${fs.readFileSync('/proc/loadavg', 'utf8').split(' ')[0]}`);
     await game.shot('09-race-1280x720.png');
   } finally {
     await browser.close().catch(() => {});

@@ -2,6 +2,7 @@
 // renderer's draws. Uses only calls that OpenGL ES 3.0 also has.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <unordered_map>
@@ -165,7 +166,8 @@ class GlDevice final : public GpuDevice {
     auto it = meshes_.find(slot);
     if (it != meshes_.end()) free_mesh(it->second);
     meshes_[slot] = m;
-    return glGetError() == GL_NO_ERROR;
+    uploads_unchecked_ = true;
+    return true;
   }
 
   void destroy_mesh(std::uint32_t slot) override {
@@ -209,7 +211,8 @@ class GlDevice final : public GpuDevice {
                               : (o.smooth ? GL_LINEAR : GL_NEAREST));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, o.smooth ? GL_LINEAR : GL_NEAREST);
     bound_texture_ = t;
-    return glGetError() == GL_NO_ERROR;
+    uploads_unchecked_ = true;
+    return true;
   }
 
   void destroy_texture(std::uint32_t slot) override {
@@ -302,7 +305,7 @@ class GlDevice final : public GpuDevice {
     glUniform1f(mesh_.u("u_lit"), mat.kind == ShaderKind::unlit ? 0.0f : 1.0f);
     glUniform1f(mesh_.u("u_flash"), mat.flash);
     glUniform1f(mesh_.u("u_alpha"), transparent ? mat.alpha : 1.0f);
-    bind_texture(mat.texture);
+    glUniform1f(mesh_.u("u_textured"), bind_texture(mat.texture) ? 1.0f : 0.0f);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     const std::size_t base = static_cast<std::size_t>(d.first_instance) * sizeof(InstanceData);
@@ -331,6 +334,8 @@ class GlDevice final : public GpuDevice {
     glUniform3fv(sky_.u("u_cloud_colour"), 1, &sky.cloud.x);
     glUniform3fv(sky_.u("u_sun_direction"), 1, &sky.sun_direction.x);
     glUniform3f(sky_.u("u_sky"), sky.clouds, sky.sun_size, sky.rotation);
+    glUniform4f(sky_.u("u_sky_trig"), std::cos(sky.sun_size), std::cos(sky.sun_size * 0.7f), std::cos(sky.rotation),
+                std::sin(sky.rotation));
     fog_uniforms(sky_);
     set_blend(Blend::none);
     set_depth_write(false);
@@ -392,13 +397,18 @@ class GlDevice final : public GpuDevice {
   void end_frame() override {
     finish_depth_of_field();
     glBindVertexArray(0);
-    // Asking for errors stalls a threaded driver: look now and then, not every frame.
-    if (frame_++ % 600 != 0 || error_logged_) return;
+    // Asking for errors waits for a threaded driver (or a browser's GPU
+    // process) to catch up: uploads are checked once at the end of the frame
+    // that follows them, frames themselves now and then.
+    const bool now_and_then = frame_++ % 600 == 0;
+    if (error_logged_ || (!now_and_then && !uploads_unchecked_)) return;
     const GLenum err = glGetError();
-    if (err != GL_NO_ERROR && !error_logged_) {
-      log::error("render: GL error " + std::to_string(err) + " during a frame");
+    if (err != GL_NO_ERROR) {
+      log::error("render: GL error " + std::to_string(err) +
+                 (uploads_unchecked_ ? " after uploading meshes or textures" : " during a frame"));
       error_logged_ = true;
     }
+    uploads_unchecked_ = false;
   }
 
   void finish() override { glFinish(); }
@@ -447,14 +457,21 @@ class GlDevice final : public GpuDevice {
   // enough for a driver's submission thread to take along, where one large
   // upload makes the game's thread wait for that thread to catch up.
   void stream(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
-    constexpr std::size_t kPiece = 4096;
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
+#ifdef __EMSCRIPTEN__
+    // A browser checks and copies each call, and zero-fills an orphaned
+    // buffer before handing it over: one upload of exactly the frame's bytes.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+    capacity = std::max(capacity, bytes);
+#else
+    constexpr std::size_t kPiece = 4096;
     if (bytes > capacity) capacity = std::max({bytes, capacity * 2, std::size_t{64 * 1024}});
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
     const auto* p = static_cast<const std::uint8_t*>(data);
     for (std::size_t at = 0; at < bytes; at += kPiece)
       glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(std::min(kPiece, bytes - at)),
                       p + at);
+#endif
   }
 
   void free_mesh(Mesh& m) {
@@ -493,7 +510,8 @@ class GlDevice final : public GpuDevice {
     glUniform3fv(p.u("u_camera"), 1, &pass_.camera_position.x);
     fog_uniforms(p);
   }
-  void bind_texture(std::uint32_t slot) {
+  // Binds the slot's texture, or the white one for none; true for a real picture.
+  bool bind_texture(std::uint32_t slot) {
     auto it = textures_.find(slot);
     const GLuint t = it != textures_.end() ? it->second : textures_[0];
     if (t != bound_texture_) {
@@ -501,6 +519,7 @@ class GlDevice final : public GpuDevice {
       glBindTexture(GL_TEXTURE_2D, t);
       bound_texture_ = t;
     }
+    return slot != 0 && it != textures_.end();
   }
   void set_blend(Blend b) {
     if (b == blend_) return;
@@ -545,6 +564,7 @@ class GlDevice final : public GpuDevice {
   GLuint program_ = 0, bound_texture_ = 0;
   Blend blend_ = Blend::none;
   bool depth_write_ = true, cull_ = true, error_logged_ = false;
+  bool uploads_unchecked_ = false;  // a mesh or texture went up since errors were last asked for
   int calls_ = 0;
   std::uint64_t frame_ = 0;
 };

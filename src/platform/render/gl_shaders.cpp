@@ -58,11 +58,15 @@ uniform vec4 u_fog;  // mode (0 off, 1 linear, 2 exponential), start, end, densi
 uniform vec3 u_fog_colour;
 uniform float u_flash;
 uniform float u_alpha;
+uniform float u_textured;  // 0: no picture, the white texture would change nothing
 
 layout(location = 0) out vec4 o_colour;
 
 void main() {
-  vec4 c = v_colour * texture(u_texture, v_uv);
+  // Most of a race is vertex-coloured: a software rasteriser skips the
+  // sampling when the whole draw takes the same branch.
+  vec4 c = v_colour;
+  if (u_textured > 0.5) c *= texture(u_texture, v_uv);
   c.rgb = mix(c.rgb, vec3(1.0), u_flash);
   float f = 1.0;
   if (u_fog.x > 0.5) {
@@ -98,6 +102,10 @@ uniform vec3 u_sun_colour;
 uniform vec3 u_cloud_colour;
 uniform vec3 u_sun_direction;
 uniform vec3 u_sky;  // clouds 0..1, sun radius in radians, rotation in radians
+// Worked out once per draw, not per pixel (a software rasteriser pays for
+// every transcendental at every pixel): cos of the sun's radius and of 0.7 of
+// it, then cos and sin of the rotation.
+uniform vec4 u_sky_trig;
 uniform vec4 u_fog;
 uniform vec3 u_fog_colour;
 
@@ -110,13 +118,14 @@ void main() {
 
   float s = max(dot(d, u_sun_direction), 0.0);
   if (u_sky.y > 0.0) {
-    c += u_sun_colour * (pow(s, 12.0) * 0.3);
-    c = mix(c, u_sun_colour, smoothstep(cos(u_sky.y), cos(u_sky.y * 0.7), s));
+    float s4 = (s * s) * (s * s);
+    c += u_sun_colour * (s4 * s4 * s4 * 0.3);
+    c = mix(c, u_sun_colour, smoothstep(u_sky_trig.x, u_sky_trig.y, s));
   }
 
   // Flat clouds on a plane overhead, turned with the sky.
   if (u_sky.x > 0.0 && e > 0.0) {
-    float cr = cos(u_sky.z), sr = sin(u_sky.z);
+    float cr = u_sky_trig.z, sr = u_sky_trig.w;
     vec2 q = d.xz / max(e, 0.06);
     q = vec2(q.x * cr - q.y * sr, q.x * sr + q.y * cr) * 0.7;
     float n = sin(q.x) * sin(q.y * 1.3 + 1.0) + 0.5 * sin(q.x * 2.3 + 2.0) * sin(q.y * 2.1 + 0.5) +

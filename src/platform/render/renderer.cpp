@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 
 #include <stb_image.h>
@@ -224,7 +225,8 @@ struct Renderer::Impl {
     return g;
   }
 
-  const InstanceData& prepare(const MeshInstance& inst, std::size_t i) {
+  // An instance's matrices and tint, worked out once a frame however many cameras draw it.
+  const InstanceData& prepared_instance(const MeshInstance& inst, std::size_t i) {
     if (!prepared_done[i]) {
       InstanceData& d = prepared[i];
       d.model = inst.world;
@@ -234,6 +236,270 @@ struct Renderer::Impl {
       prepared_done[i] = 1;
     }
     return prepared[i];
+  }
+
+  // What every camera of a frame shares: the light and the sky material.
+  struct FrameScene {
+    glm::vec3 to_light{0.0f, 1.0f, 0.0f};
+    const MaterialDesc* sky = nullptr;  // set only for a skybox material
+  };
+
+  static bool covers_window(const Camera& c) {
+    return (c.clear == ClearMode::sky || c.clear == ClearMode::colour) && c.viewport.x <= 0.0f &&
+           c.viewport.y <= 0.0f && c.viewport.x + c.viewport.w >= 1.0f && c.viewport.y + c.viewport.h >= 1.0f;
+  }
+
+  // Prepare: blank the window unless a camera clears all of it anyway, put
+  // every emitter's quads in one stream (one range per emitter) and reset the
+  // per-frame scratch.
+  void prepare_frame(const DrawList& list, glm::ivec2 size) {
+    const bool covered = std::any_of(list.cameras.begin(), list.cameras.end(), covers_window);
+    device->begin_frame(size, !covered);
+
+    particle_vertices.clear();
+    particle_draws.clear();
+    for (const ParticleDraw& pd : list.particles) {
+      GpuParticleDraw d;
+      d.first_quad = static_cast<std::uint32_t>(particle_vertices.size() / 4);
+      if (pd.emitter) {
+        d.blend = pd.emitter->config().blend;
+        for (const Particle& p : pd.emitter->particles()) {
+          const std::uint32_t c = pack_colour(pd.emitter->colour_of(p));
+          const glm::vec2 sr(pd.emitter->size_of(p), p.rotation);
+          for (glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
+            particle_vertices.push_back({p.position, corner, sr, c});
+        }
+      }
+      d.quad_count = static_cast<std::uint32_t>(particle_vertices.size() / 4) - d.first_quad;
+      particle_draws.push_back(d);
+    }
+    if (!particle_vertices.empty()) device->upload_particles(particle_vertices);
+
+    const std::size_t n = list.instances.size();
+    prepared.resize(n);
+    prepared_done.assign(n, 0);
+    instance_data.clear();
+    draws.clear();
+    passes.clear();
+  }
+
+  // Order cameras: by depth, stable for equal depths. A camera that clears the
+  // whole window hides everything drawn before it (the shake camera over the
+  // chase camera): those cameras are not drawn.
+  void order_cameras(const DrawList& list) {
+    camera_order.resize(list.cameras.size());
+    std::iota(camera_order.begin(), camera_order.end(), std::size_t{0});
+    std::stable_sort(camera_order.begin(), camera_order.end(),
+                     [&](std::size_t a, std::size_t b) { return list.cameras[a].depth < list.cameras[b].depth; });
+    for (std::size_t k = camera_order.size(); k-- > 1;) {
+      if (covers_window(list.cameras[camera_order[k]])) {
+        camera_order.erase(camera_order.begin(), camera_order.begin() + static_cast<std::ptrdiff_t>(k));
+        break;
+      }
+    }
+  }
+
+  FrameScene frame_scene(const SceneSettings& st) const {
+    FrameScene s;
+    if (glm::length(st.light_direction) > 0) s.to_light = -glm::normalize(st.light_direction);
+    s.sky = materials.get(st.sky);
+    if (s.sky && s.sky->shader != ShaderKind::skybox) s.sky = nullptr;
+    return s;
+  }
+
+  // The device's view of one camera; a zero-sized viewport gives nullopt.
+  std::optional<Pass> camera_pass(const Camera& cam, glm::ivec2 size, const SceneSettings& st,
+                                  const FrameScene& scene) const {
+    Pass pass{};
+    GpuPass& g = pass.gpu;
+    const CameraMatrices cm = camera_matrices(cam, size);
+    if (cm.viewport.z <= 0 || cm.viewport.w <= 0) return std::nullopt;
+    g.viewport = cm.viewport;
+    const float aspect = static_cast<float>(cm.viewport.z) / static_cast<float>(cm.viewport.w);
+    const glm::quat rot = glm::normalize(cam.rotation);
+    const float tan_y = std::tan(glm::radians(std::clamp(cam.fov_y_degrees, 1.0f, 179.0f)) * 0.5f);
+    g.view_proj = cm.view_projection;
+    g.camera_position = cam.position;
+    g.camera_right = rot * glm::vec3(1, 0, 0);
+    g.camera_up = rot * glm::vec3(0, 1, 0);
+    g.camera_forward = rot * glm::vec3(0, 0, -1);
+    g.tan_half_fov = glm::vec2(tan_y * aspect, tan_y);
+    g.orthographic = cam.orthographic;
+    g.fog = st.fog;
+    if (!cam.fog) g.fog.mode = FogMode::off;
+    g.to_light = scene.to_light;
+    g.light = glm::vec3(st.light_colour) * st.light_intensity;
+    g.ambient = glm::vec3(st.ambient);
+    g.clear = cam.clear;
+    g.clear_colour = cam.clear_colour;
+    g.near_clip = cam.near_clip;
+    g.far_clip = cam.far_clip;
+    g.dof = cam.dof;
+    if (cam.orthographic) g.dof.enabled = false;
+    pass.sky = cam.clear == ClearMode::sky && scene.sky != nullptr;
+    if (cam.clear == ClearMode::sky && !scene.sky)
+      g.clear_colour = g.fog.mode != FogMode::off ? st.fog.colour : cam.clear_colour;
+    if (pass.sky) g.clear_colour = scene.sky->get_colour("_HorizonColor", cam.clear_colour);
+    pass.layer_mask = cam.layer_mask;
+    return pass;
+  }
+
+  // Cull: the instances (or the parts of split meshes) this camera can see,
+  // into `items`, opaque first, grouped by (material, mesh); transparent ones
+  // far to near. Past the point where fog is total nothing can be seen (the
+  // sky's horizon is fog coloured too), so fog is also a draw distance.
+  void cull(const DrawList& list, const Camera& cam, const GpuPass& g, FrameStats& stats) {
+    const auto planes = frustum_planes(g.view_proj);
+    float fog_limit = std::numeric_limits<float>::max();
+    if (g.fog.mode == FogMode::linear && g.fog.end > g.fog.start) fog_limit = g.fog.end;
+    if (g.fog.mode == FogMode::exponential && g.fog.density > 0.0f) fog_limit = 5.55f / g.fog.density;  // 1/256 left
+    items.clear();
+    for (std::size_t i = 0; i < list.instances.size(); ++i) {
+      const MeshInstance& inst = list.instances[i];
+      const MeshInfo* mesh = meshes.get(inst.mesh);
+      const MaterialDesc* mat = materials.get(inst.material);
+      if (!mesh || !mat || mat->shader == ShaderKind::skybox) continue;
+      if (!(cam.layer_mask & (1u << (inst.layer & 31u)))) {
+        ++stats.instances_culled;
+        continue;
+      }
+      const float scale = std::max({glm::length(glm::vec3(inst.world[0])), glm::length(glm::vec3(inst.world[1])),
+                                    glm::length(glm::vec3(inst.world[2]))});
+      const bool transparent = mat->shader == ShaderKind::transparent;
+      // Opaque: keyed by material then mesh. Transparent: marked by the top bit.
+      auto add = [&](glm::vec3 centre, float sphere_radius, std::uint32_t slot, std::uint32_t index_count) {
+        const glm::vec3 c = glm::vec3(inst.world * glm::vec4(centre, 1.0f));
+        const float radius = sphere_radius * scale;
+        if (!sphere_visible(planes, c, radius) || glm::length(c - cam.position) - radius > fog_limit) return false;
+        Item item;
+        item.instance = static_cast<std::uint32_t>(i);
+        item.distance = glm::length(c - cam.position);
+        item.slot = slot;
+        item.index_count = index_count;
+        item.key = (static_cast<std::uint64_t>(inst.material.index) << 32) | slot;
+        if (transparent) item.key |= 1ull << 63;
+        items.push_back(item);
+        return true;
+      };
+      bool seen = false;
+      if (auto pit = parts.find(inst.mesh.index); pit != parts.end()) {
+        if (sphere_visible(planes, glm::vec3(inst.world * glm::vec4(mesh->sphere_centre, 1.0f)),
+                           mesh->sphere_radius * scale))
+          for (const Part& part : pit->second) seen |= add(part.centre, part.radius, part.slot, part.index_count);
+      } else {
+        seen = add(mesh->sphere_centre, mesh->sphere_radius, inst.mesh.index, mesh->index_count);
+      }
+      if (!seen) ++stats.instances_culled;
+    }
+  }
+
+  // Batch: runs of equal (material, mesh) in items[from, to) become one
+  // instanced draw each, their instances appended to the frame's stream.
+  void batch(const DrawList& list, std::size_t from, std::size_t to, FrameStats& stats) {
+    std::size_t i = from;
+    while (i < to) {
+      std::size_t j = i + 1;
+      while (j < to && items[j].key == items[i].key) ++j;
+      const MeshInstance& first = list.instances[items[i].instance];
+      GpuMeshDraw d;
+      d.mesh = items[i].slot;
+      d.material = gpu_material(*materials.get(first.material));
+      d.first_instance = static_cast<std::uint32_t>(instance_data.size());
+      d.instance_count = static_cast<std::uint32_t>(j - i);
+      for (std::size_t k = i; k < j; ++k)
+        instance_data.push_back(prepared_instance(list.instances[items[k].instance], items[k].instance));
+      stats.triangles += static_cast<int>(items[i].index_count / 3 * d.instance_count);
+      stats.instances_drawn += static_cast<int>(d.instance_count);
+      draws.push_back(d);
+      i = j;
+    }
+  }
+
+  // Cull and batch one camera into a pass of draws.
+  void cull_and_batch(const DrawList& list, const Camera& cam, glm::ivec2 size, const FrameScene& scene,
+                      FrameStats& stats) {
+    std::optional<Pass> made = camera_pass(cam, size, list.settings, scene);
+    if (!made) return;
+    Pass& pass = *made;
+    ++stats.cameras;
+    cull(list, cam, pass.gpu, stats);
+    const auto mid = std::partition(items.begin(), items.end(), [](const Item& a) { return !(a.key >> 63); });
+    const auto transparent_start = static_cast<std::size_t>(mid - items.begin());
+    std::sort(items.begin(), mid, [](const Item& a, const Item& b) { return a.key < b.key; });
+    std::sort(mid, items.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    pass.first_opaque = draws.size();
+    batch(list, 0, transparent_start, stats);
+    pass.opaque_count = draws.size() - pass.first_opaque;
+    pass.first_transparent = draws.size();
+    batch(list, transparent_start, items.size(), stats);
+    pass.transparent_count = draws.size() - pass.first_transparent;
+    passes.push_back(pass);
+  }
+
+  static GpuSky gpu_sky(const MaterialDesc* sky, glm::vec3 to_light) {
+    GpuSky g{};
+    if (!sky) return g;
+    g.top = sky->get_colour("_TopColor", Colour(0.35f, 0.6f, 0.85f, 1));
+    g.horizon = sky->get_colour("_HorizonColor", Colour(0.75f, 0.85f, 0.92f, 1));
+    g.ground = sky->get_colour("_GroundColor", Colour(0.5f, 0.5f, 0.5f, 1));
+    g.sun = sky->get_colour("_SunColor", Colour(1.0f));
+    g.cloud = sky->get_colour("_CloudColor", Colour(1.0f));
+    g.clouds = sky->get_float("_Clouds", 0.0f);
+    g.sun_size = sky->get_float("_SunSize", 0.03f);
+    g.rotation = glm::radians(sky->get_float("_Rotation", 0.0f));
+    g.sun_direction = to_light;
+    return g;
+  }
+
+  // The 2D layer's batches in window pixels (clip rectangles become scissors).
+  void ui_batches_for(const DrawList& list, const CanvasMetrics& cm, glm::ivec2 size) {
+    ui_batches.clear();
+    for (const UiBatch& b : list.ui.batches()) {
+      if (b.vertex_count == 0) continue;
+      GpuUiBatch g;
+      g.texture = (b.texture.set() && textures.get(b.texture)) ? b.texture.index : 0;
+      g.first_vertex = b.first_vertex;
+      g.vertex_count = b.vertex_count;
+      if (b.clip.w >= 0) {
+        const int cx = static_cast<int>(std::floor(b.clip.x * cm.scale));
+        const int cy = static_cast<int>(std::floor(b.clip.y * cm.scale));
+        const int cw = static_cast<int>(std::ceil(b.clip.w * cm.scale));
+        const int ch = static_cast<int>(std::ceil(b.clip.h * cm.scale));
+        g.scissor = {cx, size.y - (cy + ch), cw, ch};
+      }
+      ui_batches.push_back(g);
+    }
+  }
+
+  // Submit: one upload of every pass's instances, then each pass in camera
+  // order (opaque, sky, transparent, particles on its layers), then the 2D
+  // layer over the whole window.
+  void submit(const DrawList& list, glm::ivec2 size, const FrameScene& scene, FrameStats& stats) {
+    GpuDevice& dev = *device;
+    if (!instance_data.empty()) dev.upload_instances(instance_data);
+    const GpuSky sky = gpu_sky(scene.sky, scene.to_light);
+    for (const Pass& pass : passes) {
+      dev.begin_pass(pass.gpu);
+      for (std::size_t i = 0; i < pass.opaque_count; ++i) dev.draw_mesh(draws[pass.first_opaque + i]);
+      if (pass.sky) dev.draw_sky(sky);
+      for (std::size_t i = 0; i < pass.transparent_count; ++i) dev.draw_mesh(draws[pass.first_transparent + i]);
+      for (std::size_t i = 0; i < list.particles.size(); ++i) {
+        const GpuParticleDraw& d = particle_draws[i];
+        if (d.quad_count == 0 || !(pass.layer_mask & (1u << (list.particles[i].layer & 31u)))) continue;
+        dev.draw_particles(d);
+        ++stats.particle_draws;
+        stats.particles += static_cast<int>(d.quad_count);
+      }
+      stats.mesh_draws += static_cast<int>(pass.opaque_count + pass.transparent_count);
+    }
+    if (!list.ui.empty()) {
+      const CanvasMetrics cm = canvas_metrics(size);
+      ui_batches_for(list, cm, size);
+      dev.draw_ui(list.ui.vertices(), ui_batches, cm.size);
+      stats.ui_draws = static_cast<int>(ui_batches.size());
+    }
+    dev.end_frame();
+    stats.draw_calls = dev.draw_calls();
   }
 };
 
@@ -479,232 +745,19 @@ Colour Renderer::get_colour_value(MaterialHandle material, std::string_view name
 
 // Frames -------------------------------------------------------------------
 
+// A frame is four stages: prepare (the window, the particle stream, the
+// scratch), order the cameras, cull and batch the instances for each camera,
+// then submit everything to the device. Only the last one talks to the device
+// about drawing, so the null renderer counts exactly what the GL one draws.
 void Renderer::render(const DrawList& list, glm::ivec2 size) {
   Impl& im = *impl_;
-  GpuDevice& dev = *im.device;
   stats_ = {};
   size = glm::max(size, glm::ivec2(1));
-  // Blank the window unless a camera clears all of it anyway.
-  bool covered = false;
-  for (const Camera& c : list.cameras)
-    covered |= (c.clear == ClearMode::sky || c.clear == ClearMode::colour) && c.viewport.x <= 0.0f &&
-               c.viewport.y <= 0.0f && c.viewport.x + c.viewport.w >= 1.0f && c.viewport.y + c.viewport.h >= 1.0f;
-  dev.begin_frame(size, !covered);
-
-  // Particles: every emitter's quads in one stream, one range per emitter.
-  im.particle_vertices.clear();
-  im.particle_draws.clear();
-  for (const ParticleDraw& pd : list.particles) {
-    GpuParticleDraw d;
-    d.first_quad = static_cast<std::uint32_t>(im.particle_vertices.size() / 4);
-    if (pd.emitter) {
-      d.blend = pd.emitter->config().blend;
-      for (const Particle& p : pd.emitter->particles()) {
-        const std::uint32_t c = pack_colour(pd.emitter->colour_of(p));
-        const glm::vec2 sr(pd.emitter->size_of(p), p.rotation);
-        for (glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
-          im.particle_vertices.push_back({p.position, corner, sr, c});
-      }
-    }
-    d.quad_count = static_cast<std::uint32_t>(im.particle_vertices.size() / 4) - d.first_quad;
-    im.particle_draws.push_back(d);
-  }
-  if (!im.particle_vertices.empty()) dev.upload_particles(im.particle_vertices);
-
-  // Cameras by depth, stable for equal depths.
-  im.camera_order.resize(list.cameras.size());
-  std::iota(im.camera_order.begin(), im.camera_order.end(), std::size_t{0});
-  std::stable_sort(im.camera_order.begin(), im.camera_order.end(),
-                   [&](std::size_t a, std::size_t b) { return list.cameras[a].depth < list.cameras[b].depth; });
-  // A camera that clears the whole window hides everything drawn before it
-  // (the shake camera over the chase camera): those cameras are not drawn.
-  for (std::size_t k = im.camera_order.size(); k-- > 1;) {
-    const Camera& c = list.cameras[im.camera_order[k]];
-    if ((c.clear == ClearMode::sky || c.clear == ClearMode::colour) && c.viewport.x <= 0.0f && c.viewport.y <= 0.0f &&
-        c.viewport.x + c.viewport.w >= 1.0f && c.viewport.y + c.viewport.h >= 1.0f) {
-      im.camera_order.erase(im.camera_order.begin(), im.camera_order.begin() + static_cast<std::ptrdiff_t>(k));
-      break;
-    }
-  }
-
-  const std::size_t n = list.instances.size();
-  im.prepared.resize(n);
-  im.prepared_done.assign(n, 0);
-  im.instance_data.clear();
-  im.draws.clear();
-  im.passes.clear();
-
-  const SceneSettings& st = list.settings;
-  const glm::vec3 to_light = glm::length(st.light_direction) > 0 ? -glm::normalize(st.light_direction) : glm::vec3(0, 1, 0);
-  const MaterialDesc* sky = im.materials.get(st.sky);
-  if (sky && sky->shader != ShaderKind::skybox) sky = nullptr;
-
-  for (std::size_t ci : im.camera_order) {
-    const Camera& cam = list.cameras[ci];
-    Impl::Pass pass{};
-    GpuPass& g = pass.gpu;
-    const CameraMatrices cm = camera_matrices(cam, size);
-    if (cm.viewport.z <= 0 || cm.viewport.w <= 0) continue;
-    g.viewport = cm.viewport;
-    const float aspect = static_cast<float>(cm.viewport.z) / static_cast<float>(cm.viewport.w);
-    const glm::quat rot = glm::normalize(cam.rotation);
-    const float tan_y = std::tan(glm::radians(std::clamp(cam.fov_y_degrees, 1.0f, 179.0f)) * 0.5f);
-    g.view_proj = cm.view_projection;
-    g.camera_position = cam.position;
-    g.camera_right = rot * glm::vec3(1, 0, 0);
-    g.camera_up = rot * glm::vec3(0, 1, 0);
-    g.camera_forward = rot * glm::vec3(0, 0, -1);
-    g.tan_half_fov = glm::vec2(tan_y * aspect, tan_y);
-    g.orthographic = cam.orthographic;
-    g.fog = st.fog;
-    if (!cam.fog) g.fog.mode = FogMode::off;
-    g.to_light = to_light;
-    g.light = glm::vec3(st.light_colour) * st.light_intensity;
-    g.ambient = glm::vec3(st.ambient);
-    g.clear = cam.clear;
-    g.clear_colour = cam.clear_colour;
-    g.near_clip = cam.near_clip;
-    g.far_clip = cam.far_clip;
-    g.dof = cam.dof;
-    if (cam.orthographic) g.dof.enabled = false;
-    pass.sky = cam.clear == ClearMode::sky && sky != nullptr;
-    if (cam.clear == ClearMode::sky && !sky)
-      g.clear_colour = g.fog.mode != FogMode::off ? st.fog.colour : cam.clear_colour;
-    if (pass.sky) g.clear_colour = sky->get_colour("_HorizonColor", cam.clear_colour);
-    pass.layer_mask = cam.layer_mask;
-    ++stats_.cameras;
-
-    // Cull and sort. Past the point where fog is total nothing can be seen
-    // (the sky's horizon is fog coloured too), so fog is also a draw distance.
-    const auto planes = frustum_planes(g.view_proj);
-    float fog_limit = std::numeric_limits<float>::max();
-    if (g.fog.mode == FogMode::linear && g.fog.end > g.fog.start) fog_limit = g.fog.end;
-    if (g.fog.mode == FogMode::exponential && g.fog.density > 0.0f) fog_limit = 5.55f / g.fog.density;  // 1/256 left
-    im.items.clear();
-    std::size_t transparent_start = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const MeshInstance& inst = list.instances[i];
-      const MeshInfo* mesh = im.meshes.get(inst.mesh);
-      const MaterialDesc* mat = im.materials.get(inst.material);
-      if (!mesh || !mat || mat->shader == ShaderKind::skybox) continue;
-      if (!(cam.layer_mask & (1u << (inst.layer & 31u)))) {
-        ++stats_.instances_culled;
-        continue;
-      }
-      const float scale = std::max({glm::length(glm::vec3(inst.world[0])), glm::length(glm::vec3(inst.world[1])),
-                                    glm::length(glm::vec3(inst.world[2]))});
-      const bool transparent = mat->shader == ShaderKind::transparent;
-      // Opaque: group by material then mesh. Transparent: marked by the top bit, far to near.
-      auto add = [&](glm::vec3 centre, float sphere_radius, std::uint32_t slot, std::uint32_t index_count) {
-        const glm::vec3 c = glm::vec3(inst.world * glm::vec4(centre, 1.0f));
-        const float radius = sphere_radius * scale;
-        if (!sphere_visible(planes, c, radius) || glm::length(c - cam.position) - radius > fog_limit) return false;
-        Impl::Item item;
-        item.instance = static_cast<std::uint32_t>(i);
-        item.distance = glm::length(c - cam.position);
-        item.slot = slot;
-        item.index_count = index_count;
-        item.key = (static_cast<std::uint64_t>(inst.material.index) << 32) | slot;
-        if (transparent) item.key |= 1ull << 63;
-        im.items.push_back(item);
-        return true;
-      };
-      bool seen = false;
-      if (auto pit = im.parts.find(inst.mesh.index); pit != im.parts.end()) {
-        if (sphere_visible(planes, glm::vec3(inst.world * glm::vec4(mesh->sphere_centre, 1.0f)), mesh->sphere_radius * scale))
-          for (const Impl::Part& part : pit->second) seen |= add(part.centre, part.radius, part.slot, part.index_count);
-      } else {
-        seen = add(mesh->sphere_centre, mesh->sphere_radius, inst.mesh.index, mesh->index_count);
-      }
-      if (!seen) ++stats_.instances_culled;
-    }
-    auto mid = std::partition(im.items.begin(), im.items.end(), [](const Impl::Item& a) { return !(a.key >> 63); });
-    transparent_start = static_cast<std::size_t>(mid - im.items.begin());
-    std::sort(im.items.begin(), mid, [](const Impl::Item& a, const Impl::Item& b) { return a.key < b.key; });
-    std::sort(mid, im.items.end(), [](const Impl::Item& a, const Impl::Item& b) { return a.distance > b.distance; });
-
-    // Runs of equal (material, mesh) become one instanced draw.
-    auto emit_runs = [&](std::size_t from, std::size_t to) {
-      std::size_t i = from;
-      while (i < to) {
-        std::size_t j = i + 1;
-        while (j < to && im.items[j].key == im.items[i].key) ++j;
-        const MeshInstance& first = list.instances[im.items[i].instance];
-        GpuMeshDraw d;
-        d.mesh = im.items[i].slot;
-        d.material = im.gpu_material(*im.materials.get(first.material));
-        d.first_instance = static_cast<std::uint32_t>(im.instance_data.size());
-        d.instance_count = static_cast<std::uint32_t>(j - i);
-        for (std::size_t k = i; k < j; ++k)
-          im.instance_data.push_back(im.prepare(list.instances[im.items[k].instance], im.items[k].instance));
-        stats_.triangles += static_cast<int>(im.items[i].index_count / 3 * d.instance_count);
-        stats_.instances_drawn += static_cast<int>(d.instance_count);
-        im.draws.push_back(d);
-        i = j;
-      }
-    };
-    pass.first_opaque = im.draws.size();
-    emit_runs(0, transparent_start);
-    pass.opaque_count = im.draws.size() - pass.first_opaque;
-    pass.first_transparent = im.draws.size();
-    emit_runs(transparent_start, im.items.size());
-    pass.transparent_count = im.draws.size() - pass.first_transparent;
-    im.passes.push_back(pass);
-  }
-  if (!im.instance_data.empty()) dev.upload_instances(im.instance_data);
-
-  GpuSky gsky{};
-  if (sky) {
-    gsky.top = sky->get_colour("_TopColor", Colour(0.35f, 0.6f, 0.85f, 1));
-    gsky.horizon = sky->get_colour("_HorizonColor", Colour(0.75f, 0.85f, 0.92f, 1));
-    gsky.ground = sky->get_colour("_GroundColor", Colour(0.5f, 0.5f, 0.5f, 1));
-    gsky.sun = sky->get_colour("_SunColor", Colour(1.0f));
-    gsky.cloud = sky->get_colour("_CloudColor", Colour(1.0f));
-    gsky.clouds = sky->get_float("_Clouds", 0.0f);
-    gsky.sun_size = sky->get_float("_SunSize", 0.03f);
-    gsky.rotation = glm::radians(sky->get_float("_Rotation", 0.0f));
-    gsky.sun_direction = to_light;
-  }
-
-  for (const Impl::Pass& pass : im.passes) {
-    dev.begin_pass(pass.gpu);
-    for (std::size_t i = 0; i < pass.opaque_count; ++i) dev.draw_mesh(im.draws[pass.first_opaque + i]);
-    if (pass.sky) dev.draw_sky(gsky);
-    for (std::size_t i = 0; i < pass.transparent_count; ++i) dev.draw_mesh(im.draws[pass.first_transparent + i]);
-    for (std::size_t i = 0; i < list.particles.size(); ++i) {
-      const GpuParticleDraw& d = im.particle_draws[i];
-      if (d.quad_count == 0 || !(pass.layer_mask & (1u << (list.particles[i].layer & 31u)))) continue;
-      dev.draw_particles(d);
-      ++stats_.particle_draws;
-      stats_.particles += static_cast<int>(d.quad_count);
-    }
-    stats_.mesh_draws += static_cast<int>(pass.opaque_count + pass.transparent_count);
-  }
-
-  // The 2D layer over the whole window.
-  if (!list.ui.empty()) {
-    const CanvasMetrics cm = canvas_metrics(size);
-    im.ui_batches.clear();
-    for (const UiBatch& b : list.ui.batches()) {
-      if (b.vertex_count == 0) continue;
-      GpuUiBatch g;
-      g.texture = (b.texture.set() && im.textures.get(b.texture)) ? b.texture.index : 0;
-      g.first_vertex = b.first_vertex;
-      g.vertex_count = b.vertex_count;
-      if (b.clip.w >= 0) {
-        const int cx = static_cast<int>(std::floor(b.clip.x * cm.scale));
-        const int cy = static_cast<int>(std::floor(b.clip.y * cm.scale));
-        const int cw = static_cast<int>(std::ceil(b.clip.w * cm.scale));
-        const int ch = static_cast<int>(std::ceil(b.clip.h * cm.scale));
-        g.scissor = {cx, size.y - (cy + ch), cw, ch};
-      }
-      im.ui_batches.push_back(g);
-    }
-    dev.draw_ui(list.ui.vertices(), im.ui_batches, cm.size);
-    stats_.ui_draws = static_cast<int>(im.ui_batches.size());
-  }
-  dev.end_frame();
-  stats_.draw_calls = dev.draw_calls();
+  im.prepare_frame(list, size);
+  im.order_cameras(list);
+  const Impl::FrameScene scene = im.frame_scene(list.settings);
+  for (std::size_t ci : im.camera_order) im.cull_and_batch(list, list.cameras[ci], size, scene, stats_);
+  im.submit(list, size, scene, stats_);
 }
 
 void Renderer::finish() { impl_->device->finish(); }
