@@ -5,10 +5,11 @@
 
 namespace rf {
 
+// A label set to the left starts a line and so starts it on the right in a
+// right-to-left language; one set to the right leans on what stands to its
+// right (a figure, a bar) and stays there.
 ui::HAlign aligned_for_reading(ui::HAlign designed, bool right_to_left) {
-  if (!right_to_left) return designed;
-  if (designed == ui::HAlign::left) return ui::HAlign::right;
-  if (designed == ui::HAlign::right) return ui::HAlign::left;
+  if (right_to_left && designed == ui::HAlign::left) return ui::HAlign::right;
   return designed;
 }
 

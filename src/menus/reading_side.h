@@ -1,6 +1,6 @@
 // Lays a menu panel out for the reading direction of the language in use each
-// time it shows: in a right-to-left language its translated labels keep to
-// the side the scene gave them mirrored (left becomes right), and its bars and
+// time it shows: in a right-to-left language its translated labels that start
+// a line on the left start it on the right instead, and its bars and
 // sliders fill from the right. Figures, names, icons and the panel's geometry
 // stay as built, so arrows never point the wrong way.
 #pragma once

@@ -14,6 +14,7 @@
 #include "menus/show_values.h"
 #include "menus/store_selection.h"
 #include "persistence/prefs_keys.h"
+#include "menus/menu_icons.h"
 #include "scenes/menu_panels.h"
 #include "scenes/panel_kit.h"
 
@@ -51,20 +52,25 @@ GameObject* build_item_store(Engine& e, GameObject* parent, StoreSite site) {
     const keys::IntKey* key;
     void (store_selection::*buy)(GameObject*);
     ui::Color colour;
+    menu::Icon picture;
   } columns[] = {
       {"MEDIC KITS", "MedicPack", show_values::value_type::medic, &eco.medic_packs, &keys::medic_pack_count,
-       &store_selection::buy_medic_pack, menu::green},
+       &store_selection::buy_medic_pack, menu::green, menu::Icon::medic_kit},
       {"AIR STRIKES", "AirStrikePack", show_values::value_type::airstrike, &eco.air_strike_packs,
-       &keys::air_strike_count, &store_selection::buy_air_strike_pack, menu::red},
+       &keys::air_strike_count, &store_selection::buy_air_strike_pack, menu::red, menu::Icon::air_strike},
       {"GRENADES", "GrenadePack", show_values::value_type::grenade, &eco.grenade_packs, &keys::grenade_count,
-       &store_selection::buy_grenade_pack, menu::blue},
+       &store_selection::buy_grenade_pack, menu::blue, menu::Icon::grenade},
   };
   for (int c = 0; c < 3; ++c) {
     const Column& col = columns[c];
     const float x = 30.0f + static_cast<float>(c) * 320.0f;
     GameObject* box = &ui::make_panel(e, panel, std::string(col.button) + "s", Layout::rect(x, 86, 300, 400), kInset, 16)->object();
     menu::label(e, box, "Title", Layout::rect(10, 6, 280, 44), col.title, 30, ui::HAlign::center, ui::FontStyle::bold);
-    menu::label(e, box, "OwnedLabel", Layout::rect(10, 52, 150, 40), "OWNED", 24, ui::HAlign::right);
+    // The item's picture on a disc of its colour, before what the player owns of it.
+    ui::Image* badge = ui::make_panel(e, box, "Picture", Layout::rect(14, 48, 48, 48), col.colour, 24);
+    badge->raycast_target = false;
+    menu::icon(e, &badge->object(), Layout::rect(7, 7, 34, 34), col.picture);
+    menu::label(e, box, "OwnedLabel", Layout::rect(66, 52, 94, 40), "OWNED", 24, ui::HAlign::right);
     ui::Text* count = figure(e, box, "Owned", Layout::rect(170, 48, 120, 48), "0", 40, kGoldText, ui::HAlign::left);
     auto* counter = count->object().add<show_values>();
     counter->type = col.counter;

@@ -16,6 +16,7 @@
 #include "menus/loading_text.h"
 #include "menus/main_menu_1.h"
 #include "menus/menu_messages.h"
+#include "menus/menu_icons.h"
 #include "menus/menu_widgets.h"
 #include "menus/music_senstivity_value.h"
 #include "menus/row_spread.h"
@@ -158,6 +159,15 @@ void build_main_menu(Engine& e) {
       ->object()
       .add<can_enable>();
   menu::button(e, leave_row, "Quit", Layout::fill(), "QUIT", menu::red, call(m, [](main_menu_1& x) { x.exit_rate(); }));
+
+  // An icon and a word on every button of the main panel.
+  const std::pair<const char*, menu::Icon> icons[] = {
+      {"Play", menu::Icon::play},         {"Garage", menu::Icon::garage},     {"Parade", menu::Icon::parade},
+      {"Store", menu::Icon::store},       {"Settings", menu::Icon::settings}, {"Language", menu::Icon::language},
+      {"RateUs", menu::Icon::rate},       {"MoreGames", menu::Icon::more_games}, {"Quit", menu::Icon::quit}};
+  for (ui::Button* b : main->get_all_in_children<ui::Button>(true))
+    for (const auto& [name, which] : icons)
+      if (b->object().name() == name) menu::add_icon(e, *b, which);
 
   mm->adv_panel = &ui::make_node(e, c, "adv_panel", Layout::fill())->object();
 

@@ -101,8 +101,9 @@ TEST_F(MenuLanguages, ArabicLabelsKeepToTheRightAndBarsFillFromTheRight) {
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->find_child("Bar")->get<ui::Image>()->fill_origin, c.bar);
     EXPECT_EQ(object("MusicSlider")->get<ui::Slider>()->direction, c.slider);
-    // Centred words stay centred.
+    // Centred words stay centred; a word leaning on its figure stays beside it.
     EXPECT_EQ(object("Back")->get_in_children<ui::Text>(true)->halign, ui::HAlign::center);
+    EXPECT_EQ(object("OwnedLabel")->get<ui::Text>()->halign, ui::HAlign::right);
   }
 }
 
