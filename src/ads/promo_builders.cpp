@@ -31,9 +31,9 @@ using ui::Layout;
 using Color = ui::Color;
 
 constexpr Color kStrip{0.09f, 0.11f, 0.16f, 0.96f};
-constexpr Color kAdBadge{0.98f, 0.62f, 0.10f, 1.0f};
-constexpr Color kGet{0.20f, 0.72f, 0.32f, 1.0f};
-constexpr Color kGrey{0.30f, 0.33f, 0.40f, 1.0f};
+constexpr Color kAdBadge = ui::look::title;
+constexpr Color kGet = ui::look::green;
+constexpr Color kGrey = ui::look::grey;
 constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
 
 // A word that stays on one line and shrinks to its box: its translation may be
@@ -65,6 +65,7 @@ ui::RawImage* raw_image(Engine& e, GameObject* parent, const std::string& name, 
 ui::Button* button(Engine& e, GameObject* parent, const std::string& name, const Layout& l, const std::string& label,
                    Color c, std::function<void()> on_click, float text_size = 28) {
   ui::Button* b = ui::make_button(e, parent, name, l, label, c, text_size);
+  ui::theme_button(*b);
   b->on_click.add(std::move(on_click));
   return b;
 }

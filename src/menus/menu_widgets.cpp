@@ -98,8 +98,7 @@ ui::Button* button(Engine& e, GameObject* parent, std::string name, const Layout
     t->wrap = false;  // shrink a long word rather than break it
     localise(t);
   }
-  if (auto* img = b->object().get<ui::Image>()) img->corner_radius = 18;
-  b->colors.pressed = {0.62f, 0.62f, 0.62f, 1};
+  ui::theme_button(*b);
   if (sound == Sound::click) b->on_click.add([engine = &e] { click(*engine); });
   if (on_click) b->on_click.add(std::move(on_click));
   return b;

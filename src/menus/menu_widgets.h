@@ -17,13 +17,13 @@ class loading_text;
 
 namespace menu {
 
-/// Colours of the menu's buttons and title bars.
-inline constexpr ui::Color green{0.16f, 0.66f, 0.30f, 1.0f};
-inline constexpr ui::Color blue{0.16f, 0.45f, 0.85f, 1.0f};
-inline constexpr ui::Color grey{0.30f, 0.33f, 0.40f, 1.0f};
-inline constexpr ui::Color orange{0.96f, 0.55f, 0.10f, 1.0f};
-inline constexpr ui::Color red{0.82f, 0.22f, 0.20f, 1.0f};
-inline constexpr ui::Color gold{0.98f, 0.78f, 0.18f, 1.0f};
+/// Colours of the menu's buttons and title bars (the theme's).
+inline constexpr ui::Color green = ui::look::green;
+inline constexpr ui::Color blue = ui::look::blue;
+inline constexpr ui::Color grey = ui::look::grey;
+inline constexpr ui::Color orange = ui::look::orange;
+inline constexpr ui::Color red = ui::look::red;
+inline constexpr ui::Color gold = ui::look::gold;
 
 /// Height of a menu button on the 1280x720 reference.
 inline constexpr float kButtonHeight = 96.0f;

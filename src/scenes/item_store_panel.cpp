@@ -81,8 +81,7 @@ GameObject* build_item_store(Engine& e, GameObject* parent, StoreSite site) {
       const float y = 104.0f + static_cast<float>(i) * 98.0f;
       ui::Button* b = ui::make_button(e, box, col.button + std::to_string(i + 1), Layout::rect(10, y, 280, 88),
                                       "+" + std::to_string(pack.items), col.colour, 40);
-      if (auto* img = b->object().get<ui::Image>()) img->corner_radius = 18;
-      b->colors.pressed = {0.62f, 0.62f, 0.62f, 1};
+      ui::theme_button(*b);
       if (ui::Text* t = b->label())
         t->object().get<ui::RectTransform>()->layout = Layout{{0, 0}, {0.45f, 1}, {0.5f, 0.5f}, {0, 0}, {-16, -12}};
       ui::Image* tag = ui::make_panel(e, &b->object(), "PriceTag", Layout::rect(128, 14, 142, 60), {0, 0, 0, 0.3f}, 14);

@@ -50,8 +50,7 @@ void bump(GameObject* o) {
 ui::Button* plain_button(Engine& e, GameObject* parent, std::string name, const Layout& l, std::string label,
                          ui::Color colour, float text_size, std::function<void()> on_click) {
   ui::Button* b = ui::make_button(e, parent, std::move(name), l, std::move(label), colour, text_size);
-  if (auto* img = b->object().get<ui::Image>()) img->corner_radius = 18;
-  b->colors.pressed = {0.62f, 0.62f, 0.62f, 1};
+  ui::theme_button(*b);
   if (on_click) b->on_click.add(std::move(on_click));
   return b;
 }
