@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "menus/localise.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -133,11 +134,33 @@ GameObject* icon(Engine& e, GameObject* parent, const Layout& l, Icon which, ui:
   return root;
 }
 
+namespace {
+
+/// Keeps a button's icon before its word in reading order: on the left, or
+/// on the right in a right-to-left language (the picture itself is never turned).
+class icon_at_reading_start : public Component {
+ public:
+  void on_enabled() override {
+    const bool rtl = reads_right_to_left();
+    const float side = 44.0f;
+    if (GameObject* i = picture.get())
+      if (auto* rt = i->get<ui::RectTransform>())
+        rt->layout = rtl ? Layout{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-18, 0}, {side, side}}
+                         : Layout{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {18, 0}, {side, side}};
+    if (ui::Text* t = word.get())
+      if (auto* rt = t->object().get<ui::RectTransform>())
+        rt->layout = Layout{{0, 0}, {1, 1}, {0.5f, 0.5f}, {(rtl ? -1.0f : 1.0f) * (side * 0.5f + 6), 0}, {-side - 40, -16}};
+  }
+  Handle<GameObject> picture;
+  Handle<ui::Text> word;
+};
+
+}  // namespace
+
 void add_icon(Engine& e, ui::Button& b, Icon which) {
-  ui::Text* word = b.object().get_in_children<ui::Text>(true);
-  const float side = 44.0f;
-  icon(e, &b.object(), Layout{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {18, 0}, {side, side}}, which);
-  if (word) word->object().get<ui::RectTransform>()->layout = Layout{{0, 0}, {1, 1}, {0.5f, 0.5f}, {side * 0.5f + 6, 0}, {-side - 40, -16}};
+  auto* place = b.object().add<icon_at_reading_start>();
+  place->word = b.object().get_in_children<ui::Text>(true);
+  place->picture = icon(e, &b.object(), Layout{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {18, 0}, {44, 44}}, which);
 }
 
 }  // namespace rf::menu

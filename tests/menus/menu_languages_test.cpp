@@ -86,8 +86,9 @@ TEST_F(MenuLanguages, ArabicLabelsKeepToTheRightAndBarsFillFromTheRight) {
     if (Language_Changer_Manager* m = Language_Changer_Manager::get()) m->language_has_been_changed();
     GameObject* car_panel = object("character_Selection");
     GameObject* settings = object("setting_menu_panel");
-    ASSERT_TRUE(car_panel && settings);
-    for (GameObject* p : {car_panel, settings}) {
+    GameObject* main = object("main_menu_panel");
+    ASSERT_TRUE(car_panel && settings && main);
+    for (GameObject* p : {car_panel, settings, main}) {
       p->set_active(false);
       p->set_active(true);
     }
@@ -101,6 +102,13 @@ TEST_F(MenuLanguages, ArabicLabelsKeepToTheRightAndBarsFillFromTheRight) {
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->find_child("Bar")->get<ui::Image>()->fill_origin, c.bar);
     EXPECT_EQ(object("MusicSlider")->get<ui::Slider>()->direction, c.slider);
+    // A button's picture comes before its word in reading order.
+    ui::layout_all(engine());
+    GameObject* play = object("Play");
+    ASSERT_TRUE(play && play->find_child("Icon"));
+    const float icon_x = play->find_child("Icon")->get<ui::RectTransform>()->canvas_rect().center().x;
+    const float button_x = play->get<ui::RectTransform>()->canvas_rect().center().x;
+    EXPECT_EQ(icon_x > button_x, c.language == 5);
     // Centred words stay centred; a word leaning on its figure stays beside it.
     EXPECT_EQ(object("Back")->get_in_children<ui::Text>(true)->halign, ui::HAlign::center);
     EXPECT_EQ(object("OwnedLabel")->get<ui::Text>()->halign, ui::HAlign::right);
