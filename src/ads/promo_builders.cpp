@@ -31,16 +31,29 @@ using ui::Layout;
 using Color = ui::Color;
 
 constexpr Color kStrip{0.09f, 0.11f, 0.16f, 0.96f};
-constexpr Color kAdBadge{0.98f, 0.62f, 0.10f, 1.0f};
-constexpr Color kGet{0.20f, 0.72f, 0.32f, 1.0f};
-constexpr Color kGrey{0.30f, 0.33f, 0.40f, 1.0f};
+constexpr Color kAdBadge = ui::look::title;
+constexpr Color kGet = ui::look::green;
+constexpr Color kGrey = ui::look::grey;
 constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
+
+// A word that stays on one line and shrinks to its box: its translation may be
+// longer than the English.
+ui::Text* one_line(ui::Text* t) {
+  t->wrap = false;
+  t->best_fit = true;
+  t->max_size = t->font_size;
+  t->min_size = std::min(10.0f, t->font_size);
+  return t;
+}
 
 // The small "AD" mark on the game's own ad surfaces.
 void ad_mark(Engine& e, GameObject* parent, const Layout& l) {
-  auto* b = ui::make_panel(e, parent, "AdMark", l, kAdBadge, 5);
-  ui::make_text(e, &b->object(), "Label", Layout::fill(1), "AD", 18, {0.1f, 0.1f, 0.1f, 1}, ui::HAlign::center,
-                ui::VAlign::middle, ui::FontStyle::bold);
+  // Wide enough for the longer words of the other languages at a readable size.
+  Layout wide = l;
+  wide.size_delta.x = std::max(l.size_delta.x, 88.0f);
+  auto* b = ui::make_panel(e, parent, "AdMark", wide, kAdBadge, 5);
+  one_line(ui::make_text(e, &b->object(), "Label", Layout::fill(1), "AD", 18, {0.1f, 0.1f, 0.1f, 1}, ui::HAlign::center,
+                         ui::VAlign::middle, ui::FontStyle::bold));
 }
 
 ui::RawImage* raw_image(Engine& e, GameObject* parent, const std::string& name, const Layout& l) {
@@ -52,6 +65,7 @@ ui::RawImage* raw_image(Engine& e, GameObject* parent, const std::string& name, 
 ui::Button* button(Engine& e, GameObject* parent, const std::string& name, const Layout& l, const std::string& label,
                    Color c, std::function<void()> on_click, float text_size = 28) {
   ui::Button* b = ui::make_button(e, parent, name, l, label, c, text_size);
+  ui::theme_button(*b);
   b->on_click.add(std::move(on_click));
   return b;
 }
@@ -169,8 +183,8 @@ custom_banner_timer* make_custom_banner(Engine& e) {
   ui::make_text(e, s, "Tagline", Layout::rect(124, 56, 820, 32), "Another game from the makers of Roadfire", 22,
                 {0.75f, 0.78f, 0.84f, 1}, ui::HAlign::left, ui::VAlign::middle);
   auto* get = ui::make_panel(e, s, "Get", Layout::rect(1050, 22, 150, 56), kGet, 28);
-  ui::make_text(e, &get->object(), "Label", Layout::fill(4), "GET", 30, ui::look::text, ui::HAlign::center,
-                ui::VAlign::middle, ui::FontStyle::bold);
+  one_line(ui::make_text(e, &get->object(), "Label", Layout::fill(4), "GET", 30, ui::look::text, ui::HAlign::center,
+                         ui::VAlign::middle, ui::FontStyle::bold));
   get->raycast_target = false;
   ad_mark(e, s, Layout::rect(1220, 8, 50, 28));
   b->banner_obj = s;
@@ -273,7 +287,8 @@ custom_ad_panel* make_ad_panel_set(Engine& e, GameObject* parent, const Layout& 
     ui::Image* img = ui::make_image(e, o, "Panel" + std::to_string(i + 1), Layout::fill(), "");
     show_picture(img, builtin_picture(games[i].poster));
     ad_mark(e, &img->object(), Layout::rect(8, 8, 50, 28));
-    button(e, &img->object(), "Get", Layout::anchored({0.5f, 1}, {0, -16}, {220, 64}), "GET", kGet,
+    // Beside the poster's lower right corner, never over the art.
+    button(e, &img->object(), "Get", Layout{{1, 1}, {1, 1}, {0, 1}, {14, 0}, {150, 64}}, "GET", kGet,
            [h = handle(set), id = games[i].app_id] {
              if (h) h->open_link(id);
            });

@@ -64,4 +64,9 @@ std::string tr(std::string_view key) {
   return std::string(key);
 }
 
+bool reads_right_to_left() {
+  const Language_Changer_Manager* m = Language_Changer_Manager::get();
+  return m && m->Current_Language_Number == Language_Changer_Manager::arabic_language;
+}
+
 }  // namespace rf

@@ -27,5 +27,7 @@ bool is_language_key(std::string_view text);
 /// The translation of `key` now, for texts code sets at run time; the key
 /// itself when there is no manager.
 std::string tr(std::string_view key);
+/// Whether the language texts are shown in now reads right to left (Arabic).
+bool reads_right_to_left();
 
 }  // namespace rf

@@ -7,6 +7,7 @@
 #include "menus/loading_text.h"
 #include "menus/localise.h"
 #include "menus/panel_tweens.h"
+#include "menus/reading_side.h"
 #include "menus/show_values.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/render_system.h"
@@ -21,8 +22,15 @@ constexpr ui::Color kTitleText{0.08f, 0.09f, 0.13f, 1.0f};
 
 }  // namespace
 
+ui::Canvas* canvas(Engine& e, std::string name, int sort_order) {
+  ui::Canvas* c = ui::make_canvas(e, std::move(name), sort_order);
+  c->fit_reference = true;
+  return c;
+}
+
 void backdrop(Engine& e, GameObject* canvas) {
   GameObject* root = &ui::make_node(e, canvas, "Backdrop", Layout::fill())->object();
+  root->add<ui::FullBleed>();
   ui::make_panel(e, root, "Sky", Layout::fill(), {0.17f, 0.36f, 0.62f, 1.0f}, 0);
   ui::make_panel(e, root, "Haze", Layout{{0, 0.38f}, {1, 0.62f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
                  {0.45f, 0.62f, 0.80f, 0.55f}, 0);
@@ -71,13 +79,14 @@ GameObject* titled_panel(Engine& e, GameObject* parent, std::string name, std::s
         ->color = kTitleText;
   }
   add_pop(*p);
+  p->add<reading_side>();
   return p;
 }
 
 GameObject* dialog(Engine& e, GameObject* parent, std::string name, std::string title, glm::vec2 size,
-                   GameObject** panel_out, ui::Color title_color) {
+                   GameObject** panel_out, ui::Color title_color, glm::vec2 offset) {
   ui::Image* dim = ui::make_panel(e, parent, std::move(name), Layout::fill(), {0, 0, 0, 0.55f}, 0);
-  GameObject* panel = titled_panel(e, &dim->object(), "Dialog", std::move(title), size, title_color);
+  GameObject* panel = titled_panel(e, &dim->object(), "Dialog", std::move(title), size, title_color, offset);
   if (panel_out) *panel_out = panel;
   return &dim->object();
 }
@@ -89,8 +98,7 @@ ui::Button* button(Engine& e, GameObject* parent, std::string name, const Layout
     t->wrap = false;  // shrink a long word rather than break it
     localise(t);
   }
-  if (auto* img = b->object().get<ui::Image>()) img->corner_radius = 18;
-  b->colors.pressed = {0.62f, 0.62f, 0.62f, 1};
+  ui::theme_button(*b);
   if (sound == Sound::click) b->on_click.add([engine = &e] { click(*engine); });
   if (on_click) b->on_click.add(std::move(on_click));
   return b;
@@ -165,10 +173,11 @@ class fade_in_when_shown : public Component {
 }  // namespace
 
 GameObject* loading_panel(Engine& e, loading_text** component_out) {
-  ui::Canvas* canvas = ui::make_canvas(e, "LoadingCanvas", 30);
+  ui::Canvas* canvas = menu::canvas(e, "LoadingCanvas", 30);
   ui::Image* panel = ui::make_panel(e, &canvas->object(), "LoadingPanel", Layout::fill(), {0.04f, 0.05f, 0.08f, 0.97f}, 0);
   GameObject* p = &panel->object();
   auto* lt = p->add<loading_text>();
+  p->add<reading_side>();
   title_logo(e, p, Layout::anchored({0.5f, 0.5f}, {0, -170}, {900, 130}));
   label(e, p, "Title", Layout::anchored({0.5f, 0.5f}, {-20, -30}, {520, 70}), "LOADING", 48, ui::HAlign::right,
         ui::FontStyle::bold);

@@ -17,18 +17,25 @@ class loading_text;
 
 namespace menu {
 
-/// Colours of the menu's buttons and title bars.
-inline constexpr ui::Color green{0.16f, 0.66f, 0.30f, 1.0f};
-inline constexpr ui::Color blue{0.16f, 0.45f, 0.85f, 1.0f};
-inline constexpr ui::Color grey{0.30f, 0.33f, 0.40f, 1.0f};
-inline constexpr ui::Color orange{0.96f, 0.55f, 0.10f, 1.0f};
-inline constexpr ui::Color red{0.82f, 0.22f, 0.20f, 1.0f};
-inline constexpr ui::Color gold{0.98f, 0.78f, 0.18f, 1.0f};
+/// Colours of the menu's buttons and title bars (the theme's).
+inline constexpr ui::Color green = ui::look::green;
+inline constexpr ui::Color blue = ui::look::blue;
+inline constexpr ui::Color grey = ui::look::grey;
+inline constexpr ui::Color orange = ui::look::orange;
+inline constexpr ui::Color red = ui::look::red;
+inline constexpr ui::Color gold = ui::look::gold;
 
 /// Height of a menu button on the 1280x720 reference.
 inline constexpr float kButtonHeight = 96.0f;
 /// Height of a panel's title bar.
 inline constexpr float kTitleHeight = 76.0f;
+/// How far widgets anchored to a screen edge keep from it, canvas units: clear
+/// of rounded corners, notches and gesture bars on every phone shape from 4:3
+/// to 20:9 (the safe margin is 24 px at 720 px of height, 32 units at 4:3).
+inline constexpr float kEdge = 40.0f;
+/// The largest panel that stays inside the safe margin on every phone shape
+/// (the menus' canvases always show the whole 1280x720 reference).
+inline constexpr glm::vec2 kMaxPanel{1200.0f, 648.0f};
 
 /// What a button does about its sound.
 enum class Sound {
@@ -36,6 +43,10 @@ enum class Sound {
   own,    ///< the handler plays its own sound
 };
 
+/// A menu scene's root canvas: the whole 1280x720 reference stays in view on
+/// every window shape (wider on long phones, taller at 4:3), so a layout made
+/// for the reference is never cut.
+ui::Canvas* canvas(Engine& e, std::string name, int sort_order = 0);
 /// The sky-and-road backdrop behind a menu scene.
 void backdrop(Engine& e, GameObject* canvas);
 /// The game's name in big letters (`size` px); returns its object.
@@ -48,7 +59,7 @@ GameObject* titled_panel(Engine& e, GameObject* parent, std::string name, std::s
 /// A full-screen dimmed layer that takes every press, holding a titled panel; the
 /// layer is what is shown and hidden. `panel_out` receives the panel.
 GameObject* dialog(Engine& e, GameObject* parent, std::string name, std::string title, glm::vec2 size,
-                   GameObject** panel_out, ui::Color title_color = ui::look::title);
+                   GameObject** panel_out, ui::Color title_color = ui::look::title, glm::vec2 offset = {0, 0});
 
 /// A big button with a translatable label.
 ui::Button* button(Engine& e, GameObject* parent, std::string name, const ui::Layout& l, std::string label,

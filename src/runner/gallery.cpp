@@ -115,7 +115,7 @@ class Gallery {
   float margin() const { return kMarginAt720 * static_cast<float>(size_.y) / 720.0f; }
 
   // Every drawn widget whose box reaches into the margin, in window pixels.
-  // Boxes that cover the whole window (backdrops, dimmers) are meant to.
+  // Boxes that cover the whole window (dimmers) and painted backdrops are meant to.
   nlohmann::json widgets_in_margin() {
     ui::layout_all(engine());
     nlohmann::json out = nlohmann::json::array();
@@ -124,7 +124,7 @@ class Gallery {
     for (ui::Canvas* canvas : ui::Canvas::all(engine())) {
       const float k = canvas->scale();
       std::function<void(GameObject&)> visit = [&](GameObject& o) {
-        if (!o.active_in_hierarchy()) return;
+        if (!o.active_in_hierarchy() || o.get<ui::FullBleed>()) return;
         const auto* rt = o.get<ui::RectTransform>();
         const auto* g = o.get<ui::Graphic>();
         if (rt && g && g->is_active_and_enabled() && g->color.a > 0.02f) {

@@ -25,6 +25,7 @@
 #include "menus/menu_messages.h"
 #include "menus/menu_widgets.h"
 #include "persistence/car_table.h"
+#include "menus/reading_side.h"
 #include "persistence/prefs_keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/car_meshes.h"
@@ -220,7 +221,7 @@ GameObject* parade_car(Engine& e, GameObject* parent, int car) {
 
 GameObject* info_panel(Engine& e, GameObject* parent, int car, Handle<character_selection> carousel) {
   const Economy& eco = economy();
-  ui::Image* box = ui::make_panel(e, parent, "CarInfo" + std::to_string(car), Layout::rect(24, 24, 400, 180),
+  ui::Image* box = ui::make_panel(e, parent, "CarInfo" + std::to_string(car), Layout::rect(menu::kEdge, menu::kEdge, 400, 180),
                                   {0.06f, 0.07f, 0.10f, 0.85f}, 20);
   GameObject* info = &box->object();
   auto* g = info->add<guns>();
@@ -372,10 +373,11 @@ void build_carousel(Engine& e) {
   cars->set_tag(tags::characters);
   auto* env = cars->add<characer_selection_env>();
 
-  ui::Canvas* canvas = ui::make_canvas(e, "CarouselCanvas");
+  ui::Canvas* canvas = menu::canvas(e, "CarouselCanvas");
   GameObject* c = &canvas->object();
   GameObject* panel = &ui::make_node(e, c, "character_selection", Layout::fill())->object();
   auto* sel = panel->add<character_selection>();
+  panel->add<reading_side>();
   Handle<character_selection> sh = sel;
   sel->speed = 11.0f;
   sel->total_characters = kCarCount;
@@ -397,10 +399,10 @@ void build_carousel(Engine& e) {
   }
 
   // Title, coins and the controls.
-  menu::label(e, panel, "Title", Layout::anchored({0.5f, 0}, {0, 24}, {480, 80}), "CAR PARADE", 56, ui::HAlign::center,
+  menu::label(e, panel, "Title", Layout::anchored({0.5f, 0}, {0, menu::kEdge}, {480, 80}), "CAR PARADE", 56, ui::HAlign::center,
               ui::FontStyle::bold)
       ->color = {1.0f, 0.78f, 0.18f, 1};
-  menu::coin_counter(e, panel, Layout::anchored({1, 0}, {-24, 20}, {280, menu::kButtonHeight}));
+  menu::coin_counter(e, panel, Layout::anchored({1, 0}, {-menu::kEdge, menu::kEdge}, {280, menu::kButtonHeight}));
   auto call = [sh](void (character_selection::*f)()) {
     return [sh, f] {
       if (character_selection* s = sh.get()) (s->*f)();
@@ -408,7 +410,7 @@ void build_carousel(Engine& e) {
   };
   for (auto [name, label, x, f] : {std::tuple{"Prev", "<", 0.0f, &character_selection::Prev_CharacterBtn_Clicked},
                                    std::tuple{"Next", ">", 1.0f, &character_selection::Next_CharacterBtn_Clicked}}) {
-    ui::Button* b = ui::make_button(e, panel, name, Layout::anchored({x, 0.45f}, {x == 0.0f ? 24.0f : -24.0f, 0}, {96, 130}),
+    ui::Button* b = ui::make_button(e, panel, name, Layout::anchored({x, 0.45f}, {x == 0.0f ? menu::kEdge : -menu::kEdge, 0}, {96, 130}),
                                     label, {0.08f, 0.10f, 0.16f, 0.8f}, 64);
     b->on_click.add(call(f));
   }
@@ -426,11 +428,11 @@ void build_carousel(Engine& e) {
   panel->add<carousel_row_highlight>()->carousel = sel;
   // The list of levels to pick from shows once there are more than five;
   // before that RACE plays the newest, which is all there is to choose.
-  menu::button(e, panel, "Levels", Layout::anchored({1, 1}, {-350, -30}, {300, menu::kButtonHeight}), "LEVELS", menu::blue,
+  menu::button(e, panel, "Levels", Layout::anchored({1, 1}, {-menu::kEdge - 320, -menu::kEdge}, {300, menu::kButtonHeight}), "LEVELS", menu::blue,
                call(&character_selection::next_pressed_G3), menu::Sound::own)
       ->object()
       .add<level_complete_check>();
-  menu::button(e, panel, "Race", Layout::anchored({1, 1}, {-30, -30}, {300, menu::kButtonHeight}), "RACE", menu::green,
+  menu::button(e, panel, "Race", Layout::anchored({1, 1}, {-menu::kEdge, -menu::kEdge}, {300, menu::kButtonHeight}), "RACE", menu::green,
                call(&character_selection::next_pressed), menu::Sound::own);
 
   loading_text* lt = nullptr;
@@ -441,7 +443,7 @@ void build_carousel(Engine& e) {
   sel->not_enough_coinobj = build_coins_prompt(e);
   sel->LevelSelectionPanel = scroll_levels(e, c, loading, panel);
   Handle<GameObject> lh = loading;
-  menu::button(e, panel, "Back", Layout::anchored({1, 1}, {-670, -30}, {300, menu::kButtonHeight}), "BACK", menu::grey,
+  menu::button(e, panel, "Back", Layout::anchored({1, 1}, {-menu::kEdge - 640, -menu::kEdge}, {300, menu::kButtonHeight}), "BACK", menu::grey,
                [sh, lh] {
                  if (character_selection* s = sh.get()) s->back_pressed();
                  if (GameObject* l = lh.get()) {

@@ -16,6 +16,7 @@
 #include "menus/loading_text.h"
 #include "menus/main_menu_1.h"
 #include "menus/menu_messages.h"
+#include "menus/menu_icons.h"
 #include "menus/menu_widgets.h"
 #include "menus/music_senstivity_value.h"
 #include "menus/row_spread.h"
@@ -40,6 +41,17 @@ class reveal_on_enable : public Component {
   void on_enabled() override {
     for (auto& h : objects)
       if (GameObject* o = h.get()) o->set_active(true);
+  }
+  std::vector<Handle<GameObject>> objects;
+};
+
+/// Takes the main panel's decorations away whenever a panel with its own
+/// title and coin counter shows, however it was opened: one counter at a time.
+class conceal_on_enable : public Component {
+ public:
+  void on_enabled() override {
+    for (auto& h : objects)
+      if (GameObject* o = h.get()) o->set_active(false);
   }
   std::vector<Handle<GameObject>> objects;
 };
@@ -99,16 +111,16 @@ void build_main_menu(Engine& e) {
   Handle<main_menu_1> m = mm;
   mm->sound_objs = {music, camera};
 
-  ui::Canvas* canvas = ui::make_canvas(e, "MenuCanvas");
+  ui::Canvas* canvas = menu::canvas(e, "MenuCanvas");
   GameObject* c = &canvas->object();
   menu::backdrop(e, c);
 
   // Decorations of the main panel: the name and the coin counter with its store button.
-  GameObject* logo = menu::title_logo(e, c, Layout::anchored({0.5f, 0}, {150, 14}, {640, 110}), 92);
-  GameObject* header = &ui::make_node(e, c, "Header", Layout::rect(20, 16, 400, menu::kButtonHeight))->object();
-  menu::coin_counter(e, header, Layout::rect(0, 0, 280, menu::kButtonHeight));
-  ui::Button* more = ui::make_button(e, header, "StoreHeader", Layout::rect(292, 0, menu::kButtonHeight, menu::kButtonHeight),
-                                     "+", menu::gold, 56);
+  // The name in the middle of the top edge, the counter in the corner beside it, clear of each other.
+  GameObject* logo = menu::title_logo(e, c, Layout::anchored({0.5f, 0}, {0, menu::kEdge}, {500, 104}), 80);
+  GameObject* header = &ui::make_node(e, c, "Header", Layout::rect(menu::kEdge, menu::kEdge, 336, 84))->object();
+  menu::coin_counter(e, header, Layout::rect(0, 0, 240, 84));
+  ui::Button* more = ui::make_button(e, header, "StoreHeader", Layout::rect(252, 0, 84, 84), "+", menu::gold, 52);
   more->on_click.add([engine = &e] { menu::click(*engine); });
   more->on_click.add(call(m, [](main_menu_1& x) { x.store_open_header(); }));
   mm->anim = {logo, header};
@@ -148,18 +160,27 @@ void build_main_menu(Engine& e) {
       .add<can_enable>();
   menu::button(e, leave_row, "Quit", Layout::fill(), "QUIT", menu::red, call(m, [](main_menu_1& x) { x.exit_rate(); }));
 
+  // An icon and a word on every button of the main panel.
+  const std::pair<const char*, menu::Icon> icons[] = {
+      {"Play", menu::Icon::play},         {"Garage", menu::Icon::garage},     {"Parade", menu::Icon::parade},
+      {"Store", menu::Icon::store},       {"Settings", menu::Icon::settings}, {"Language", menu::Icon::language},
+      {"RateUs", menu::Icon::rate},       {"MoreGames", menu::Icon::more_games}, {"Quit", menu::Icon::quit}};
+  for (ui::Button* b : main->get_all_in_children<ui::Button>(true))
+    for (const auto& [name, which] : icons)
+      if (b->object().name() == name) menu::add_icon(e, *b, which);
+
   mm->adv_panel = &ui::make_node(e, c, "adv_panel", Layout::fill())->object();
 
   // Our other games beside the main panel, shown and hidden with it: a
   // rotating icon of fetched games on the left, one of the built-in games on
   // the right under the newest-games button.
-  menu::menu_style(e, promo::make_native_icon_ad(e, main, Layout::rect(-240, 160, 200, 250))->object());
-  menu::menu_style(e, promo::make_top_new_games_button(e, main, Layout::rect(800, 80, 200, 70))->object());
-  menu::menu_style(e, promo::make_static_icon_ad(e, main, Layout::rect(800, 160, 200, 250))->object());
+  menu::menu_style(e, promo::make_native_icon_ad(e, main, Layout::rect(-220, 160, 200, 250))->object());
+  menu::menu_style(e, promo::make_top_new_games_button(e, main, Layout::rect(780, 80, 200, 70))->object());
+  menu::menu_style(e, promo::make_static_icon_ad(e, main, Layout::rect(780, 160, 200, 250))->object());
 
   // Settings.
-  GameObject* settings = menu::titled_panel(e, c, "setting_menu_panel", "SETTINGS", {960, 680});
-  const float row0 = menu::kTitleHeight + 24, step = menu::kButtonHeight + 18;
+  GameObject* settings = menu::titled_panel(e, c, "setting_menu_panel", "SETTINGS", {960, menu::kMaxPanel.y});
+  const float row0 = menu::kTitleHeight + 24, step = menu::kButtonHeight + 12;
   volume_row<music_senstivity_value>(e, settings, row0, "Music", "MUSIC", true, m);
   volume_row<sound_senstivity_value>(e, settings, row0 + step, "Sound", "SOUND", false, m);
   menu::label(e, settings, "SensitivityLabel", Layout::rect(40, row0 + 2 * step, 300, menu::kButtonHeight),
@@ -217,7 +238,7 @@ void build_main_menu(Engine& e) {
   mm->languages_panel = langs;
 
   // The questions over everything else.
-  ui::Canvas* overlay = ui::make_canvas(e, "DialogCanvas", 10);
+  ui::Canvas* overlay = menu::canvas(e, "DialogCanvas", 10);
   GameObject* o = &overlay->object();
   GameObject* rate_panel = nullptr;
   // The leaving dialog: the rating question, and one of our other games in
@@ -259,13 +280,17 @@ void build_main_menu(Engine& e) {
   // The car selection, level and store panels.
   build_menu_panels(e, c, *mm);
 
+  for (GameObject* panel : {settings, controls, mm->character_Selection.get(), mm->level_selection_panel.get(),
+                            mm->store_penel_play.get()})
+    if (panel) panel->add<conceal_on_enable>()->objects = {logo, header};
+
   // The bottom banner would sit over the lowest row of every menu panel, so
   // each of them takes it away while it is open.
   for (GameObject* panel : {main, settings, controls, langs, mm->character_Selection.get(), mm->level_selection_panel.get()})
     if (panel) promo::add_banner_switch(*panel, true);
 
-  // Along the bottom edge, under the lowest row of buttons.
-  build_save_notice(e, Layout::anchored({0.5f, 1.0f}, {0, -6}, {1100, 50}));
+  // Along the bottom edge, over the lowest row of buttons while it shows.
+  build_save_notice(e, Layout::anchored({0.5f, 1.0f}, {0, -menu::kEdge}, {1100, 50}));
 }
 
 }  // namespace rf::scenes

@@ -8,6 +8,7 @@
 
 namespace rf {
 class main_menu_1;
+class weapon_selection;
 }
 
 namespace rf::scenes {
@@ -16,6 +17,15 @@ namespace rf::scenes {
 /// hands them to the menu controller, then the development overlays and the
 /// tips of the loading panel (call it once the loading panel exists).
 void build_menu_panels(Engine& e, GameObject* canvas, main_menu_1& menu);
+
+/// The car selection panel with its showroom and upgrade panel (hidden).
+struct CarPanel {
+  GameObject* panel = nullptr;
+  weapon_selection* selection = nullptr;
+};
+CarPanel build_car_panel(Engine& e, GameObject* canvas, main_menu_1& menu, GameObject* coins_prompt);
+/// The level panel (hidden).
+GameObject* build_level_panel(Engine& e, GameObject* canvas, main_menu_1& menu);
 
 /// Where the item store is opened from.
 enum class StoreSite { menu, race };

@@ -8,7 +8,9 @@
 #include "ads/read_date.h"
 #include "menus/Language_Changer_Manager.h"
 #include "menus/fake_loading.h"
+#include "menus/localise.h"
 #include "menus/menu_widgets.h"
+#include "menus/reading_side.h"
 #include "menus/preloadingscene.h"
 #include "scenes/scenes.h"
 
@@ -41,23 +43,29 @@ void build_startup(Engine& e) {
   menu::main_camera(e);
 
   promo::build_ads_object(e);
+  // The game's own interstitial and banner are kept across loads: their words
+  // ("AD", "GET") follow the language like every other label.
+  for (const char* kept : {"CustomInterstitial", "CustomBanner"})
+    if (GameObject* o = e.find(kept)) localise_tree(*o);
   read_date* gate = promo::build_date_checker(e);
 
   GameObject* root = e.create("preloadingscene");
   auto* pre = root->add<preloadingscene>();
   pre->date_checker = &gate->object();
 
-  ui::Canvas* canvas = ui::make_canvas(e, "StartupCanvas");
+  ui::Canvas* canvas = menu::canvas(e, "StartupCanvas");
   GameObject* c = &canvas->object();
   menu::backdrop(e, c);
-  menu::title_logo(e, c, Layout::anchored({0.5f, 0}, {0, 60}, {1000, 150}));
-  menu::label(e, c, "Tagline", Layout::anchored({0.5f, 0}, {0, 200}, {900, 50}), "ARCADE CAR COMBAT", 34,
+  // High enough that the consent question, when it comes, leaves the name in full view.
+  menu::title_logo(e, c, Layout::anchored({0.5f, 0}, {0, menu::kEdge}, {900, 120}), 96);
+  menu::label(e, c, "Tagline", Layout::anchored({0.5f, 0}, {0, menu::kEdge + 118}, {900, 44}), "ARCADE CAR COMBAT", 30,
               ui::HAlign::center, ui::FontStyle::bold);
 
   // The timed bar along the road.
   ui::Image* loading = ui::make_panel(e, c, "loading_panel", Layout::anchored({0.5f, 1}, {0, -40}, {860, 150}),
                                       ui::look::panel, 20);
   GameObject* lp = &loading->object();
+  lp->add<reading_side>();
   menu::label(e, lp, "Title", Layout::rect(30, 14, 800, 56), "LOADING", 40, ui::HAlign::center, ui::FontStyle::bold);
   auto* bar = ui::make_bar(e, lp, "Bar", Layout::rect(40, 86, 780, 36), 0.0f, menu::orange);
   auto* timed = lp->add<fake_loading>();
@@ -75,7 +83,7 @@ void build_startup(Engine& e) {
 
   // The consent question.
   GameObject* panel = nullptr;
-  GameObject* consent = menu::dialog(e, c, "dialog", "YOUR PRIVACY", {900, 470}, &panel);
+  GameObject* consent = menu::dialog(e, c, "dialog", "YOUR PRIVACY", {900, 470}, &panel, ui::look::title, {0, 84});
   menu::label(e, panel, "Text", Layout::rect(50, menu::kTitleHeight + 24, 800, 200),
               "We show ads to keep Roadfire free. May our ad partners use data from this device to show you ads "
               "that suit you? You can play either way.",

@@ -60,6 +60,7 @@ void Canvas::on_destroyed() {
 float Canvas::scale() const {
   glm::vec2 s(g_screen);
   float ref_w = std::max(1.0f, reference_size.x), ref_h = std::max(1.0f, reference_size.y);
+  if (fit_reference) return std::min(s.x / ref_w, s.y / ref_h);
   float m = std::clamp(match, 0.0f, 1.0f);
   float lw = std::log2(s.x / ref_w), lh = std::log2(s.y / ref_h);
   return std::exp2(lw + (lh - lw) * m);

@@ -32,6 +32,10 @@ class Canvas : public Component {
   glm::vec2 reference_size{1280, 720};
   /// 0 scales with the window's width, 1 with its height, in between blends the two (in log space).
   float match = 0.5f;
+  /// When set, the whole reference stays in view on any window shape: the
+  /// scale is the smaller of the width and height ratios (`match` is unused),
+  /// so the canvas is the reference widened on long phones and heightened at 4:3.
+  bool fit_reference = false;
   int sort_order = 0;
 
   ~Canvas() override;

@@ -105,6 +105,11 @@ class RectTransform : public Component {
   std::uint64_t placed_frame_ = 0;
 };
 
+/// Marks decoration that is meant to run to the screen's edges (a painted
+/// backdrop): checks of the safe margin along the edges pass over it and
+/// everything under it. Widgets a player reads or presses never carry it.
+class FullBleed : public Component {};
+
 /// The object's RectTransform, added with a full-stretch layout when missing.
 RectTransform& rect_transform(GameObject& o);
 

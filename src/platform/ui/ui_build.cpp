@@ -66,6 +66,11 @@ Button* make_button(Engine& e, GameObject* parent, std::string name, const Layou
   return b;
 }
 
+void theme_button(Button& b) {
+  if (auto* img = b.object().get<Image>()) img->corner_radius = look::button_radius;
+  b.colors.pressed = look::pressed;
+}
+
 Toggle* make_toggle(Engine& e, GameObject* parent, std::string name, const Layout& l, std::string label, bool on) {
   GameObject* o = node(e, parent, std::move(name), l);
   auto* hit = o->add<Image>();  // the whole row takes the press

@@ -63,6 +63,31 @@ TEST(CanvasScale, MatchesWidthOrHeightOrBlendsInLogSpace) {
   set_screen_size(1280, 720);
 }
 
+TEST(CanvasScale, FittingTheReferenceKeepsAllOfItInViewOnEveryShape) {
+  rf::test::Harness h;
+  Canvas* c = make_canvas(h.engine, "c");
+  c->fit_reference = true;
+  c->match = 0.0f;  // unused while fitting
+  struct Case {
+    int w, hgt;
+    float scale, canvas_w, canvas_h;
+  };
+  const Case cases[] = {
+      {1280, 720, 1.0f, 1280, 720},   {2400, 1080, 1.5f, 1600, 720},  {2340, 1080, 1.5f, 1560, 720},
+      {1024, 768, 0.8f, 1280, 960},   {2560, 1440, 2.0f, 1280, 720},  {640, 720, 0.5f, 1280, 1440},
+  };
+  for (const Case& k : cases) {
+    set_screen_size(k.w, k.hgt);
+    SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.hgt));
+    EXPECT_NEAR(c->scale(), k.scale, 1e-5f);
+    EXPECT_NEAR(c->size().x, k.canvas_w, 1e-2f);
+    EXPECT_NEAR(c->size().y, k.canvas_h, 1e-2f);
+    EXPECT_GE(c->size().x, 1280.0f - 1e-2f);
+    EXPECT_GE(c->size().y, 720.0f - 1e-2f);
+  }
+  set_screen_size(1280, 720);
+}
+
 class LayoutTest : public UiTest {};
 
 TEST_F(LayoutTest, ChildrenLayOutInsideTheirParentsRect) {

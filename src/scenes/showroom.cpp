@@ -1,0 +1,241 @@
+#include "scenes/showroom.h"
+
+#include <functional>
+#include <string>
+
+#include "effects/AutoDOF.h"
+#include "effects/SmoothCameraOrbit.h"
+#include "menus/characer_selection_env.h"
+#include "persistence/car_table.h"
+#include "platform/physics/physics_system.h"
+#include "platform/render/car_meshes.h"
+#include "platform/render/depth_of_field.h"
+#include "platform/render/render_system.h"
+#include "platform/render/shapes.h"
+#include "platform/ui/canvas.h"
+#include "race/reset_position.h"
+#include "menus/texture_no.h"
+#include "scenes/panel_kit.h"
+
+namespace rf::scenes {
+namespace {
+
+using namespace kit;
+
+// The showroom's own drawing layer: only its camera draws it.
+constexpr int kShowroomLayer = 20;
+
+void set_layer_tree(GameObject* o, int layer) {
+  o->set_layer(layer);
+  for (GameObject* c : o->children()) set_layer_tree(c, layer);
+}
+
+/// Turns the stand with the car on it.
+class turntable : public Component {
+ public:
+  void update() override {
+    angle_ += degrees_per_second * engine().time().unscaled_delta;
+    object().set_local_rotation(glm::angleAxis(glm::radians(angle_), glm::vec3(0, 1, 0)));
+  }
+  float degrees_per_second = 24.0f;
+
+ private:
+  float angle_ = 35.0f;
+};
+
+/// A car shown on the stand drops onto it under the showroom's gravity and settles.
+class drop_in : public Component {
+ public:
+  void on_enabled() override {
+    height_ = start_height;
+    speed_ = 0.0f;
+    object().set_local_position(glm::vec3(0.0f, rest_height + height_, 0.0f));
+  }
+  void update() override {
+    if (height_ <= 0.0f && speed_ == 0.0f) return;
+    const float dt = engine().time().delta;
+    PhysicsSystem* ps = PhysicsSystem::current();
+    speed_ += (ps ? ps->gravity().y : -9.81f) * dt;
+    height_ += speed_ * dt;
+    if (height_ <= 0.0f) {
+      height_ = 0.0f;
+      speed_ = -speed_ * 0.28f;  // a small bounce on the springs
+      if (speed_ < 0.6f) speed_ = 0.0f;
+    }
+    object().set_local_position(glm::vec3(0.0f, rest_height + height_, 0.0f));
+  }
+  float start_height = 1.6f;
+  float rest_height = 0.3f;  ///< the stand's top
+
+ private:
+  float height_ = 0.0f;
+  float speed_ = 0.0f;
+};
+
+/// Keeps the showroom camera's viewport on the panel's window, wherever the
+/// layout (and the panel's pop) puts it.
+class showroom_view : public Component {
+ public:
+  void late_update() override {
+    GameObject* w = window.get();
+    auto* cam = object().get<Camera>();
+    auto* rt = w ? w->get<ui::RectTransform>() : nullptr;
+    ui::Canvas* canvas = w ? ui::canvas_of(*w) : nullptr;
+    if (!cam || !rt || !canvas || !rt->placed()) return;
+    const ui::Rect r = rt->canvas_rect();
+    const glm::vec2 screen = glm::vec2(ui::screen_size());
+    const float s = canvas->scale();
+    if (screen.x <= 0 || screen.y <= 0) return;
+    cam->viewport = {r.x * s / screen.x, 1.0f - (r.y + r.h) * s / screen.y, r.w * s / screen.x, r.h * s / screen.y};
+  }
+  Handle<GameObject> window;
+};
+
+/// The showroom's back wall and light, chosen by the stage buttons ("change_tex").
+class showroom_backdrop : public Component {
+ public:
+  void change_tex(int no) {
+    static const render::Colour walls[] = {render::rgb255(46, 70, 112), render::rgb255(122, 64, 52),
+                                           render::rgb255(30, 32, 44)};
+    static const render::Colour skies[] = {render::rgb255(24, 36, 58), render::rgb255(64, 34, 36),
+                                           render::rgb255(10, 12, 20)};
+    if (no < 0 || no > 2) return;
+    choice = no;
+    if (RenderSystem* rs = RenderSystem::current(); rs && wall_material.set())
+      rs->renderer().set_colour(wall_material, walls[no]);
+    if (auto* cam = camera.get()) cam->clear_colour = skies[no];
+  }
+  RF_MESSAGES(on<&showroom_backdrop::change_tex>(msg::change_tex))
+  render::MaterialHandle wall_material;
+  Handle<Camera> camera;
+  int choice = 0;
+};
+
+
+}  // namespace
+
+void showroom_while_shown::on_enabled() {
+  shown(showroom, true);
+  shown(backdrop, false);
+}
+void showroom_while_shown::on_disabled() {
+  shown(showroom, false);
+  shown(backdrop, true);
+}
+
+namespace {
+GameObject* showroom_model(Engine& e, GameObject* parent, int car) {
+  GameObject* m = e.create("ShowroomCar" + std::to_string(car), parent);
+  m->add<drop_in>();
+  // What the showroom camera's focus finds.
+  auto* box = m->add<BoxCollider>();
+  box->size = {2.0f, 1.3f, 4.2f};
+  box->center = {0.0f, 0.65f, 0.0f};
+  RenderSystem* rs = RenderSystem::current();
+  if (!rs) return m;
+  const render::MaterialHandle plain = rs->shared_material("vertex-colour", [] { return render::MaterialDesc{}; });
+  const render::cars::CarModel model = car_facts(car).model();
+  GameObject* body = e.create("Body", m);
+  auto* br = body->add<MeshRenderer>();
+  br->mesh = rs->shared_mesh("player-car-" + std::to_string(car), [car] { return car_facts(car).model().body; });
+  br->material = plain;
+  const float r = model.wheel_radius, w = model.wheel_width;
+  for (int i = 0; i < 4; ++i) {
+    GameObject* wheel = e.create("Wheel" + std::to_string(i), m);
+    wheel->set_local_position(model.wheel_centres[static_cast<std::size_t>(i)]);
+    auto* wr = wheel->add<MeshRenderer>();
+    wr->mesh = rs->shared_mesh("showroom-wheel-" + std::to_string(static_cast<int>(r * 100)),
+                               [r, w] { return render::shapes::wheel(r, w); });
+    wr->material = plain;
+  }
+  return m;
+}
+
+}  // namespace
+
+Showroom build_showroom(Engine& e, GameObject* window) {
+  Showroom s;
+  s.root = e.create("characer_selection_env");
+  s.root->set_tag(tags::characters);
+  s.env = s.root->add<characer_selection_env>();
+  RenderSystem* rs = RenderSystem::current();
+  render::MaterialHandle plain, wall;
+  if (rs) {
+    plain = rs->shared_material("vertex-colour", [] { return render::MaterialDesc{}; });
+    wall = rs->renderer().create_material("Standard", render::rgb255(46, 70, 112));
+    s.stand_paints.push_back(plain);  // the stand's own white
+    for (auto c : {render::rgb255(255, 150, 40), render::rgb255(70, 150, 255)})
+      s.stand_paints.push_back(rs->renderer().create_material("Standard", c));
+  }
+  auto mesh = [&](GameObject* o, const std::string& key, std::function<render::MeshData()> make,
+                  render::MaterialHandle m) {
+    if (!rs) return;
+    auto* r = o->add<MeshRenderer>();
+    r->mesh = rs->shared_mesh(key, make);
+    r->material = m;
+  };
+  GameObject* floor = e.create("Floor", s.root);
+  mesh(floor, "showroom-floor", [] { return render::shapes::cylinder(16.0f, 0.02f, 40, render::rgb255(58, 62, 72)); }, plain);
+  GameObject* back = e.create("Wall", s.root);
+  back->set_local_position(glm::vec3(0.0f, 0.0f, -9.0f));
+  mesh(back, "showroom-wall", [] { return render::shapes::box({44.0f, 16.0f, 0.4f}); }, wall);
+  back->add<BoxCollider>()->size = {44.0f, 16.0f, 0.4f};
+
+  GameObject* models = e.create("Models", s.root);
+  models->set_tag(tags::selection_cars);
+  models->add<turntable>();
+  s.stand = e.create("Stand", models);
+  mesh(s.stand, "showroom-stand", [] { return render::shapes::cylinder(3.0f, 0.3f, 36, render::rgb255(235, 238, 245)); },
+       s.stand_paints.empty() ? plain : s.stand_paints[0]);
+  GameObject* rim = e.create("StandRim", models);
+  mesh(rim, "showroom-rim", [] { return render::shapes::cylinder(3.25f, 0.12f, 36, render::rgb255(40, 42, 50)); }, plain);
+  s.env->characters.resize(kCarCount + 1);
+  for (int car = 1; car <= kCarCount; ++car) {
+    GameObject* m = showroom_model(e, models, car);
+    m->set_active(false);
+    s.env->characters[static_cast<std::size_t>(car)] = m;
+  }
+  s.env->characters[0] = s.env->characters[1];  // a stored car 0 shows car 1
+
+  GameObject* cam_obj = e.create("ShowroomCamera", s.root);
+  cam_obj->set_position(glm::vec3(0.0f, 2.3f, 7.4f));
+  cam_obj->set_rotation(glm::quatLookAt(glm::normalize(glm::vec3(0.0f, 0.9f, 0.0f) - cam_obj->position()), glm::vec3(0, 1, 0)));
+  auto* cam = cam_obj->add<Camera>();
+  cam->depth = 1;
+  cam->fov = 38.0f;
+  cam->clear = render::ClearMode::colour;
+  cam->clear_colour = render::rgb255(24, 36, 58);
+  cam_obj->add<showroom_view>()->window = window;
+  cam->layer_mask = 1u << kShowroomLayer;
+  // A drag over the window circles the car, the wheel zooms; the stand
+  // already turns, so the camera does not wander by itself. Each visit
+  // starts from the front: the camera goes back to its first place when the
+  // showroom opens, and the orbit takes its angles from there.
+  GameObject* focus = e.create("CamFocus", s.root);
+  focus->set_local_position(glm::vec3(0.0f, 0.9f, 0.0f));
+  cam_obj->add<reset_position>();
+  auto* orbit = cam_obj->add<SmoothCameraOrbit>();
+  orbit->target = focus;
+  orbit->distance = glm::distance(cam_obj->position(), focus->position());
+  orbit->minDistance = 5.5f;
+  orbit->maxDistance = 11.0f;
+  orbit->yMinLimit = 2;
+  orbit->yMaxLimit = 35;
+  orbit->autoRotate = 0.0f;
+  // The focus follows the car under the camera; the wall behind goes soft.
+  auto* dof = cam_obj->add<DepthOfField>();
+  dof->focal_length = 7.4f;
+  dof->aperture = 0.7f;
+  cam_obj->add<AutoDOF>()->delay = 2.0f;
+  auto* walls = s.root->add<showroom_backdrop>();
+  walls->wall_material = wall;
+  walls->camera = cam;
+  set_layer_tree(s.root, kShowroomLayer);
+  // The menu's camera, whose view the window sits in, leaves the showroom to its own.
+  if (GameObject* main = e.find_with_tag(tags::MainCamera))
+    if (auto* mc = main->get<Camera>()) mc->layer_mask &= ~(1u << kShowroomLayer);
+  s.root->set_active(false);
+  return s;
+}
+
+}  // namespace rf::scenes
