@@ -2,6 +2,7 @@
 // pop-ups (air time, XP), pause menu, music and effects toggles, control
 // ticks, item counts, and the level end: scoring, end panels, the revive
 // offer, double coins, rate and share.
+// The race, the ads and the menus below it call it as their HudLink.
 // Answers: "game_is_ended" (bool), "enable_para_objs", "enable_Controls_Tick",
 // "refresh_values", "start_play". Sends: "start_loading", "start_loading_loaded"
 // to the loading panel; "revive_OnCheckPoint" to "gamestarter"; "player_won" to
