@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "combat/ProjectilePool.h"
+#include "combat/checkAI.h"
 #include "combat/combat_templates.h"
 #include "combat/enemy_bullet_mover.h"
 #include "platform/app/report.h"
@@ -24,7 +25,6 @@
 #include "race/CarStatus.h"
 #include "race/GameManager.h"
 #include "race/Vehicle_LevelScript.h"
-#include "race/checkAI.h"
 #include "race/game_starter.h"
 #include "runner/game_run.h"
 #include "scenes/car_templates.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "combat/combat_templates.h"
+#include "effects/level_dressing.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_system.h"
@@ -64,7 +65,9 @@ int main() {
     PhysicsSystem physics(engine);
     RenderSystem render(engine, render::create_null_renderer());
     const auto t0 = Clock::now();
-    GameObject* root = level::build_level(engine, first->second);
+    level::LevelBuildOptions dressed;
+    rf::dress_level(dressed);
+    GameObject* root = level::build_level(engine, first->second, dressed);
     const double build = ms_since(t0);
     const auto t1 = Clock::now();
     physics.sync_now();
@@ -101,6 +104,7 @@ int main() {
       RenderSystem render(engine, render::create_null_renderer());
       level::LevelBuildOptions opt;
       opt.turret = combat::turret();
+      rf::dress_level(opt);
       const auto t0 = Clock::now();
       level::build_level(engine, lt, opt);
       physics.sync_now();

@@ -11,6 +11,13 @@ option(ROADFIRE_FUZZ "Build the libFuzzer targets (clang)" OFF)
 
 set(RF_FUZZ_DIR ${CMAKE_SOURCE_DIR}/tools/fuzz)
 set(rf_fuzz_targets xml_reader level_loader ads_config image_decode settings promo_text)
+# What each target's replay links.
+set(rf_fuzz_links_xml_reader platform)
+set(rf_fuzz_links_level_loader rf_race)
+set(rf_fuzz_links_ads_config platform)
+set(rf_fuzz_links_image_decode platform)
+set(rf_fuzz_links_settings rf_ads)
+set(rf_fuzz_links_promo_text rf_ads)
 
 # Sources each target reaches, for the instrumented build.
 set(rf_fuzz_src_common src/platform/core/log.cpp)
@@ -39,7 +46,7 @@ endif()
 if(ROADFIRE_TESTS)
   foreach(t ${rf_fuzz_targets})
     add_executable(fuzz_replay_${t} ${RF_FUZZ_DIR}/${t}_fuzz.cpp ${RF_FUZZ_DIR}/replay_main.cpp)
-    target_link_libraries(fuzz_replay_${t} PRIVATE rf_game)
+    target_link_libraries(fuzz_replay_${t} PRIVATE ${rf_fuzz_links_${t}})
     add_test(NAME fuzz_replay_${t}
              COMMAND fuzz_replay_${t} ${RF_FUZZ_DIR}/corpus/${t} ${RF_FUZZ_DIR}/crashers/${t})
   endforeach()

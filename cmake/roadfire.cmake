@@ -26,10 +26,12 @@ if(NOT CMAKE_BINARY_DIR STREQUAL CMAKE_SOURCE_DIR)
   file(CREATE_LINK ${rf_assets_link} ${CMAKE_BINARY_DIR}/assets SYMBOLIC)
 endif()
 
-# roadfire_game_library(NAME DIR) : one static library per game subsystem folder.
-# Subsystems call each other in both directions in a few places (the race
-# calls the HUD and the HUD the race), so they are linked together as one
-# rescanned group by rf_game rather than to each other.
+# roadfire_game_library(NAME DIR LINKS...) : one static library per game
+# subsystem folder, linking the libraries below it that it uses. Like the
+# platform, each has an include root holding only a link to its own folder
+# (build/include/race/race -> src/race), so a library sees its own headers and
+# those of the libraries it links, and an #include of a folder above it or
+# beside it in the layer order (scripts/layers.sh) does not compile.
 function(roadfire_game_library name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
@@ -37,11 +39,15 @@ function(roadfire_game_library name dir)
     file(WRITE ${srcs} "// ${dir} has no sources yet\n")
   endif()
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC platform)
+  set(root ${CMAKE_BINARY_DIR}/include/${dir})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${dir} ${root}/${dir} SYMBOLIC)
+  target_include_directories(${name} PUBLIC ${root})
+  target_link_libraries(${name} PUBLIC platform ${ARGN})
 endfunction()
 
-# roadfire_test_folder(DIR) : every test folder becomes one GoogleTest program.
+# roadfire_test_folder(DIR LINKS...) : every test folder becomes one GoogleTest
+# program, linking the game libraries it tests.
 function(roadfire_test_folder dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
@@ -50,7 +56,7 @@ function(roadfire_test_folder dir)
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${dir})
   string(REPLACE "/" "_" tname "test_${rel}")
   add_executable(${tname} ${srcs})
-  target_link_libraries(${tname} PRIVATE rf_game rf_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${tname} PRIVATE ${ARGN} rf_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${tname} PRIVATE RF_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "RF_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()

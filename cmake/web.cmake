@@ -46,7 +46,3 @@ target_include_directories(rf_stb PUBLIC "${_inc}/stb")
 target_compile_options(rf_stb PRIVATE -w)
 web_library(PkgConfig::STB LINK rf_stb)
 
-# The game's libraries link as one rescanned group; wasm-ld resolves archives
-# in any order, and takes the group flags as they are.
-set(CMAKE_CXX_LINK_GROUP_USING_RESCAN "LINKER:--start-group" "LINKER:--end-group")
-set(CMAKE_CXX_LINK_GROUP_USING_RESCAN_SUPPORTED TRUE)

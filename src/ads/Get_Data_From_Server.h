@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ads/account_tables.h"
-#include "ads/ads_messages.h"
+#include "race/ads_messages.h"
 #include "ads/promo_picture.h"
 #include "platform/core/engine.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ads/ads_messages.h"
+#include "race/ads_messages.h"
 #include "platform/ads/share_bridge.h"
 #include "platform/core/engine.h"
 

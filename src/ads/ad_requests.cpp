@@ -3,8 +3,8 @@
 #include "ads/custom_banner_timer.h"
 #include "ads/promo_common.h"
 #include "ads/read_date.h"
+#include "persistence/run_fields.h"
 #include "platform/core/log.h"
-#include "race/GameManager.h"
 
 namespace rf::promo {
 
@@ -36,7 +36,7 @@ void show_ad_without_date_checker(const std::string& ad_is) {
 }
 
 void show_ad_network_specific(const std::string& ad_is, int untillWhichLevel) {
-  if (GameManager::level_no > untillWhichLevel) {
+  if (GameManagerRunFields::level_no > untillWhichLevel) {
     show_ad_without_date_checker();
     return;
   }

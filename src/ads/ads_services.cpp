@@ -12,9 +12,8 @@
 #include "ads/ads_settings.h"
 #include "ads/level_complete_analytics.h"
 #include "ads/links.h"
+#include "ads/menu_links.h"
 #include "ads/read_date.h"
-#include "hud/InGameGUI.h"
-#include "menus/menu_links.h"
 #include "persistence/game_hooks.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ads/ad_manager.h"
@@ -23,6 +22,7 @@
 #include "platform/app/report.h"
 #include "platform/core/log.h"
 #include "platform/net/http_client.h"
+#include "race/HudLink.h"
 
 namespace rf::promo {
 namespace {
@@ -90,8 +90,8 @@ void install_ads_hooks() {
     // Only a success panel that carries the reporting component reports.
     Engine* e = engine_now();
     GameObject* hud = e ? e->find_with_tag(tags::ingamegui) : nullptr;
-    InGameGUI* gui = hud ? hud->get<InGameGUI>() : nullptr;
-    GameObject* panel = gui ? gui->level_success_panel.get() : nullptr;
+    HudLink* gui = hud ? hud->get<HudLink>() : nullptr;
+    GameObject* panel = gui ? gui->success_panel() : nullptr;
     if (auto* a = panel ? panel->get<level_complete_analytics>() : nullptr) a->push_level_complete_data(level);
   };
   h.open_link = [](const std::string& which) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/ads_messages.h"
+#include "race/ads_messages.h"
 #include "platform/core/engine.h"
 
 namespace rf {

@@ -2,18 +2,18 @@
 
 #include "ads/Get_Data_From_Server.h"
 #include "persistence/prefs_keys.h"
+#include "persistence/run_fields.h"
 #include "platform/analytics/analytics.h"
-#include "race/GameManager.h"
 
 namespace rf {
 
 void level_Start_analytics::on_started() {
   if (!keys::has(keys::level_start_count.name)) keys::set(keys::level_start_count, 1);
   if (Get_Data_From_Server* f = Get_Data_From_Server::find(engine())) server_script = f;
-  int level = GameManager::level_no;
+  int level = GameManagerRunFields::level_no;
   if (level <= 0) {
     level += 1;
-    GameManager::level_no = level;
+    GameManagerRunFields::level_no = level;
   }
   Get_Data_From_Server* f = server_script.get();
   if (!f || keys::get(keys::level_start_count) != level) return;

@@ -1,7 +1,7 @@
 #include "ads/rate_us_check.h"
 
 #include "ads/links.h"
-#include "menus/Language_Changer_Manager.h"
+#include "persistence/Language_Changer_Manager.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ui/selectable.h"
 

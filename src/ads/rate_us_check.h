@@ -3,7 +3,7 @@
 // Prefs: "yes_no_rate_us".
 #pragma once
 
-#include "ads/ads_messages.h"
+#include "race/ads_messages.h"
 #include "ads/promo_picture.h"
 #include "platform/core/engine.h"
 #include "platform/ui/graphic.h"

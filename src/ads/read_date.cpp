@@ -2,8 +2,8 @@
 
 #include <ctime>
 
-#include "menus/preloadingscene.h"
 #include "persistence/prefs_keys.h"
+#include "persistence/run_fields.h"
 
 namespace rf {
 
@@ -45,7 +45,7 @@ bool read_date::compare_to_release() const {
 }
 
 bool country_gate_passes() {
-  return preloadingscene::ignore_country || keys::get(keys::which_country) != "Pakistan";
+  return PreloadingSceneRunFields::ignore_country || keys::get(keys::which_country) != "Pakistan";
 }
 
 }  // namespace rf

@@ -1,19 +1,19 @@
 #include "ads/reward_video_interface.h"
 
 #include "ads/promo_common.h"
-#include "hud/InGameGUI.h"
 #include "persistence/game_hooks.h"
 #include "persistence/prefs_keys.h"
 #include "platform/core/log.h"
+#include "race/HudLink.h"
 
 namespace rf {
 
 void reward_video_interface::on_enabled() { check_video(); }
 void reward_video_interface::on_started() { check_video(); }
 
-InGameGUI* reward_video_interface::level_interface() {
+HudLink* reward_video_interface::level_interface() {
   if (!ingameGUI_script)
-    if (GameObject* o = engine().find_with_tag(tags::ingamegui)) ingameGUI_script = o->get<InGameGUI>();
+    if (GameObject* o = engine().find_with_tag(tags::ingamegui)) ingameGUI_script = o->get<HudLink>();
   return ingameGUI_script.get();
 }
 
@@ -22,12 +22,12 @@ void reward_video_interface::check_video() {
   const bool available = m && m->is_rewarded_video_available();
   if (available) {
     if (revive_functionality)
-      if (InGameGUI* g = level_interface()) g->show_LifePanel(true);
+      if (HudLink* g = level_interface()) g->show_LifePanel(true);
     return;
   }
   if (!revive_functionality)
     object().set_active(false);
-  else if (InGameGUI* g = level_interface())
+  else if (HudLink* g = level_interface())
     g->show_LifePanel(false);
 }
 
@@ -48,10 +48,10 @@ void reward_video_interface::CompleteMethod(bool completed, const std::string& a
   if (!completed) return;
   log::info("rewarded video completed (" + advertiser + ")");
   if (is_double_coins) {
-    if (InGameGUI* g = level_interface()) g->reward_video_add_coins();
+    if (HudLink* g = level_interface()) g->reward_video_add_coins();
     object().set_active(false);
   } else if (revive_functionality) {
-    if (InGameGUI* g = level_interface()) g->Give_The_Life(1);
+    if (HudLink* g = level_interface()) g->Give_The_Life(1);
   } else if (is_any_panel_to_enable) {
     if (GameObject* p = panel_to_enable_for_reward.get()) p->set_active(true);
     const int coins = random_coins_or_not ? random().range(random_range_start, random_range_end - 1) : how_much_coins_to_give;

@@ -12,7 +12,7 @@
 
 namespace rf {
 
-class InGameGUI;
+class HudLink;
 
 /// What a watch-video button gives (its flags and amounts).
 struct RewardVideoSetup {
@@ -57,14 +57,14 @@ class reward_video_interface : public Component {
   int random_range_end = 10;  ///< not included
   Handle<GameObject> panel_to_enable_for_reward;
   Handle<ui::Text> coins_text;
-  Handle<InGameGUI> ingameGUI_script;
+  Handle<HudLink> ingameGUI_script;  ///< the HUD (InGameGUI)
 
   /// The coins of the last gift (for tests and the report).
   int last_gift = 0;
 
  private:
   void check_video();
-  InGameGUI* level_interface();
+  HudLink* level_interface();
 };
 
 }  // namespace rf

@@ -1,12 +1,10 @@
 #include "audio/ingame_music.h"
 
 #include "platform/audio/audio_source.h"
-#include "race/GameManager.h"
 
 namespace rf {
 
 void ingame_music::on_started() {
-  if (GameObject* hud = engine().find_with_tag(tags::ingamegui)) game_manager_script = hud->get<GameManager>();
   if (auto* s = object().get<AudioSource>()) {
     if (!clip1.empty() && s->clip.empty()) s->clip = clip1;
     s->play();

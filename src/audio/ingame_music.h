@@ -21,6 +21,8 @@ class ingame_music : public Component {
   std::string clip2;
   bool flag_alarm = false;
   static inline bool is_alarm = false;
+  /// The HUD object's GameManager. The race sits above the sounds, so the
+  /// scene that builds both sets it rather than the music looking it up.
   Handle<GameManager> game_manager_script;
 };
 

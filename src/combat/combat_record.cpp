@@ -1,7 +1,7 @@
 #include "combat/combat_record.h"
 
+#include "persistence/run_fields.h"
 #include "platform/app/report.h"
-#include "race/GameManager.h"
 
 namespace rf {
 
@@ -18,7 +18,7 @@ CombatRecord& combat_record() {
                             {"opponent_hits", c.opponent_hits},
                             {"helicopter_hits", c.helicopter_hits},
                             {"helicopters_on_station", c.helicopters},
-                            {"helicopters_destroyed_last_race", GameManager::heli_destroyed},
+                            {"helicopters_destroyed_last_race", GameManagerRunFields::heli_destroyed},
                             {"pool_made", c.pool_made},
                             {"pool_reused", c.pool_reused}};
     });

@@ -6,8 +6,8 @@
 #include "combat/ProjectilePool.h"
 #include "combat/combat_record.h"
 #include "combat/enemy_bullet_mover.h"
+#include "persistence/run_fields.h"
 #include "platform/ui/animator.h"
-#include "race/game_starter.h"
 
 namespace rf {
 namespace {
@@ -41,7 +41,7 @@ void enemy_weapon_controller::on_started() {
 }
 
 void enemy_weapon_controller::start_firing() {
-  if (!game_starter::is_Race_Begin) return;
+  if (!GameStarterRunFields::is_Race_Begin) return;
   can_fire = true;
   shoot();
 }

@@ -6,8 +6,8 @@
 #include "combat/combat_record.h"
 #include "combat/enemy_weapon_controller.h"
 #include "combat/heli_moving.h"
+#include "persistence/run_fields.h"
 #include "race/CarStatus.h"
-#include "race/GameManager.h"
 
 namespace rf {
 namespace {
@@ -112,7 +112,7 @@ void heli_controller::damage_is(int damage_amount) {
   total_health -= damage_amount;
   if (total_health >= 0) return;
   is_destroyed = true;
-  GameManager::heli_destroyed += 1;
+  GameManagerRunFields::heli_destroyed += 1;
   GameObject& self = object();
   if (air_strike_explosion) engine().instantiate(air_strike_explosion, self.position(), glm::quat(1, 0, 0, 0));
   if (GameObject* s = engine().find_with_tag(tags::interactive_sound)) engine().send(s, msg::barrel_shot_sound);
@@ -124,7 +124,7 @@ void heli_controller::damage_is(int damage_amount) {
 void heli_controller::explode() {
   if (is_destroyed) return;
   is_destroyed = true;
-  GameManager::heli_destroyed += 1;
+  GameManagerRunFields::heli_destroyed += 1;
   engine().destroy(&object());
 }
 

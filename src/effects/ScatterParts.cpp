@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/core/log.h"
-#include "effects/effects_random.h"
+#include "race/effects_random.h"
 #include "platform/physics/physics_system.h"
 
 namespace rf {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/effects_random.h"
+#include "race/effects_random.h"
 
 namespace rf {
 namespace {

@@ -1,7 +1,7 @@
 #include "effects/sky_box_rotation.h"
 
-#include "effects/effects_random.h"
 #include "platform/render/render_system.h"
+#include "race/effects_random.h"
 
 namespace rf {
 

@@ -8,12 +8,11 @@
 #include "audio/AudioSourcesCollector.h"
 #include "audio/audiopausecsharp.h"
 #include "audio/play_btn_Sound.h"
-#include "menus/economy.h"
-#include "menus/menu_messages.h"
 #include "persistence/GameManager1.h"
-#include "persistence/game_data.h"
+#include "persistence/economy.h"
 #include "persistence/game_hooks.h"
 #include "persistence/prefs_keys.h"
+#include "persistence/run_fields.h"
 #include "platform/ads/ad_manager.h"
 #include "platform/app/services.h"
 #include "platform/ui/animator.h"
@@ -22,7 +21,7 @@
 #include "platform/ui/text.h"
 #include "race/CarStatus.h"
 #include "race/GameManager.h"
-#include "race/game_starter.h"
+#include "race/menu_messages.h"
 #include "race/race_messages.h"
 
 namespace rf {
@@ -87,7 +86,7 @@ std::string InGameGUI::clock_text(float elapsed) {
 void InGameGUI::update_time() {
   // The clock counts from GO, in whole seconds ("1:05"): rounding would show
   // "0:60", and the wait on the READY panel is no part of the race.
-  if (!game_starter::is_Race_Begin) {
+  if (!GameStarterRunFields::is_Race_Begin) {
     set_text(timerText, clock_text(0.0f));
     return;
   }
@@ -261,11 +260,11 @@ void InGameGUI::resume_pressed() {
 }
 
 void InGameGUI::restart_btn_pressed() {
-  game_starter::is_level_restart = true;
+  GameStarterRunFields::is_level_restart = true;
   Hide_Banner();
   engine().set_time_scale(1.0f);
   show(loading_obj, true);
-  game_data::is_game_end = false;
+  GameDataRunFields::is_game_end = false;
   if (GameObject* l = loading_obj.get()) engine().send(l, msg::start_loading_loaded);
   if (play_btn_Sound* p = playButtonSound.get()) p->Start_Game();
 }
@@ -277,7 +276,7 @@ void InGameGUI::loading_message(const std::string& scene) {
 void InGameGUI::home_btn_pressed() {
   engine().set_time_scale(1.0f);
   show(loading_obj, true);
-  game_data::is_game_end = false;
+  GameDataRunFields::is_game_end = false;
   loading_message("main_menu");
   click_sound();
 }
@@ -310,7 +309,7 @@ void InGameGUI::sound_clicked(GameObject* button) {
 // Level end ------------------------------------------------------------------
 
 void InGameGUI::game_is_ended(bool status) {
-  game_data::is_game_end = true;
+  GameDataRunFields::is_game_end = true;
   if (is_game_ended) return;
   is_game_ended = true;
   game_status = status;
@@ -423,7 +422,7 @@ void InGameGUI::next_button_pressed() {
   engine().set_time_scale(1.0f);
   level_no += 1;
   GameManager::level_no = level_no;
-  game_data::is_game_end = false;
+  GameDataRunFields::is_game_end = false;
   if (play_btn_Sound* p = playButtonSound.get()) p->Start_Game();
   show(loading_obj, true);
   GameManager1::make_character_selection = true;
@@ -433,7 +432,7 @@ void InGameGUI::next_button_pressed() {
 void InGameGUI::upgrade_button_pressed() {
   click_sound();
   engine().set_time_scale(1.0f);
-  game_data::is_game_end = false;
+  GameDataRunFields::is_game_end = false;
   show(loading_obj, true);
   GameManager1::make_character_selection = true;
   loading_message("main_menu");

@@ -2,6 +2,7 @@
 // pop-ups (air time, XP), pause menu, music and effects toggles, control
 // ticks, item counts, and the level end: scoring, end panels, the revive
 // offer, double coins, rate and share.
+// The race, the ads and the menus below it call it as their HudLink.
 // Answers: "game_is_ended" (bool), "enable_para_objs", "enable_Controls_Tick",
 // "refresh_values", "start_play". Sends: "start_loading", "start_loading_loaded"
 // to the loading panel; "revive_OnCheckPoint" to "gamestarter"; "player_won" to
@@ -15,8 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "hud/hud_messages.h"
 #include "platform/core/engine.h"
+#include "race/HudLink.h"
+#include "race/hud_messages.h"
 
 namespace rf {
 
@@ -28,23 +30,23 @@ class Image;
 class Button;
 }  // namespace ui
 
-class InGameGUI : public Component {
+class InGameGUI : public HudLink {
  public:
   void on_created() override;
   void on_started() override;
   void update() override;
 
   // Race-only objects, control ticks, pop-ups.
-  void enable_para_objs();
+  void enable_para_objs() override;
   void disable_para_objs();
   void enable_Controls_Tick();
-  void Show_AirTime();
-  void Update_AirTime(int addition);
-  void Disable_AirTime();
-  void Show_XP();
+  void Show_AirTime() override;
+  void Update_AirTime(int addition) override;
+  void Disable_AirTime() override;
+  void Show_XP() override;
   void set_items_gui_values(int air_strike_value, int medic_pack_value, int shield_count_value, int rocket,
                             int grenade);
-  void update_time_gui() {}
+  void update_time_gui() override {}
   void refresh_values();
   void start_play();
   void Update_Laps(int curr_Lap);
@@ -79,17 +81,17 @@ class InGameGUI : public Component {
   void make_game_end_mode() { Mode = 2; }
   void Show_PreSuccess_Panel();
   void Mission_Success();
-  void get_Paid_Life();
-  void show_LifePanel(bool _isVideoAvail);
-  void Give_The_Life(int temp);
-  void reward_video_add_coins();
+  void get_Paid_Life() override;
+  void show_LifePanel(bool _isVideoAvail) override;
+  void Give_The_Life(int temp) override;
+  void reward_video_add_coins() override;
   void ok_pressed_doubled();
   void next_button_pressed();
   void upgrade_button_pressed();
   void buy_button_pressed();
   void oprn_rate_check();
   void check_is_heyzap_avail();
-  void success_effect_completed();
+  void success_effect_completed() override;
   void yes_or_no(int temp);
   void rate_us_pressed();
   void share_game();
@@ -171,6 +173,10 @@ class InGameGUI : public Component {
   float waitTime_For_Paid_Life = 5.0f;
   bool once_new_Life = false;
   static inline bool is_Waiting = false;
+
+  int air_time_points() const override { return airTimePoints; }
+  void set_Mode(int mode) override { Mode = mode; }
+  GameObject* success_panel() const override { return level_success_panel.get(); }
 
   /// What the run report shows: the end panel showing ("success", "fail", "revive" or "").
   std::string panel_showing() const;

@@ -5,7 +5,7 @@
 #include "hud/air_strike.h"
 #include "hud/item_picker.h"
 #include "hud/medic_kit.h"
-#include "menus/show_values.h"
+#include "persistence/game_hooks.h"
 #include "persistence/prefs_keys.h"
 
 namespace rf {
@@ -33,7 +33,8 @@ void store_item_controller::set_gui_values() {
 
 void store_item_controller::counters_changed() {
   set_gui_values();
-  show_values::refresh_all(engine());
+  // The counter labels are the menus' (show_values); they install the refresh.
+  if (game_hooks().refresh_counters) game_hooks().refresh_counters(engine());
 }
 
 void store_item_controller::bombard_enemies() {

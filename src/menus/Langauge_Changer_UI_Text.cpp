@@ -1,6 +1,6 @@
 #include "menus/Langauge_Changer_UI_Text.h"
 
-#include "menus/Language_Changer_Manager.h"
+#include "persistence/Language_Changer_Manager.h"
 #include "platform/ui/text.h"
 
 namespace rf {

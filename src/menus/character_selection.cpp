@@ -3,20 +3,20 @@
 #include <charconv>
 #include <cmath>
 
-#include "ads/ads_messages.h"
+#include "race/ads_messages.h"
 #include "ads/read_date.h"
 #include "audio/sound_messages.h"
 #include "menus/characer_selection_env.h"
-#include "menus/menu_messages.h"
 #include "menus/show_values.h"
 #include "persistence/game_data.h"
 #include "persistence/prefs_keys.h"
+#include "persistence/run_fields.h"
 #include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
-#include "race/GameManager.h"
+#include "race/menu_messages.h"
 
 namespace rf {
 namespace {
@@ -256,7 +256,7 @@ void character_selection::next_pressed() {
   if (characer_selection_env* env = charac_env.get()) env->make_allcharater_off();
   click();
   // On to the race at the newest unlocked level; the loading panel runs in real time.
-  GameManager::level_no = std::max(1, keys::get(keys::levels_unlocked));
+  GameManagerRunFields::level_no = std::max(1, keys::get(keys::levels_unlocked));
   if (GameObject* panel = loading_panel.get()) {
     panel->set_active(true);
     engine().send(panel, msg::start_loading, std::string("2"));

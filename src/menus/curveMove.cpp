@@ -1,7 +1,7 @@
 #include "menus/curveMove.h"
 
-#include "hud/InGameGUI.h"
 #include "platform/core/log.h"
+#include "race/HudLink.h"
 
 namespace rf {
 
@@ -53,7 +53,7 @@ void curveMove::update() {
     show_all(next_obj, true);
     if (effect_completed_msg) {
       GameObject* hud = engine().find_with_tag(tags::ingamegui);
-      if (auto* gui = hud ? hud->get<InGameGUI>() : nullptr)
+      if (auto* gui = hud ? hud->get<HudLink>() : nullptr)
         gui->success_effect_completed();
       else
         log::problem("curveMove: no InGameGUI on an object tagged \"ingamegui\" to tell the effect is done");

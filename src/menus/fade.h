@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "menus/menu_messages.h"
 #include "platform/core/engine.h"
+#include "race/menu_messages.h"
 
 namespace rf {
 

@@ -4,13 +4,13 @@
 
 #include "menus/characer_selection_env.h"
 #include "menus/localise.h"
-#include "menus/menu_messages.h"
 #include "menus/weapon_selection.h"
 #include "persistence/prefs_keys.h"
 #include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
+#include "race/menu_messages.h"
 
 namespace rf {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "menus/menu_messages.h"
 #include "platform/core/engine.h"
+#include "race/menu_messages.h"
 
 namespace rf {
 

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "menus/Langauge_Changer_UI_Text.h"
-#include "menus/Language_Changer_Manager.h"
+#include "persistence/Language_Changer_Manager.h"
 #include "platform/app/services.h"
 #include "platform/text/xml_reader.h"
 #include "platform/ui/text.h"

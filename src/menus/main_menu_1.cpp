@@ -2,22 +2,21 @@
 
 #include <string>
 
+#include "ads/menu_links.h"
 #include "ads/read_date.h"
 #include "audio/audiopausecsharp.h"
 #include "audio/play_btn_Sound.h"
 #include "audio/sound_messages.h"
-#include "menus/Language_Changer_Manager.h"
-#include "menus/menu_links.h"
-#include "menus/menu_messages.h"
 #include "menus/show_values.h"
 #include "persistence/GameManager1.h"
-#include "persistence/game_data.h"
+#include "persistence/Language_Changer_Manager.h"
 #include "persistence/game_hooks.h"
 #include "persistence/prefs_keys.h"
+#include "persistence/run_fields.h"
 #include "platform/ads/ad_manager.h"
 #include "platform/app/services.h"
 #include "platform/core/log.h"
-#include "race/GameManager.h"
+#include "race/menu_messages.h"
 
 namespace rf {
 namespace {
@@ -30,7 +29,7 @@ void show(const Handle<GameObject>& h, bool on) {
 
 // Start ------------------------------------------------------------------------
 
-void main_menu_1::on_created() { game_data::is_game_end = false; }
+void main_menu_1::on_created() { GameDataRunFields::is_game_end = false; }
 
 void main_menu_1::on_started() {
   Hide_Banner();
@@ -121,7 +120,7 @@ void main_menu_1::Back_Of_Car_controls_Panel() {
 void main_menu_1::controlsInSettings(int index) {
   for (auto& t : control_Ticks) show(t, false);
   if (index >= 0 && index < static_cast<int>(control_Ticks.size())) show(control_Ticks[std::size_t(index)], true);
-  GameManager::car_control_type = index;
+  GameManagerRunFields::car_control_type = index;
   keys::set(keys::control_type, index);
 }
 
@@ -257,7 +256,7 @@ void main_menu_1::open_link(const std::string& url) {
 
 void main_menu_1::level_btn_pressed(int level_no_pressed) {
   level_no = level_no_pressed;
-  GameManager::level_no = level_no_pressed;
+  GameManagerRunFields::level_no = level_no_pressed;
   show(level_selection_panel, false);
   play_game();
   click();

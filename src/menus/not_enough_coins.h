@@ -4,8 +4,8 @@
 // Answers: "set_prev_panel".
 #pragma once
 
-#include "menus/menu_messages.h"
 #include "platform/core/engine.h"
+#include "race/menu_messages.h"
 
 namespace rf {
 

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "hud/hud_messages.h"
 #include "menus/show_values.h"
 #include "persistence/prefs_keys.h"
 #include "platform/app/services.h"
 #include "platform/ui/gui.h"
+#include "race/hud_messages.h"
 
 namespace rf {
 

@@ -7,16 +7,15 @@
 
 #include <memory>
 
+#include "persistence/run_fields.h"
 #include "platform/core/engine.h"
 
 namespace rf {
 
 struct SceneLoad;
 
-class preloadingscene : public Component {
+class preloadingscene : public Component, public PreloadingSceneRunFields {
  public:
-  static inline bool ignore_country = false;  ///< published copy of can_ignour_country
-
   void on_created() override;
   void on_started() override;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "menus/Language_Changer_Manager.h"
+#include "persistence/Language_Changer_Manager.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ui/rect_transform.h"
 

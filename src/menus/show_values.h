@@ -4,8 +4,8 @@
 // "medic_pack_count", "grenade_count", "stars_value1..3".
 #pragma once
 
-#include "menus/menu_messages.h"
 #include "platform/core/engine.h"
+#include "race/menu_messages.h"
 
 namespace rf {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "menus/menu_messages.h"
 #include "platform/core/engine.h"
 #include "platform/ui/draw_list.h"
+#include "race/menu_messages.h"
 
 namespace rf {
 

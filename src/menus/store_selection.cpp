@@ -3,13 +3,13 @@
 #include <string>
 
 #include "audio/sound_messages.h"
-#include "hud/hud_messages.h"
 #include "menus/purchase_meta.h"
 #include "menus/show_values.h"
 #include "persistence/prefs_keys.h"
 #include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "race/GameManager.h"
+#include "race/hud_messages.h"
 
 namespace rf {
 

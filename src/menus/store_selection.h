@@ -7,8 +7,8 @@
 // "medic_pack_count", "air_strike_count", "grenade_count", "rocket_count".
 #pragma once
 
-#include "menus/menu_messages.h"
 #include "platform/core/engine.h"
+#include "race/menu_messages.h"
 
 namespace rf {
 

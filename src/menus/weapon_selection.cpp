@@ -3,17 +3,17 @@
 #include <charconv>
 #include <string>
 
+#include "ads/menu_links.h"
 #include "audio/play_btn_Sound.h"
 #include "menus/characer_selection_env.h"
-#include "menus/menu_links.h"
 #include "menus/show_values.h"
 #include "persistence/game_data.h"
 #include "persistence/prefs_keys.h"
+#include "persistence/run_fields.h"
 #include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_system.h"
 #include "platform/ui/text.h"
-#include "race/GameManager.h"
 
 namespace rf {
 namespace {
@@ -142,7 +142,7 @@ void weapon_selection::buy_weapon(ui::Text* coins_req) {
 }
 
 void weapon_selection::upgrade_weapon(int weapon_num) {
-  GameManager::weapon_upgrade_no = weapon_num;
+  GameManagerRunFields::weapon_upgrade_no = weapon_num;
   set_shown(upgrade_panel, true);
   sound(&play_btn_Sound::Click);
 }

@@ -1,13 +1,13 @@
 #include "menus/weapons_upgrade.h"
 
-#include "ads/ads_messages.h"
+#include "race/ads_messages.h"
 #include "audio/sound_messages.h"
-#include "race/GameManager.h"
+#include "persistence/run_fields.h"
 
 namespace rf {
 
 void weapons_upgrade::on_enabled() {
-  const int num = GameManager::weapon_upgrade_no;
+  const int num = GameManagerRunFields::weapon_upgrade_no;
   for (std::size_t i = 0; i < guns.size(); ++i)
     if (GameObject* g = guns[i].get()) g->set_active(static_cast<int>(i) == num);
   current_weapon = num;

@@ -4,11 +4,12 @@
 // Prefs: "weapon_sel_1", "weapon_<n>_clipsize", "weapon_<n>_damage", "weapon_<n>_nos".
 #pragma once
 
+#include "persistence/run_fields.h"
 #include "platform/core/engine.h"
 
 namespace rf {
 
-class game_data : public Component {
+class game_data : public Component, public GameDataRunFields {
  public:
   /// The shared instance (found, adopted or created on first use).
   static game_data* instance();
@@ -23,8 +24,6 @@ class game_data : public Component {
   int ist_damage = 1;
   int zoom = 1;
   int ist_stability = 1;
-
-  static inline bool is_game_end = false;
 
  private:
   int upgrade_level(const char* stat);

@@ -3,13 +3,13 @@
 #include "race/HitText.h"
 
 #include "audio/sound_messages.h"
-#include "hud/InGameGUI.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
 #include "platform/vehicle/car.h"
 #include "platform/vehicle/vehicle_components.h"
 #include "race/GameManager.h"
 #include "race/HitText.h"
+#include "race/HudLink.h"
 #include "race/Vehicle_LevelScript.h"
 #include "race/checkRamp.h"
 #include "race/game_starter.h"
@@ -27,7 +27,7 @@ void CarStatus::on_created() {
   if (auto* ps = PhysicsSystem::current()) ps->ignore_layer_collision(8, 16);
   if (GameObject* level = engine().find_with_tag(tags::Car_Level)) Level_Script = level->get<Vehicle_LevelScript>();
   if (GameObject* hud = engine().find_with_tag(tags::ingamegui)) {
-    gui_script = hud->get<InGameGUI>();
+    gui_script = hud->get<HudLink>();
     game_manager = hud->get<GameManager>();
   }
   if (is_heli && heli) {
@@ -56,7 +56,7 @@ void CarStatus::update() {
   checkRamp* ramp = checkRampCollider ? checkRampCollider->get<checkRamp>() : nullptr;
   const bool on_ground = ramp ? ramp->isOnGround : true;
   const bool on_ramp = ramp ? ramp->onRamp : false;
-  InGameGUI* gui = gui_script.get();
+  HudLink* gui = gui_script.get();
   auto* car = object().get<CarController>();
   auto* body = object().get<RigidBody>();
 
@@ -67,7 +67,7 @@ void CarStatus::update() {
     if (ground >= 0) hit = ps->raycast(object().position(), glm::vec3(0, -1, 0), 1.0f, physics::layer_bit(ground)).has_value();
   }
 
-  if (on_ground && gui && gui->airTimePoints >= 550) {
+  if (on_ground && gui && gui->air_time_points() >= 550) {
     _timer = 0.0f;
     gui->Show_XP();
   }
@@ -119,7 +119,7 @@ void CarStatus::on_trigger_enter(GameObject& other) {
       _Once = true;
     }
     if (other.compare_tag(tags::XP)) {
-      if (InGameGUI* gui = gui_script.get()) gui->Show_XP();
+      if (HudLink* gui = gui_script.get()) gui->Show_XP();
     }
     if (other.compare_tag(tags::checkPoint)) {
       for (GameObject* child : other.children())
@@ -147,7 +147,7 @@ void CarStatus::End_Game() {
 
 void CarStatus::End_Game_Fail() {
   engine().set_time_scale(1.0f);
-  if (InGameGUI* gui = gui_script.get()) gui->get_Paid_Life();
+  if (HudLink* gui = gui_script.get()) gui->get_Paid_Life();
 }
 
 void CarStatus::make_damage(int damage) {

@@ -15,7 +15,7 @@
 
 namespace rf {
 
-class InGameGUI;
+class HudLink;
 class GameManager;
 class Vehicle_LevelScript;
 class MeshRenderer;
@@ -62,7 +62,7 @@ class CarStatus : public Component {
   bool _once = false;
   bool check = false;
   bool _Once = false;
-  Handle<InGameGUI> gui_script;
+  Handle<HudLink> gui_script;  ///< the HUD (InGameGUI)
   Handle<GameManager> game_manager;
   Handle<Vehicle_LevelScript> Level_Script;
   bool is_heli = false;

@@ -1,6 +1,6 @@
 #include "race/EnableArrows.h"
 
-#include "race/GameManager.h"
+#include "persistence/run_fields.h"
 
 namespace rf {
 
@@ -9,8 +9,8 @@ void EnableArrows::on_started() {
     if (i < Arrows.size())
       if (GameObject* a = Arrows[i].get()) a->set_active(false);
   };
-  if (GameManager::level_no == 6) off(1);
-  if (GameManager::level_no == 10) off(0);
+  if (GameManagerRunFields::level_no == 6) off(1);
+  if (GameManagerRunFields::level_no == 10) off(0);
 }
 
 }  // namespace rf

@@ -1,7 +1,7 @@
 #include "race/GameManager.h"
 
 #include "audio/sound_messages.h"
-#include "hud/hud_messages.h"
+#include "race/hud_messages.h"
 
 namespace rf {
 

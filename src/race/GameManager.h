@@ -1,18 +1,18 @@
 // The race outcome on the HUD object: the first end request wins, the voice
 // line plays, and 0.1 s of game time later the HUD hears "game_is_ended".
-// Also the run-wide race values shared across scenes.
+// Its run-wide race values (`GameManager::level_no` and the rest) are
+// GameManagerRunFields (persistence/run_fields.h).
 // Sends: "game_is_ended" (bool) to its own object; "play_mission_accomplished"
 // or "play_generic_mission_fail" to "interactive_sound". Answers: "player_won".
 #pragma once
 
-#include <array>
-
+#include "persistence/run_fields.h"
 #include "platform/core/engine.h"
 #include "race/race_messages.h"
 
 namespace rf {
 
-class GameManager : public Component {
+class GameManager : public Component, public GameManagerRunFields {
  public:
   void on_started() override;
   void update() override;
@@ -33,16 +33,6 @@ class GameManager : public Component {
   bool game_end_called = false;
   int counter = 0;
   bool is_game_end = false;
-
-  static inline int level_no = 0;            ///< level to play next
-  static inline int level_start_count = 0;   ///< races started in this run
-  static inline std::array<int, 71> level_fail_count{};  ///< failures per level 0..70 in this run
-  static inline int car_control_type = 0;    ///< copy of "control_type"
-  static inline int weapon_upgrade_no = 0;   ///< car chosen for the upgrade panel
-  static inline int heli_destroyed = 0;
-  static inline int humvee_destroyed = 0;
-  static inline int soldier_killed = 0;
-  static inline bool waves_completed = false;
 };
 
 }  // namespace rf

@@ -5,11 +5,11 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "effects/effects_random.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/gui.h"
+#include "race/effects_random.h"
 
 namespace rf {
 

@@ -1,8 +1,8 @@
 #include "race/MobileControlsSwitch.h"
 
-#include "hud/hud_messages.h"
 #include "persistence/prefs_keys.h"
 #include "platform/vehicle/vehicle_components.h"
+#include "race/hud_messages.h"
 
 namespace rf {
 

@@ -1,25 +1,25 @@
 #include "race/game_starter.h"
 
-#include "ads/ads_messages.h"
+#include "race/ads_messages.h"
 #include "audio/sound_messages.h"
-#include "hud/InGameGUI.h"
-#include "hud/hud_messages.h"
 #include "persistence/game_data.h"
+#include "persistence/game_hooks.h"
 #include "persistence/prefs_keys.h"
 #include "platform/core/log.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_components.h"
-#include "race/GameManager.h"
+#include "persistence/run_fields.h"
+#include "race/HudLink.h"
 #include "race/MobileControlsSwitch.h"
 #include "race/Vehicle_LevelScript.h"
-#include "persistence/game_hooks.h"
+#include "race/hud_messages.h"
 
 namespace rf {
 
 void game_starter::on_created() {
   is_Race_Begin = false;
-  level_no = GameManager::level_no > 0 ? GameManager::level_no : 1;
+  level_no = GameManagerRunFields::level_no > 0 ? GameManagerRunFields::level_no : 1;
   if (ui::Text* t = level_no_text.get()) t->set_text(std::to_string(level_no));
   const int last = static_cast<int>(levels.size()) - 1;
   // The numbers that have a template. The list may have holes (levels still
@@ -31,7 +31,7 @@ void game_starter::on_created() {
   const bool has_template = level_no <= last && levels[static_cast<std::size_t>(level_no)];
   if (!has_template && !is_level_restart && !made.empty()) {
     level_no = made[static_cast<std::size_t>(random().range(0, static_cast<int>(made.size()) - 1))];
-    GameManager::level_no = level_no;
+    GameManagerRunFields::level_no = level_no;
   }
   // A restart keeps the number only for the restart it was asked for.
   is_level_restart = false;
@@ -66,8 +66,8 @@ void game_starter::on_created() {
   car_control_type = keys::get(keys::control_type);
   apply_control_layout(car_control_type);
 
-  if (GameObject* hud = engine().find_with_tag(tags::ingamegui)) gui_script = hud->get<InGameGUI>();
-  if (InGameGUI* g = gui_script.get()) g->Mode = -1;
+  if (GameObject* hud = engine().find_with_tag(tags::ingamegui)) gui_script = hud->get<HudLink>();
+  if (HudLink* g = gui_script.get()) g->set_Mode(-1);
   is_game_started = true;
 }
 
@@ -108,8 +108,8 @@ void game_starter::apply_control_layout(int index) {
 
 void game_starter::on_started() {
   if (GameObject* a = engine().find_with_tag(tags::ads_obj)) ads_obj = a;
-  GameManager::level_start_count += 1;
-  if (GameManager::level_start_count % 2 == 0 && ads_obj)
+  GameManagerRunFields::level_start_count += 1;
+  if (GameManagerRunFields::level_start_count % 2 == 0 && ads_obj)
     engine().send(ads_obj.get(), msg::check_more_inst_images);
   if (level_no >= 2) show_ad_with_date_checker();
 }
@@ -129,7 +129,7 @@ void game_starter::start_the_game() {
 }
 
 void game_starter::start_Engine() {
-  if (InGameGUI* g = gui_script.get())
+  if (HudLink* g = gui_script.get())
     g->enable_para_objs();
   else if (GameObject* hud = engine().find_with_tag(tags::ingamegui))
     engine().send(hud, msg::enable_para_objs);

@@ -10,18 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "persistence/run_fields.h"
 #include "platform/core/engine.h"
 #include "race/race_messages.h"
 
 namespace rf {
 
-class InGameGUI;
+class HudLink;
 class Vehicle_LevelScript;
 namespace ui {
 class Text;
 }
 
-class game_starter : public Component {
+class game_starter : public Component, public GameStarterRunFields {
  public:
   void on_created() override;
   void on_started() override;
@@ -70,14 +71,11 @@ class game_starter : public Component {
   Handle<GameObject> recentCheckPoint;
   std::vector<Handle<GameObject>> checkpoints;
   Handle<GameObject> ads_obj;
-  Handle<InGameGUI> gui_script;
+  Handle<HudLink> gui_script;  ///< the HUD (InGameGUI)
   bool player_Spawned = false;
   bool is_game_started = false;
   bool once_called = false;
   int revives = 0;  ///< revives in this race (for the run report)
-
-  static inline bool is_Race_Begin = false;     ///< true from the engine start until the next bootstrap
-  static inline bool is_level_restart = false;  ///< set by the HUD's restart button
 
  private:
   void spawn_cars();

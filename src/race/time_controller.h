@@ -9,7 +9,7 @@
 
 namespace rf {
 
-class InGameGUI;
+class HudLink;
 
 class time_controller : public Component {
  public:
@@ -22,7 +22,7 @@ class time_controller : public Component {
   float init_time = 0.0f;
   float end_time = 0.0f;
   float time_change_at = 0.0f;
-  Handle<InGameGUI> gui_script;
+  Handle<HudLink> gui_script;  ///< the HUD (InGameGUI)
   bool time_stop = false;
   int refreshes = 0;  ///< HUD refreshes made (tests read it)
   float low_time = 20.0f;  ///< seconds left at which time runs low

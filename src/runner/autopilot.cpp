@@ -5,7 +5,7 @@
 
 #include "ads/Custom_Interstitial.h"
 #include "hud/InGameGUI.h"
-#include "menus/economy.h"
+#include "persistence/economy.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ads/ad_manager.h"
 #include "platform/ads/test_ad_views.h"

@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "persistence/run_fields.h"
 #include "platform/app/report.h"
 #include "platform/app/services.h"
 #include "platform/core/log.h"
@@ -32,9 +33,7 @@
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_components.h"
 #include "race/CarStatus.h"
-#include "race/GameManager.h"
 #include "race/Vehicle_LevelScript.h"
-#include "race/game_starter.h"
 #include "runner/game_run.h"
 #include "scenes/car_templates.h"
 #include "scenes/scenes.h"
@@ -138,7 +137,7 @@ class ExtraCars {
   }
 
   void wake_when_the_race_begins() {
-    if (woken_ || !game_starter::is_Race_Begin || !level_) return;
+    if (woken_ || !GameStarterRunFields::is_Race_Begin || !level_) return;
     woken_ = true;
     if (Vehicle_LevelScript* ls = level_.get())
       for (auto [index, waypoint] : ids_) ls->Enable_Next_AI_Car(index, waypoint);
@@ -306,7 +305,7 @@ RaceResult race(const RaceConfig& config) {
   else
     set_prefs(prefs::SqliteStore::open(prefs::store_path(config.data_dir)));
   random().seed(config.seed);
-  GameManager::level_no = config.level;
+  GameManagerRunFields::level_no = config.level;
   report::clear();
   {
     GameRun run;

@@ -18,6 +18,7 @@
 #include "combat/heli_controller.h"
 #include "hud/InGameGUI.h"
 #include "persistence/prefs_keys.h"
+#include "persistence/run_fields.h"
 #include "platform/ads/consent.h"
 #include "platform/app/services.h"
 #include "platform/core/log.h"
@@ -28,8 +29,6 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "race/GameManager.h"
-#include "race/game_starter.h"
 #include "runner/game_run.h"
 #include "scenes/scenes.h"
 
@@ -209,7 +208,7 @@ void races(Gallery& g, GameRun& run) {
   g.click("Start");
   g.frames(50);
   g.shot("countdown");
-  if (!g.until([] { return game_starter::is_Race_Begin; }, 10.0)) g.note_missing("GO");
+  if (!g.until([] { return GameStarterRunFields::is_Race_Begin; }, 10.0)) g.note_missing("GO");
   run.enable_autopilot(false);
   g.frames(240);
   g.shot("race");
@@ -235,7 +234,7 @@ void races(Gallery& g, GameRun& run) {
   }
 
   // A win, from a fresh start of the level.
-  GameManager::level_no = 1;
+  GameManagerRunFields::level_no = 1;
   g.engine().set_time_scale(1.0f);  // as the level end's buttons do before they load a race
   if (run.start("2")) {
     run.enable_autopilot(false);
@@ -247,12 +246,12 @@ void races(Gallery& g, GameRun& run) {
     }
   }
 
-  GameManager::level_no = 2;
+  GameManagerRunFields::level_no = 2;
   g.engine().set_time_scale(1.0f);
   if (run.start("2")) {
     // The bot presses START; the helicopter comes after some seconds of racing.
     run.enable_autopilot(false);
-    if (!g.until([] { return game_starter::is_Race_Begin; }, 15.0)) g.note_missing("GO on level 2");
+    if (!g.until([] { return GameStarterRunFields::is_Race_Begin; }, 15.0)) g.note_missing("GO on level 2");
     g.until([] { return false; }, 20.0, true);
     g.frames(60);
     g.shot("helicopter_race");

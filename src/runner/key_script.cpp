@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "persistence/run_fields.h"
 #include "platform/input/input.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/selectable.h"
-#include "race/game_starter.h"
 
 namespace rf {
 namespace {
@@ -88,7 +88,7 @@ std::optional<KeyScript> KeyScript::load(const std::filesystem::path& file, std:
 
 void KeyScript::before_frame(Engine& engine, Input& input) {
   if (!began_) {
-    if (game_starter::is_Race_Begin) {
+    if (GameStarterRunFields::is_Race_Begin) {
       began_ = true;
       go_game_time_ = engine.time().game;
     } else {

@@ -43,8 +43,8 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_renderer.h"
-#include "race/GameManager.h"
-#include "race/level/level_check.h"
+#include "persistence/run_fields.h"
+#include "runner/level_check.h"
 #include "race/level/level_loader.h"
 #include "runner/bench_mode.h"
 #include "runner/gallery.h"
@@ -301,7 +301,7 @@ int run_game(int argc, char** argv, const BuildInfo& build) {
       std::fprintf(stderr, "roadfire: level %d cannot be played: %s\n", *opt.level, asked.message().c_str());
       return 2;
     }
-    GameManager::level_no = *opt.level;
+    GameManagerRunFields::level_no = *opt.level;
   }
 
   if (!opt.headless && !display_available()) {

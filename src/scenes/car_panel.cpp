@@ -13,7 +13,7 @@
 #include "menus/bar_fill.h"
 #include "menus/clip_size_controller.h"
 #include "menus/curve_fadeout.h"
-#include "menus/economy.h"
+#include "persistence/economy.h"
 #include "menus/equip_weapon_buttons.h"
 #include "menus/guns.h"
 #include "menus/inventory.h"

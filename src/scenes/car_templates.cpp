@@ -16,7 +16,7 @@
 #include "race/CarStatus.h"
 #include "race/DamageRelay.h"
 #include "race/HitText.h"
-#include "race/checkAI.h"
+#include "combat/checkAI.h"
 #include "race/checkRamp.h"
 #include "race/point_Checked.h"
 #include "race/race_layers.h"

@@ -15,14 +15,14 @@
 #include "menus/GiveLevelNo.h"
 #include "menus/LevelSelectionScroll.h"
 #include "menus/levelSelection_Scroll.h"
-#include "menus/Language_Changer_Manager.h"
+#include "persistence/Language_Changer_Manager.h"
 #include "menus/characer_selection_env.h"
 #include "menus/character_selection.h"
-#include "menus/economy.h"
+#include "persistence/economy.h"
 #include "menus/guns.h"
 #include "menus/level_selection_locking.h"
 #include "menus/loading_text.h"
-#include "menus/menu_messages.h"
+#include "race/menu_messages.h"
 #include "menus/menu_widgets.h"
 #include "persistence/car_table.h"
 #include "menus/reading_side.h"
@@ -38,7 +38,7 @@
 #include "platform/physics/physics_system.h"
 #include "platform/render/mesh_data.h"
 #include "race/Custom_AI_Car.h"
-#include "race/GameManager.h"
+#include "persistence/run_fields.h"
 #include "race/WayPoint.h"
 #include "race/dest_positions.h"
 #include "race/wayPoints_Container.h"
@@ -70,7 +70,7 @@ class carousel_row_highlight : public Component {
 class carousel_levels : public Component {
  public:
   void start(int level) {
-    GameManager::level_no = level;
+    GameManagerRunFields::level_no = level;
     if (GameObject* p = panel.get()) p->set_active(false);
     if (GameObject* l = loading.get()) {
       l->set_active(true);

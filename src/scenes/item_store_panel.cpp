@@ -8,7 +8,7 @@
 #include "ads/promo_builders.h"
 #include "ads/store_open_analytics.h"
 #include "menus/curve_move_disable.h"
-#include "menus/economy.h"
+#include "persistence/economy.h"
 #include "menus/menu_widgets.h"
 #include "menus/purchase_meta.h"
 #include "menus/show_values.h"

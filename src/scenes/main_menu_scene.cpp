@@ -11,11 +11,11 @@
 #include "ads/native_icon_ad.h"
 #include "ads/promo_builders.h"
 
-#include "menus/Language_Changer_Manager.h"
+#include "persistence/Language_Changer_Manager.h"
 #include "menus/can_enable.h"
 #include "menus/loading_text.h"
 #include "menus/main_menu_1.h"
-#include "menus/menu_messages.h"
+#include "race/menu_messages.h"
 #include "menus/menu_icons.h"
 #include "menus/menu_widgets.h"
 #include "menus/music_senstivity_value.h"

@@ -15,9 +15,10 @@
 #include "combat/combat_templates.h"
 #include "effects/UVScroller_C.h"
 #include "effects/UVScroller_water.h"
+#include "effects/level_dressing.h"
 #include "hud/InGameGUI.h"
-#include "menus/Language_Changer_Manager.h"
 #include "menus/localise.h"
+#include "persistence/Language_Changer_Manager.h"
 #include "platform/app/report.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio_source.h"
@@ -128,7 +129,7 @@ void build_race(Engine& e) {
   GameObject* hud = e.create("InGameGUI");
   hud->set_tag(tags::ingamegui);
   auto* gui = hud->add<InGameGUI>();
-  hud->add<GameManager>();
+  auto* outcome = hud->add<GameManager>();
 
   // Sounds: the collector, the level music, the event-sound player's object.
   GameObject* collector = e.create("AudioCollector");
@@ -144,6 +145,7 @@ void build_race(Engine& e) {
     auto* m = music->add<ingame_music>();
     m->clip1 = "sounds/music_race.ogg";
     m->clip2 = "sounds/music_race_alarm.ogg";
+    m->game_manager_script = outcome;
     gui->sound_objs.emplace_back(music);
   }
   GameObject* sounds = e.create("InteractiveSound");
@@ -203,6 +205,7 @@ void build_race(Engine& e) {
         return parked_opponent(root.engine(), template_no, pos, rot);
       };
       opt.turret = combat::turret();
+      dress_level(opt);
       level::build_level(root.engine(), *t, opt);
       flow_the_floor(root, t->env);
     }};

@@ -6,12 +6,12 @@
 #include "ads/custom_ad_panel.h"
 #include "ads/promo_builders.h"
 #include "ads/read_date.h"
-#include "menus/Language_Changer_Manager.h"
 #include "menus/fake_loading.h"
 #include "menus/localise.h"
 #include "menus/menu_widgets.h"
 #include "menus/reading_side.h"
 #include "menus/preloadingscene.h"
+#include "persistence/Language_Changer_Manager.h"
 #include "scenes/scenes.h"
 
 namespace rf::scenes {

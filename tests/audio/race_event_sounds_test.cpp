@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "audio/ingame_music.h"
 #include "audio/sound_test_support.h"
 #include "combat/StraightProjectile.h"
 #include "combat/heli_controller.h"
@@ -123,6 +124,17 @@ TEST(RaceEventSounds, ARoundStrikingThePlayersCarClanks) {
     s.r.seconds(0.5);
     EXPECT_EQ(s.count("player_hit"), aimed ? 1u : 0u);
   }
+}
+
+// The music cannot look the race outcome up itself (the race sits above the
+// sounds): the race scene hands it the HUD object's GameManager.
+TEST(LevelMusic, InTheRaceItHoldsTheHudsRaceOutcome) {
+  test::RaceRun r(1);
+  ASSERT_TRUE(r.started);
+  r.frames(2);
+  auto* m = r.engine().find_with_tag("ingame_music")->get<ingame_music>();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->game_manager_script.get(), &r.manager());
 }
 
 }  // namespace

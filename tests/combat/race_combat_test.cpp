@@ -15,7 +15,7 @@
 #include "race/level/track_geometry.h"
 #include "combat/heli_moving.h"
 #include "platform/render/render_system.h"
-#include "race/checkAI.h"
+#include "combat/checkAI.h"
 #include "race/level/level_loader.h"
 #include "support/race_run.h"
 

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "menus/economy.h"
+#include "persistence/economy.h"
 #include "persistence/prefs_keys.h"
 #include "support/harness.h"
 

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "platform/app/services.h"
-#include "race/level/level_check.h"
 #include "race/level/level_template.h"
+#include "runner/level_check.h"
 #include "support/harness.h"
 
 namespace rf::level {

@@ -11,10 +11,10 @@
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
 #include "race/level/level_builder.h"
-#include "race/level/level_check.h"
 #include "race/level/level_loader.h"
 #include "race/level/scenery.h"
 #include "runner/game_run.h"
+#include "runner/level_check.h"
 #include "support/harness.h"
 
 namespace rf::level {

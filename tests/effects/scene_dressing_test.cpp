@@ -12,7 +12,10 @@
 #include "effects/scroll_texture.h"
 #include "effects/sky_box_rotation.h"
 #include "platform/render/render_system.h"
+#include "effects/draw_gizmos.h"
+#include "race/position_sensor.h"
 #include "support/harness.h"
+#include "support/race_run.h"
 
 namespace rf {
 namespace {
@@ -160,6 +163,30 @@ TEST_F(Materials, AFlipBookWithNoPicturesDoesNothing) {
   h.seconds(1.0);
   EXPECT_EQ(o->get<MeshRenderer>()->material, shared) << "not even a copy of the material";
   EXPECT_EQ(r().material(shared)->main_texture, before);
+}
+
+// The race builds a level's pick-ups and lap sensors; their dressing is the
+// effects' and comes with the race scene's build: every XP gem's glow turns
+// as the race runs, and every lap sensor carries the development disc.
+TEST(LevelDressing, TheRaceSceneTurnsEveryGemAndMarksEveryLapSensor) {
+  test::RaceRun r(7);  // a circuit with XP pick-ups
+  ASSERT_TRUE(r.started);
+  const std::vector<GameObject*> glows = r.named("Glow");
+  const std::vector<GameObject*> sensors = r.named(kPositionSensorName);
+  ASSERT_GE(glows.size(), 4u);
+  ASSERT_GE(sensors.size(), 4u);
+  std::vector<glm::quat> before;
+  for (GameObject* g : glows) before.push_back(g->local_rotation());
+  r.frames(10);
+  for (std::size_t i = 0; i < glows.size(); ++i) {
+    const float turned_by = glm::degrees(glm::angle(glm::inverse(before[i]) * glows[i]->local_rotation()));
+    EXPECT_NEAR(turned_by, 30.0f, 0.5f) << "glow " << i << ": 3 degrees a frame";
+  }
+  for (GameObject* s : sensors) {
+    auto* disc = s->get<draw_gizmos>();
+    ASSERT_NE(disc, nullptr);
+    EXPECT_EQ(disc->size, 0.3f);
+  }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // new car set down at the last checkpoint, and the race still won.
 #include <gtest/gtest.h>
 
-#include "menus/economy.h"
+#include "persistence/economy.h"
 #include "support/race_run.h"
 
 namespace rf {

@@ -3,8 +3,8 @@
 // layout, language), and then the next start with everything kept.
 #include <gtest/gtest.h>
 
-#include "menus/Language_Changer_Manager.h"
 #include "menus/menu_run.h"
+#include "persistence/Language_Changer_Manager.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ads/consent.h"
 #include "platform/text/arabic_shaper.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "menus/Langauge_Changer_UI_Text.h"
-#include "menus/Language_Changer_Manager.h"
+#include "persistence/Language_Changer_Manager.h"
 #include "menus/localise.h"
 #include "menus/menu_run.h"
 #include "menus/reading_side.h"

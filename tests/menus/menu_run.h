@@ -20,6 +20,7 @@
 #include "menus/preloadingscene.h"
 #include "persistence/GameManager1.h"
 #include "persistence/game_data.h"
+#include "persistence/run_fields.h"
 #include "platform/ads/consent.h"
 #include "platform/app/services.h"
 #include "platform/core/log.h"
@@ -67,15 +68,9 @@ class MenuRun : public ::testing::Test {
 namespace detail {
 
 inline void reset_run_wide_values() {
-  preloadingscene::ignore_country = false;
+  reset_run_fields();
   read_date::dev_release = false;
   read_date::clock = nullptr;
-  GameManager1::sound_volume = 0;
-  GameManager1::music_volume = 0;
-  GameManager1::make_character_selection = false;
-  GameManager::level_no = 0;
-  GameManager::car_control_type = 0;
-  game_data::is_game_end = false;
   main_menu_1::mission_no = 0;
   ads::reset_run_state();
 }

@@ -33,7 +33,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hud/InGameGUI.h"
-#include "menus/economy.h"
+#include "persistence/economy.h"
 #include "persistence/prefs_keys.h"
 #include "platform/app/services.h"
 #include "platform/core/log.h"

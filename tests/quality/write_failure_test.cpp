@@ -28,7 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "menus/economy.h"
+#include "persistence/economy.h"
 #include "persistence/prefs_keys.h"
 #include "platform/app/services.h"
 #include "platform/core/log.h"

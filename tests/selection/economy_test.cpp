@@ -2,7 +2,7 @@
 // entries keep the built-in values and are reported.
 #include <gtest/gtest.h>
 
-#include "menus/economy.h"
+#include "persistence/economy.h"
 #include "persistence/car_table.h"
 #include "support/harness.h"
 

@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "menus/characer_selection_env.h"
-#include "menus/economy.h"
 #include "menus/menu_run.h"
 #include "menus/weapon_selection.h"
+#include "persistence/economy.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"

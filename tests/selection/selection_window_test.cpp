@@ -11,7 +11,7 @@
 #include <SDL.h>
 
 #include "selection/selection_run.h"
-#include "menus/Language_Changer_Manager.h"
+#include "persistence/Language_Changer_Manager.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ui/canvas.h"
 #include "race/GameManager.h"

@@ -3,7 +3,7 @@
 // panel in the real menu changing what the car panel shows.
 #include <gtest/gtest.h>
 
-#include "menus/Language_Changer_Manager.h"
+#include "persistence/Language_Changer_Manager.h"
 #include "platform/text/arabic_shaper.h"
 
 #include "menus/bar_fill.h"

@@ -19,11 +19,11 @@
 #include <nlohmann/json.hpp>
 
 #include "hud/InGameGUI.h"
-#include "hud/hud_messages.h"
 #include "persistence/GameManager1.h"
 #include "persistence/game_data.h"
 #include "persistence/game_hooks.h"
 #include "persistence/prefs_keys.h"
+#include "persistence/run_fields.h"
 #include "platform/app/report.h"
 #include "platform/app/services.h"
 #include "platform/core/log.h"
@@ -36,6 +36,7 @@
 #include "race/GameManager.h"
 #include "race/Vehicle_LevelScript.h"
 #include "race/game_starter.h"
+#include "race/hud_messages.h"
 #include "race/level/level_loader.h"
 #include "runner/game_run.h"
 
@@ -43,16 +44,8 @@ namespace rf::test {
 
 /// Puts every run-wide value a race reads or writes back at its start.
 inline void reset_race_statics() {
-  GameManager::level_no = 0;
-  GameManager::level_start_count = 0;
-  GameManager::level_fail_count.fill(0);
-  game_starter::is_Race_Begin = false;
-  game_starter::is_level_restart = false;
+  reset_run_fields();
   InGameGUI::is_Waiting = false;
-  game_data::is_game_end = false;
-  GameManager1::music_volume = 0.0f;
-  GameManager1::sound_volume = 0.0f;
-  GameManager1::make_character_selection = false;
   CarStatus::opponents_destroyed = 0;
   CarStatus::air_time_displays = 0;
   CarStatus::checkpoints_passed = 0;

@@ -2,14 +2,12 @@
 // surface, forward along the driving direction) with its box raised by its
 // collider centre, so the markers the race puts on checkpoints stand on the
 // road.
-#include "effects/rotate.h"
 #include "race/level/level_builder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
-#include "effects/draw_gizmos.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
@@ -312,7 +310,7 @@ class Builder {
       GameObject* glow = child("Glow", o);
       glow->set_layer(layers::Markers);
       glow->set_local_position(glm::vec3(0.0f, 0.8f, 0.0f));
-      glow->add<rotate>()->speed = 3.0f;  // degrees a frame: the gem's facets catch the light as it turns
+      if (options_.spin_glow) options_.spin_glow(*glow);
       if (!render_) continue;
       render::MeshData m = render::shapes::marker(1.2f, render::rgb255(110, 255, 150));
       m.emission.assign(m.positions.size(), 1.0f);
@@ -424,9 +422,7 @@ class Builder {
       GameObject* o = child(std::string(kPositionSensorName), holder);
       place(o, f.point(0.0f, 0.15f), f.rotation());
       o->add<position_sensor>()->positionnumber = i;
-      auto* g = o->add<draw_gizmos>();
-      g->color = {1.0f, 0.0f, 0.0f, 0.5f};
-      g->size = 0.3f;
+      if (options_.mark_sensor) options_.mark_sensor(*o);
     }
   }
 

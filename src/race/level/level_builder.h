@@ -37,6 +37,11 @@ struct LevelBuildOptions {
   bool scenery = true;
   /// Parent of the level root (none: a root object).
   GameObject* parent = nullptr;
+  /// Scene dressing that is not the race's own (effects/level_dressing.h
+  /// fills both): what turns each XP gem's glow, and the development
+  /// overlay's mark on each position sensor. Empty: the objects stay bare.
+  std::function<void(GameObject& glow)> spin_glow;
+  std::function<void(GameObject& sensor)> mark_sensor;
 };
 
 /// Releases the level's own meshes when the level goes away.

@@ -1,4 +1,4 @@
-#include "menus/Language_Changer_Manager.h"
+#include "persistence/Language_Changer_Manager.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,5 @@
 // Named messages answered by the race HUD (the object tagged "ingamegui").
+// Declared with the race, below the HUD, because the race and the menus send them.
 #pragma once
 
 #include "platform/core/message.h"

@@ -1,4 +1,4 @@
-#include "menus/economy.h"
+#include "persistence/economy.h"
 
 #include <algorithm>
 #include <cmath>

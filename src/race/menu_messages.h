@@ -1,5 +1,6 @@
 // Named messages answered by the menu components (loading panel, toggles,
-// item store, counters, fades).
+// item store, counters, fades). Declared with the race, below both the menus
+// and the HUD, because the HUD sends them too.
 #pragma once
 
 #include <string>

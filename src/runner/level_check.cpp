@@ -4,7 +4,7 @@
 // Every race starts from a fresh in-memory store: car 1, first-run upgrades,
 // first-run coins (too few for a paid revive, so a fall is a lost race) and
 // the first-run battlefield items.
-#include "race/level/level_check.h"
+#include "runner/level_check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "effects/level_dressing.h"
 #include "platform/app/report.h"
 #include "platform/app/services.h"
 #include "platform/core/log.h"
@@ -22,7 +23,7 @@
 #include "platform/vehicle/vehicle_components.h"
 #include "persistence/prefs_keys.h"
 #include "race/CarStatus.h"
-#include "race/GameManager.h"
+#include "persistence/run_fields.h"
 #include "race/level/level_builder.h"
 #include "race/level/level_loader.h"
 #include "race/level/track_geometry.h"
@@ -59,7 +60,9 @@ void build_once(const LevelTemplate& lt, LevelCheckRow& row) {
   log::set_development(true);  // content problems count as errors here
   {
     GameRun run;
-    GameObject* root = build_level(run.engine(), lt);
+    LevelBuildOptions dressed;
+    dress_level(dressed);
+    GameObject* root = build_level(run.engine(), lt, dressed);
     if (!root) row.build_problems.emplace_back("the level built nothing");
     run.frames(3);
   }
@@ -78,7 +81,7 @@ void race_once(const LevelTemplate& lt, const LevelCheckOptions& options, LevelC
   for (const keys::IntKey* k : {&keys::air_strike_count, &keys::grenade_count, &keys::medic_pack_count})
     keys::set(*k, k->first_run);
   random().seed(static_cast<std::uint64_t>(lt.number) + 1);
-  GameManager::level_no = lt.number;
+  GameManagerRunFields::level_no = lt.number;
   report::clear();
   row.raced = true;
   row.outcome = "none";

@@ -1,4 +1,4 @@
-#include "effects/effects_random.h"
+#include "race/effects_random.h"
 
 namespace rf {
 

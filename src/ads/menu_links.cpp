@@ -1,4 +1,4 @@
-#include "menus/menu_links.h"
+#include "ads/menu_links.h"
 
 #include <utility>
 

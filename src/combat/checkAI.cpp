@@ -1,4 +1,4 @@
-#include "race/checkAI.h"
+#include "combat/checkAI.h"
 
 #include "combat/enemy_bullet_mover.h"
 #include "combat/enemy_weapon_controller.h"
