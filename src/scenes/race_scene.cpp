@@ -16,6 +16,7 @@
 #include "effects/UVScroller_C.h"
 #include "effects/UVScroller_water.h"
 #include "hud/InGameGUI.h"
+#include "hud/wrong_way_watch.h"
 #include "menus/Language_Changer_Manager.h"
 #include "menus/localise.h"
 #include "platform/app/report.h"
@@ -128,6 +129,7 @@ void build_race(Engine& e) {
   GameObject* hud = e.create("InGameGUI");
   hud->set_tag("ingamegui");
   auto* gui = hud->add<InGameGUI>();
+  hud->add<wrong_way_watch>();
   hud->add<GameManager>();
 
   // Sounds: the collector, the level music, the event-sound player's object.
