@@ -11,6 +11,7 @@
 #include "race/GameManager.h"
 #include "race/HitText.h"
 #include "race/Level_Start_Position.h"
+#include "race/crash_camera.h"
 #include "race/Vehicle_LevelScript.h"
 #include "race/checkRamp.h"
 #include "race/game_starter.h"
@@ -151,6 +152,8 @@ void CarStatus::End_Game() {
 
 void CarStatus::End_Game_Fail() {
   engine().set_time_scale(1.0f);
+  if (GameObject* cam = engine().find_with_tag("MainCamera"))
+    if (auto* view = cam->get<crash_camera>()) view->hold_over(object().position());
   if (InGameGUI* gui = gui_script.get()) gui->get_Paid_Life();
 }
 

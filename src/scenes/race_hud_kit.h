@@ -37,6 +37,11 @@ inline constexpr Color kSolid{0.07f, 0.08f, 0.11f, 0.97f};
 inline constexpr Color kPadBack{0.05f, 0.06f, 0.09f, 0.62f};
 inline constexpr Color kPadLine{1.0f, 1.0f, 1.0f, 0.85f};
 
+// How far every widget stays from the screen's edges, in reference px: the
+// safe margin is 24 px of a 720-px-high window, and a 4:3 screen, whose
+// width sets the canvas scale, draws the reference at 0.8 of that height.
+inline constexpr float kEdge = 32.0f;
+
 inline Layout at(glm::vec2 anchor, glm::vec2 offset, glm::vec2 size) { return Layout::anchored(anchor, offset, size); }
 
 /// A curve through the points with flat tangents (smooth in and out).

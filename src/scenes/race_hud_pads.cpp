@@ -48,24 +48,24 @@ GameObject* build_drive_controls(Engine& e, InGameGUI& gui) {
   }
   // Pedals and nitro are on every layout: they share one group shown always.
   GameObject* pedals = &ui::make_node(e, dvx, "Pedals", Layout::fill())->object();
-  drive->gas = pad(e, pedals, "Gas", at({1, 1}, {-24, -24}, {150, 190}), "GAS", {0.35f, 0.90f, 0.45f, 1});
-  drive->brake = pad(e, pedals, "Brake", at({1, 1}, {-190, -24}, {140, 130}), "BRAKE", {1.0f, 0.40f, 0.35f, 1});
-  drive->handbrake = pad(e, pedals, "Handbrake", at({1, 1}, {-340, -24}, {130, 100}), "DRIFT", kPadLine);
-  drive->nitro = pad(e, pedals, "Nitro", at({1, 1}, {-190, -170}, {140, 100}), "NOS", {0.40f, 0.65f, 1.0f, 1});
+  drive->gas = pad(e, pedals, "Gas", at({1, 1}, {-kEdge, -kEdge}, {150, 190}), "GAS", {0.35f, 0.90f, 0.45f, 1});
+  drive->brake = pad(e, pedals, "Brake", at({1, 1}, {-kEdge - 166, -kEdge}, {140, 130}), "BRAKE", {1.0f, 0.40f, 0.35f, 1});
+  drive->handbrake = pad(e, pedals, "Handbrake", at({1, 1}, {-kEdge - 316, -kEdge}, {130, 100}), "DRIFT", kPadLine);
+  drive->nitro = pad(e, pedals, "Nitro", at({1, 1}, {-kEdge - 166, -kEdge - 146}, {140, 100}), "NOS", {0.40f, 0.65f, 1.0f, 1});
   gui.NOS_Button = drive->nitro;
   gui.objs_to_disable.emplace_back(pedals);
 
   // Layout 0: steering buttons bottom left, left on the left in every language.
-  drive->left = pad(e, sw->layouts[0].get(), "Left", at({0, 1}, {24, -24}, {150, 150}), "", kPadLine);
+  drive->left = pad(e, sw->layouts[0].get(), "Left", at({0, 1}, {kEdge, -kEdge}, {150, 150}), "", kPadLine);
   arrow_icon(e, &drive->left->object(), true, 70, ui::look::text);
-  drive->right = pad(e, sw->layouts[0].get(), "Right", at({0, 1}, {190, -24}, {150, 150}), "", kPadLine);
+  drive->right = pad(e, sw->layouts[0].get(), "Right", at({0, 1}, {kEdge + 166, -kEdge}, {150, 150}), "", kPadLine);
   arrow_icon(e, &drive->right->object(), false, 70, ui::look::text);
   // Layout 1: tilt, a hint only.
-  ui::make_text(e, sw->layouts[1].get(), "TiltHint", at({0, 1}, {24, -24}, {320, 60}), "TILT TO STEER", 26,
+  ui::make_text(e, sw->layouts[1].get(), "TiltHint", at({0, 1}, {kEdge, -kEdge}, {320, 60}), "TILT TO STEER", 26,
                 {1, 1, 1, 0.85f}, ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold);
   // Layout 2: a steering wheel.
   {
-    auto* rim = round_plate(e, sw->layouts[2].get(), "Wheel", at({0, 1}, {30, -24}, {230, 230}));
+    auto* rim = round_plate(e, sw->layouts[2].get(), "Wheel", at({0, 1}, {kEdge, -kEdge}, {230, 230}));
     auto* w = rim->object().add<TouchWheel>();
     ui::make_panel(e, &rim->object(), "Spoke", at({0.5f, 0.5f}, {0, 0}, {200, 26}), {1, 1, 1, 0.75f}, 10);
     ui::make_panel(e, &rim->object(), "Top", at({0.5f, 0}, {0, 8}, {26, 40}), kGold, 8);
@@ -73,7 +73,7 @@ GameObject* build_drive_controls(Engine& e, InGameGUI& gui) {
   }
   // Layout 3: a joystick.
   {
-    auto* base = round_plate(e, sw->layouts[3].get(), "Stick", at({0, 1}, {40, -40}, {210, 210}));
+    auto* base = round_plate(e, sw->layouts[3].get(), "Stick", at({0, 1}, {kEdge + 16, -kEdge - 16}, {210, 210}));
     auto* s = base->object().add<TouchStick>();
     auto* knob = ui::make_panel(e, &base->object(), "Knob", at({0.5f, 0.5f}, {0, 0}, {90, 90}), {1, 1, 1, 0.8f}, 45);
     s->knob = &knob->object();

@@ -8,14 +8,16 @@
 namespace rf::scenes::race_ui {
 
 void build_top_bar(Engine& e, GameObject* root, InGameGUI& gui, game_starter& starter) {
+  // Everything sits kEdge inside the screen's edges: the safe margin of
+  // phones with rounded corners and notches.
   // Top left: coins.
-  auto* coins = ui::make_panel(e, root, "CoinsBox", at({0, 0}, {18, 16}, {230, 64}));
+  auto* coins = ui::make_panel(e, root, "CoinsBox", at({0, 0}, {kEdge, kEdge}, {230, 64}));
   coin_icon(e, &coins->object(), Layout::rect(10, 10, 44, 44));
   ui::make_text(e, &coins->object(), "Coins", Layout::rect(64, 6, 156, 52), std::to_string(keys::get(keys::total_coins)),
                 34, kGold, ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold);
 
   // Top centre: clock and level.
-  auto* clock_box = ui::make_panel(e, root, "ClockBox", at({0.5f, 0}, {0, 14}, {260, 88}));
+  auto* clock_box = ui::make_panel(e, root, "ClockBox", at({0.5f, 0}, {0, kEdge}, {260, 88}));
   gui.timerText = ui::make_text(e, &clock_box->object(), "Clock", Layout::rect(0, 2, 260, 52), "0:00", 44,
                                 ui::look::text, ui::HAlign::center, ui::VAlign::middle, ui::FontStyle::bold);
   starter.level_no_text = ui::make_text(e, &clock_box->object(), "LevelNo", Layout::rect(130, 50, 120, 34), "1", 26,
@@ -24,7 +26,7 @@ void build_top_bar(Engine& e, GameObject* root, InGameGUI& gui, game_starter& st
                 {0.8f, 0.85f, 0.95f, 1}, ui::HAlign::right, ui::VAlign::middle);
 
   // Top right: pause.
-  auto* pause = button(e, root, "Pause", at({1, 0}, {-18, 16}, {96, 96}), "II", kGrey, [&gui] { gui.paused_btn_pressed(); });
+  auto* pause = button(e, root, "Pause", at({1, 0}, {-kEdge, kEdge}, {96, 96}), "II", kGrey, [&gui] { gui.paused_btn_pressed(); });
   gui.objs_to_disable.emplace_back(&pause->object());
 
   // A frame around the minimap camera's corner, under the coins.
@@ -34,12 +36,12 @@ void build_top_bar(Engine& e, GameObject* root, InGameGUI& gui, game_starter& st
   frame->raycast_target = false;
 
   // Lap and position (circuit levels fill them).
-  gui.current_Lap = ui::make_text(e, root, "Lap", at({0, 0}, {22, 292}, {220, 40}), "", 28, ui::look::text,
+  gui.current_Lap = ui::make_text(e, root, "Lap", at({0, 0}, {kEdge, 292}, {220, 40}), "", 28, ui::look::text,
                                   ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold);
 
   // The car reset under the lap box: a car on its roof or wedged against a
   // barrier is put back on its wheels facing the way of the race.
-  auto* reset = button(e, root, "Reset", at({0, 0}, {14, 364}, {130, 64}), "RESET", kGrey,
+  auto* reset = button(e, root, "Reset", at({0, 0}, {kEdge, 364}, {130, 64}), "RESET", kGrey,
                        [&starter] { starter.Reset_Player_Car(); }, 24);
   gui.objs_to_disable.emplace_back(&reset->object());
 }
@@ -85,11 +87,12 @@ void build_pop_ups(Engine& e, GameObject* root, InGameGUI& gui) {
 }
 
 void build_item_buttons(Engine& e, GameObject* root, InGameGUI& gui) {
-  // On the right edge; their counts come from the item controller.
+  // On the right edge, their count badges (which stand out of the corner)
+  // inside the safe margin; the counts come from the item controller.
   const char* items[] = {"AIR STRIKE", "MEDIC KIT", "GRENADE"};
   for (int i = 0; i < 3; ++i) {
     auto* b = ui::make_button(e, root, std::string("Item") + std::to_string(i),
-                              at({1, 0.5f}, {-18, -170.0f + i * 112.0f}, {150, 100}), items[i],
+                              at({1, 0.5f}, {-kEdge - 12.0f, -170.0f + i * 112.0f}, {150, 100}), items[i],
                               {0.28f, 0.30f, 0.36f, 0.9f}, 22);
     gui.objs_to_disable.emplace_back(&b->object());
   }

@@ -1,5 +1,5 @@
-// Before the race: the READY panel low on the screen (the car and the road
-// ahead stay in view) and the countdown above it, over the open road.
+// Before the race: the READY panel low in a corner (the car and the road
+// ahead stay in view) and the countdown over the road ahead of the car.
 #include "audio/audiopausecsharp.h"
 #include "platform/audio/audio_source.h"
 #include "race/Level_Start_Countdown.h"
@@ -9,16 +9,17 @@
 namespace rf::scenes::race_ui {
 
 void build_start_panel(Engine& e, GameObject* root, game_starter& starter) {
-  // One low strip: the words on the left, START on the right.
-  auto* panel = ui::make_panel(e, root, "StartPanel", at({0.5f, 1}, {0, -24}, {700, 124}));
+  // Bottom left, beside the car rather than over it, and above the strip a
+  // bottom banner takes (the pads that live there come with the race).
+  auto* panel = ui::make_panel(e, root, "StartPanel", at({0, 1}, {kEdge, -124}, {440, 240}));
   GameObject* start = &panel->object();
-  auto* bar = ui::make_panel(e, start, "TitleBar", Layout::rect(0, 0, 8, 124), ui::look::title, 4);
+  auto* bar = ui::make_panel(e, start, "TitleBar", Layout::rect(0, 14, 8, 52), ui::look::title, 4);
   bar->raycast_target = false;
-  ui::make_text(e, start, "Title", Layout::rect(28, 10, 420, 54), "READY?", 44, ui::look::title, ui::HAlign::left,
+  ui::make_text(e, start, "Title", Layout::rect(24, 12, 396, 56), "READY?", 44, ui::look::title, ui::HAlign::left,
                 ui::VAlign::middle, ui::FontStyle::bold);
-  ui::make_text(e, start, "Hint", Layout::rect(28, 64, 420, 50), "Reach the finish. Your gun fires by itself.", 22,
+  ui::make_text(e, start, "Hint", Layout::rect(24, 68, 396, 52), "Reach the finish. Your gun fires by itself.", 22,
                 ui::look::text, ui::HAlign::left, ui::VAlign::middle);
-  ui::Button* start_button = button(e, start, "Start", Layout::rect(466, 14, 220, 96), "START", kGreen, [] {});
+  ui::Button* start_button = button(e, start, "Start", Layout::rect(20, 128, 400, 96), "START", kGreen, [] {});
   start_button->on_click.set([&starter, b = Handle<ui::Button>(start_button)] {
     // One countdown per race: the panel stays up a moment after the press.
     if (!b) return;

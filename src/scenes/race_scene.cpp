@@ -33,6 +33,7 @@
 #include "race/Minimap_Cam_Script.h"
 #include "race/Vehicle_ENV_Script.h"
 #include "race/env_start_meta.h"
+#include "race/crash_camera.h"
 #include "race/game_starter.h"
 #include "race/level/level_builder.h"
 #include "race/level/level_loader.h"
@@ -171,6 +172,8 @@ void build_race(Engine& e) {
   cam->add<Camera>()->fov = 62.0f;
   // The chase camera keeps out of the road, the terrain, the barriers and the rocks.
   cam->add<ChaseCamera>()->solid_layers = physics::layer_bit(layers::Ground) | physics::layer_bit(layers::Default);
+  // After a crash into a fail zone it looks down on the spot from above instead.
+  cam->add<crash_camera>()->solid_layers = physics::layer_bit(layers::Ground) | physics::layer_bit(layers::Default);
   cam->add<AudioListener>();
   add_button_sounds(*cam);
   gui->sound_objs.emplace_back(cam);

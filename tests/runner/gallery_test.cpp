@@ -64,6 +64,10 @@ TEST_P(Gallery, EveryScreenIsReachedAndDrawnAtTheWindowSize) {
       colours.insert(px[i] | px[i + 1] << 8 | px[i + 2] << 16);
     EXPECT_GE(colours.size(), 16u);
     EXPECT_TRUE(screen["in_margin"].is_array());
+    // The race's screens keep every widget inside the safe margin.
+    static const std::set<std::string> race_screens = {"ready",   "countdown", "race", "pause",          "revive_offer",
+                                                       "lost",    "won",       "helicopter_race"};
+    if (race_screens.count(name)) EXPECT_TRUE(screen["in_margin"].empty()) << screen["in_margin"].dump();
   }
   for (const char* must : {"startup", "consent", "loading", "main_menu", "settings", "languages", "store",
                            "car_selection", "upgrades", "level_selection", "countdown", "race", "helicopter_race",
