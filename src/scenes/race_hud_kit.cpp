@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/render/depth_of_field.h"
+#include "platform/render/render_system.h"
+#include "platform/ui/canvas.h"
 
 namespace rf::scenes::race_ui {
 
@@ -101,6 +103,22 @@ void BlurWhileShown::on_enabled() {
 void BlurWhileShown::on_disabled() {
   if (GameObject* cam = engine().find_with_tag("MainCamera"))
     if (auto* dof = cam->get<DepthOfField>()) dof->set_enabled(false);
+}
+
+void ViewportOnRect::late_update() {
+  GameObject* cam_obj = camera.get();
+  auto* cam = cam_obj ? cam_obj->get<Camera>() : nullptr;
+  auto* rt = object().get<ui::RectTransform>();
+  ui::Canvas* canvas = nullptr;
+  for (GameObject* a = &object(); a && !canvas; a = a->parent()) canvas = a->get<ui::Canvas>();
+  if (!cam || !rt || !canvas) return;
+  const glm::ivec2 screen = ui::screen_size();
+  if (screen.x <= 0 || screen.y <= 0) return;
+  const float k = canvas->scale();
+  const ui::Rect r = rt->canvas_rect();
+  const float x = (r.x + inset) * k, y = (r.y + inset) * k, w = (r.w - 2 * inset) * k, h = (r.h - 2 * inset) * k;
+  // Viewports count from the window's bottom-left corner.
+  cam->viewport = {x / screen.x, 1.0f - (y + h) / screen.y, w / screen.x, h / screen.y};
 }
 
 void ButtonRow::late_update() { reflow(); }

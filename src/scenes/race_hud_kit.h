@@ -84,6 +84,16 @@ class BlurWhileShown : public Component {
   void on_disabled() override;
 };
 
+/// Keeps a camera's viewport on its own rect (the minimap's frame): a
+/// viewport is a share of the window, the frame is anchored in the canvas,
+/// and the two part on any screen shape but the reference's.
+class ViewportOnRect : public Component {
+ public:
+  Handle<GameObject> camera;
+  float inset = 4.0f;  ///< reference px inside the rect (the frame's outline)
+  void late_update() override;
+};
+
 // One builder per panel, in the order they stack on the HUD canvas.
 void build_top_bar(Engine& e, GameObject* root, InGameGUI& gui, game_starter& starter);
 void build_pop_ups(Engine& e, GameObject* root, InGameGUI& gui);

@@ -29,11 +29,12 @@ void build_top_bar(Engine& e, GameObject* root, InGameGUI& gui, game_starter& st
   auto* pause = button(e, root, "Pause", at({1, 0}, {-kEdge, kEdge}, {96, 96}), "II", kGrey, [&gui] { gui.paused_btn_pressed(); });
   gui.objs_to_disable.emplace_back(&pause->object());
 
-  // A frame around the minimap camera's corner, under the coins.
-  auto* frame = ui::make_panel(e, root, "MinimapFrame", at({0, 0}, {14, 92}, {226, 196}), kClear, 10);
+  // The minimap under the coins: its camera draws inside this frame.
+  auto* frame = ui::make_panel(e, root, "MinimapFrame", at({0, 0}, {kEdge, 104}, {220, 180}), kClear, 10);
   frame->outline_width = 4;
   frame->outline_color = {1, 1, 1, 0.55f};
   frame->raycast_target = false;
+  frame->object().add<ViewportOnRect>()->camera = e.find("MinimapCamera");
 
   // Lap and position (circuit levels fill them).
   gui.current_Lap = ui::make_text(e, root, "Lap", at({0, 0}, {kEdge, 292}, {220, 40}), "", 28, ui::look::text,
@@ -87,12 +88,14 @@ void build_pop_ups(Engine& e, GameObject* root, InGameGUI& gui) {
 }
 
 void build_item_buttons(Engine& e, GameObject* root, InGameGUI& gui) {
-  // On the right edge, their count badges (which stand out of the corner)
-  // inside the safe margin; the counts come from the item controller.
+  // On the right edge under the pause button, their count badges (which
+  // stand out of the corner) inside the safe margin; the column ends above
+  // the GAS pad on a 20:9 screen, whose canvas is the shortest. The counts
+  // come from the item controller.
   const char* items[] = {"AIR STRIKE", "MEDIC KIT", "GRENADE"};
   for (int i = 0; i < 3; ++i) {
     auto* b = ui::make_button(e, root, std::string("Item") + std::to_string(i),
-                              at({1, 0.5f}, {-kEdge - 12.0f, -170.0f + i * 112.0f}, {150, 100}), items[i],
+                              at({1, 0}, {-kEdge - 12.0f, 144.0f + i * 94.0f}, {150, 86}), items[i],
                               {0.28f, 0.30f, 0.36f, 0.9f}, 22);
     gui.objs_to_disable.emplace_back(&b->object());
   }
