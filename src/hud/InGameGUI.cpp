@@ -23,6 +23,7 @@
 #include "race/GameManager.h"
 #include "race/menu_messages.h"
 #include "race/race_messages.h"
+#include "race/route_place.h"
 
 namespace rf {
 
@@ -65,16 +66,25 @@ void InGameGUI::update() {
   const bool ad_on_screen = ads::AdManager::instance() && ads::AdManager::instance()->fullscreen_ad_showing();
   if (is_Waiting && ring && !ad_on_screen)
     ring->set_fill(ring->fill_amount - engine().time().delta / waitTime_For_Paid_Life);
-  if (ring && ring->fill_amount == 0.0f && !once_new_Life) {
-    once_new_Life = true;
-    is_Waiting = false;
-    show(get_A_Life, false);
-    if (GameObject* hud = engine().find_with_tag(tags::ingamegui))
-      if (auto* gm = hud->get<GameManager>()) {
-        gm->is_game_status = false;
-        gm->call_game_end();
-      }
-  }
+  if (ring && ring->fill_amount == 0.0f && !once_new_Life) end_revive_offer();
+}
+
+void InGameGUI::end_revive_offer() {
+  once_new_Life = true;
+  is_Waiting = false;
+  show(get_A_Life, false);
+  if (GameObject* hud = engine().find_with_tag(tags::ingamegui))
+    if (auto* gm = hud->get<GameManager>()) {
+      gm->is_game_status = false;
+      gm->call_game_end();
+    }
+}
+
+void InGameGUI::Refuse_The_Life() {
+  // Only an open offer can be refused, and only once.
+  if (!is_Waiting || once_new_Life) return;
+  if (ui::Image* r = life_Content.get()) r->set_fill(0.0f);
+  end_revive_offer();
 }
 
 std::string InGameGUI::clock_text(float elapsed) {
@@ -170,11 +180,17 @@ void InGameGUI::start_play() {
 
 void InGameGUI::Update_Laps(int curr_Lap) { set_text(current_Lap, std::to_string(curr_Lap)); }
 
+std::string InGameGUI::place_text(int place) {
+  const int n = place + 1;
+  const int tens = n % 100, units = n % 10;
+  const char* suffix = (tens >= 11 && tens <= 13) ? "TH" : units == 1 ? "ST" : units == 2 ? "ND" : units == 3 ? "RD" : "TH";
+  return std::to_string(n) + suffix;
+}
+
 void InGameGUI::Set_Position_In_Victory(int pos) {
-  static const char* names[] = {"1ST", "2ND", "3RD", "4TH"};
-  if (pos < 0 || pos > 3) return;
-  set_text(victory_Position, names[pos]);
-  set_text(fail_Position, names[pos]);
+  if (pos < 0) return;
+  set_text(victory_Position, place_text(pos));
+  set_text(fail_Position, place_text(pos));
 }
 
 void InGameGUI::Enable_WrongDirectionPanel() { show(Wrong_Direction_Panel, true); }
@@ -317,9 +333,27 @@ void InGameGUI::game_is_ended(bool status) {
   invoke(msg::make_game_end_mode.name, 1.0f);
 }
 
+void InGameGUI::fill_result_rows() {
+  const std::string kills = std::to_string(CarStatus::opponents_destroyed);
+  set_text(kills_text, kills);
+  set_text(fail_kills_text, kills);
+  if (ui::Text* t = timerText.get()) set_text(fail_time_text, t->text);
+  // Circuit levels rank by laps as they go; elsewhere the order along the
+  // route at this moment is the finishing order. A crashed player has no
+  // car left to place.
+  const bool placed = victory_Position && !victory_Position->text.empty();
+  if (!placed)
+    for (GameObject* c : engine().find_all_with_tag("car"))
+      if (auto* st = c->get<CarStatus>(); st && !st->Is_AiCar && !c->destroyed())
+        if (auto place = route_place(engine(), *c)) Set_Position_In_Victory(*place);
+  for (const Handle<ui::Text>* t : {&victory_Position, &fail_Position})
+    if (*t && (*t)->text.empty()) set_text(*t, "-");
+}
+
 void InGameGUI::calculate_scores() {
   engine().set_time_scale(1.0f);
   timer_Stopped = true;
+  fill_result_rows();
   if (game_status) {
     total_coins = keys::get(keys::total_coins);
     const int unlocked = keys::get(keys::levels_unlocked);

@@ -61,6 +61,8 @@ class InGameGUI : public HudLink {
   void update_time();
   /// The race clock's text for `elapsed` seconds: minutes and two-digit seconds ("1:05").
   static std::string clock_text(float elapsed);
+  /// A place as the end panels show it: 0 is "1ST", 1 "2ND", 10 "11TH", 21 "22ND".
+  static std::string place_text(int place);
 
   // Battlefield items: each uses one item, or opens the item store when none is left.
   void air_strike_pressed();
@@ -84,6 +86,8 @@ class InGameGUI : public HudLink {
   void get_Paid_Life() override;
   void show_LifePanel(bool _isVideoAvail) override;
   void Give_The_Life(int temp) override;
+  /// "No thanks" on the revive offer: the level is lost now, not when the ring runs out.
+  void Refuse_The_Life();
   void reward_video_add_coins() override;
   void ok_pressed_doubled();
   void next_button_pressed();
@@ -125,6 +129,9 @@ class InGameGUI : public HudLink {
   Handle<ui::Text> current_Lap;
   Handle<ui::Text> victory_Position;
   Handle<ui::Text> fail_Position;
+  Handle<ui::Text> kills_text;       ///< opponents destroyed, on the level-complete panel
+  Handle<ui::Text> fail_time_text;   ///< the clock's last text, on the level-failed panel
+  Handle<ui::Text> fail_kills_text;  ///< opponents destroyed, on the level-failed panel
   Handle<GameObject> AirTime_Panel;
   Handle<ui::Text> AirTime_points;
   Handle<ui::Text> AirTime_StatusText;
@@ -183,6 +190,8 @@ class InGameGUI : public HudLink {
 
  private:
   void calculate_scores();
+  void end_revive_offer();
+  void fill_result_rows();
   void click_sound();
   void set_text(const Handle<ui::Text>& t, const std::string& s);
   void show(const Handle<GameObject>& o, bool on);

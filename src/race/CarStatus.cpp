@@ -10,6 +10,8 @@
 #include "race/GameManager.h"
 #include "race/HitText.h"
 #include "race/HudLink.h"
+#include "race/Level_Start_Position.h"
+#include "race/crash_camera.h"
 #include "race/Vehicle_LevelScript.h"
 #include "race/checkRamp.h"
 #include "race/game_starter.h"
@@ -139,6 +141,9 @@ void CarStatus::on_trigger_enter(GameObject& other) {
 
 void CarStatus::End_Game() {
   engine().set_time_scale(0.4f);
+  // The finish sensor's own win step: the player's car is what crosses the line.
+  if (GameObject* env = engine().find_with_tag("env"))
+    if (auto* p = env->get<Level_Start_Position>()) p->start_Fireworks();
   if (GameManager* gm = game_manager.get()) {
     gm->is_game_status = true;
     gm->call_game_end();
@@ -147,6 +152,8 @@ void CarStatus::End_Game() {
 
 void CarStatus::End_Game_Fail() {
   engine().set_time_scale(1.0f);
+  if (GameObject* cam = engine().find_with_tag(tags::MainCamera))
+    if (auto* view = cam->get<crash_camera>()) view->hold_over(object().position());
   if (HudLink* gui = gui_script.get()) gui->get_Paid_Life();
 }
 

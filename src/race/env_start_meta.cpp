@@ -5,6 +5,24 @@
 
 namespace rf {
 
+render::MaterialDesc car_shadow_material(int environment) {
+  // About 40 % at the middle, in the colour a shadow takes on that ground:
+  // green-grey on grass, warm brown on rock, violet in the dusk city, blue-grey on snow.
+  static const render::Colour tints[] = {
+      {0.06f, 0.09f, 0.08f, 0.42f}, {0.06f, 0.09f, 0.08f, 0.42f}, {0.14f, 0.08f, 0.04f, 0.42f},
+      {0.09f, 0.07f, 0.13f, 0.42f}, {0.24f, 0.31f, 0.48f, 0.40f}};
+  render::MaterialDesc d;
+  d.shader = render::ShaderKind::transparent;
+  d.colour = tints[environment >= 1 && environment <= 4 ? environment : 1];
+  d.set_float("_Transparency", 1.0f);
+  return d;
+}
+
+render::MaterialHandle car_shadow_handle() {
+  RenderSystem* rs = RenderSystem::current();
+  return rs ? rs->shared_material(kCarShadowMaterial, [] { return car_shadow_material(1); }) : render::MaterialHandle{};
+}
+
 void env_start_meta::on_started() {
   if (GameObject* level = engine().find_with_tag(tags::Car_Level))
     if (auto* ls = level->get<Vehicle_LevelScript>()) env_Number = ls->env_Num;
@@ -40,6 +58,9 @@ void env_start_meta::on_started() {
       fog.density = 0.006f;
       return;
   }
+  // Cars made before or after this share the one material: tinting it tints them all.
+  if (render::MaterialHandle shadow = car_shadow_handle(); shadow.set())
+    rs->renderer().set_colour(shadow, car_shadow_material(env_Number).colour);
   const auto i = static_cast<std::size_t>(env_Number);
   if (i < skyboxes.size()) rs->settings().sky = skyboxes[i];
   if (i < ambient_color.size()) rs->settings().ambient = ambient_color[i];

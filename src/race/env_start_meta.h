@@ -5,9 +5,17 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/render/material.h"
 #include "platform/render/render_types.h"
 
 namespace rf {
+
+/// The cars' shared shadow material: see-through, its colour the tint and
+/// strength of the shadow on the environment's ground (1 to 4; others give 1's).
+inline constexpr const char* kCarShadowMaterial = "car-shadow";
+render::MaterialDesc car_shadow_material(int environment);
+/// The shared shadow material, made on first use.
+render::MaterialHandle car_shadow_handle();
 
 class env_start_meta : public Component {
  public:

@@ -16,7 +16,7 @@ std::optional<RouteSpot> route_spot(const std::vector<glm::vec3>& route, glm::ve
     const float t = len2 > 1e-6f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
     const float d = glm::distance(a + ab * t, p);
     const float len = std::sqrt(len2);
-    if (d < best.off) best = {along + t * len, d};
+    if (d < best.off) best = {along + t * len, d, len > 1e-3f ? ab / len : glm::vec3(0.0f)};
     along += len;
   }
   return best;

@@ -14,6 +14,7 @@ namespace rf {
 struct RouteSpot {
   float along = 0.0f;  ///< m from the route's first point
   float off = 0.0f;    ///< m from the route
+  glm::vec3 heading{0.0f};  ///< unit direction of the route there (its nearest segment), zero when degenerate
 };
 
 /// The spot of `p` on a route polyline; nullopt for fewer than two points.

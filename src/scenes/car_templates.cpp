@@ -1,5 +1,8 @@
 #include "scenes/car_templates.h"
 
+#include <array>
+#include <cmath>
+#include <optional>
 
 #include "audio/car_sounds.h"
 #include "combat/combat_templates.h"
@@ -17,6 +20,7 @@
 #include "race/DamageRelay.h"
 #include "race/HitText.h"
 #include "combat/checkAI.h"
+#include "race/env_start_meta.h"
 #include "race/checkRamp.h"
 #include "race/point_Checked.h"
 #include "race/race_layers.h"
@@ -77,8 +81,14 @@ GameObject* dress_car(GameObject& root, const vehicle::CarParams& p, const std::
     add_mesh(*w, "wheel-" + std::to_string(static_cast<int>(r * 100)), [r] { return render::shapes::wheel(r, 0.26f); });
     visuals->wheels[static_cast<std::size_t>(i)] = w;
   }
+  // The size of the car's footprint (wheels to bumpers), a little wider than the track.
+  const float half_width = p.track_half_width + 0.22f;
+  const float half_length = 0.5f * std::abs(p.front_axle - p.rear_axle) + 0.85f;
   GameObject* shadow = child(*body, "Shadow", glm::vec3(0.0f, 0.03f, 0.0f));
-  add_mesh(*shadow, "shadow-car", [] { return render::shapes::blob_shadow(1.3f, 2.6f); });
+  add_mesh(*shadow, "shadow-car-" + std::to_string(static_cast<int>(half_width * 100)) + "x" +
+                        std::to_string(static_cast<int>(half_length * 100)),
+           [half_width, half_length] { return render::shapes::soft_shadow(half_width, half_length); },
+           car_shadow_handle());
   GameObject* flame = child(root, "NitroFlame", glm::vec3(0.0f, ground_offset(p) + 0.4f, p.rear_axle + 0.9f));
   auto* ps = flame->add<ParticleSystem>(render::particle_presets::nitro_flame());
   ps->play_on_enable = false;

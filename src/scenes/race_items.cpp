@@ -174,18 +174,18 @@ void build_race_items(Engine& e, InGameGUI& gui) {
       move->curve = overshoot();
       move->effect_completed_msg = true;
       for (const char* n : {"Next", "Upgrade", "Home", "DoubleCoins"})
-        if (GameObject* b = success->find_child(n)) move->next_obj.emplace_back(b);
+        if (GameObject* b = success->find_descendant(n)) move->next_obj.emplace_back(b);
       if (GameObject* coins = success->find_child("CoinsEarned")) {
         auto* pop = coins->add<popup_scaling_disable>();
         pop->initial_scale_factor = 0.3f;
         pop->final_scale_factor = 1.0f;
         pop->speed = 2.0f;
         pop->curve = overshoot();
-        if (GameObject* pos = success->find_child("Position")) pop->next_obj.emplace_back(pos);
+        if (GameObject* pos = success->find_descendant("Position")) pop->next_obj.emplace_back(pos);
       }
     }
     // The pause panel pops in although the game stands still.
-    if (GameObject* pause = hud->find_child("PausePanel")) {
+    if (GameObject* pause = hud->find_child("PausePanel/PauseMenu")) {
       auto* pop = pause->add<popup_scaling>();
       pop->initial_scale_factor = 0.6f;
       pop->final_scale_factor = 1.0f;

@@ -435,7 +435,7 @@ void build_race_laps(Engine& e, InGameGUI& gui, GameObject* hud_canvas) {
   GameObject* box = nullptr;
   ui::Text* display = nullptr;
   if (hud_canvas) {
-    auto* panel = ui::make_panel(e, hud_canvas, "LapBox", ui::Layout::anchored({0, 0}, {14, 296}, {226, 56}));
+    auto* panel = ui::make_panel(e, hud_canvas, "LapBox", ui::Layout::anchored({0, 0}, {32, 296}, {226, 56}));
     box = &panel->object();
     ui::make_text(e, box, "LapCaption", ui::Layout::rect(12, 4, 80, 48), "LAP", 26, {0.8f, 0.85f, 0.95f, 1},
                   ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold);

@@ -1,9 +1,13 @@
 // The level end in the real race scene: the coins of a first win and of a
 // replay, unlocking, doubling through a rewarded video, the revive offer
-// (paid or through a video) and its countdown, the rate
-// question and prompt by level, the end-panel buttons, and what the run
-// report says about it.
+// (paid, through a video or refused) and its countdown, the rate
+// question and prompt by level, the end-panel buttons and result rows, the
+// fireworks, and what the run report says about it.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "ads/links.h"
 #include "ads/rate_us_check.h"
@@ -11,7 +15,11 @@
 #include "platform/ads/ad_manager.h"
 #include "platform/text/arabic_shaper.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "race/Level_Start_Position.h"
+#include "race/Vehicle_LevelScript.h"
 #include "support/race_run.h"
 
 namespace rf {
@@ -428,6 +436,162 @@ TEST(EndButtons, UpgradeAndHomeKeepTheLevelAndLeaveForTheMenu) {
     EXPECT_EQ(GameManager::level_no, 2);
     EXPECT_EQ(GameManager1::make_character_selection, std::string(button) == "Upgrade");
     EXPECT_TRUE(r.until([&] { return r.engine().scenes().active() == "main_menu"; }, 15.0));
+  }
+}
+
+// The point `metres` along the level's route from its first point.
+glm::vec3 along_route(const std::vector<glm::vec3>& route, float metres) {
+  for (std::size_t i = 0; i + 1 < route.size(); ++i) {
+    const float len = glm::distance(route[i], route[i + 1]);
+    if (metres <= len) return glm::mix(route[i], route[i + 1], len > 0.0f ? metres / len : 0.0f);
+    metres -= len;
+  }
+  return route.back();
+}
+
+// The level's route heading at `metres` along it, as a turn about the vertical.
+glm::quat facing_route(const std::vector<glm::vec3>& route, float metres) {
+  glm::vec3 d = along_route(route, metres + 2.0f) - along_route(route, metres);
+  d.y = 0.0f;
+  return glm::quatLookAt(glm::normalize(d), glm::vec3(0, 1, 0));
+}
+
+// A point-to-point level ranks by the order along the route at the finish:
+// only opponents racing at that moment count, ties go to the player.
+TEST(ResultRow, PlaceKillsAndTimeOnAPointToPointLevel) {
+  struct Case {
+    const char* what;
+    float rival_at;  // m along the route from the player, at the win
+    bool racing;     // the rival has set off (not yet woken rivals wait down the road)
+    bool destroyed;
+    const char* place;
+    const char* kills;
+  } cases[] = {
+      {"a racing rival ahead", 40.0f, true, false, "2ND", "0"},
+      {"a racing rival behind", -40.0f, true, false, "1ST", "0"},
+      {"a rival waiting ahead", 40.0f, false, false, "1ST", "0"},
+      {"the rival ahead destroyed", 40.0f, true, true, "1ST", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceRun r(1);
+    ASSERT_TRUE(r.start_race());
+    Vehicle_LevelScript* ls = r.level_script();
+    ASSERT_NE(ls, nullptr);
+    ASSERT_FALSE(ls->route_closed) << "level 1 runs from a start to a finish";
+    const std::vector<glm::vec3>& route = ls->route;
+    // Every opponent out of the way (stood still behind the start), one rival placed.
+    std::vector<GameObject*> rivals = r.opponents();
+    ASSERT_FALSE(rivals.empty());
+    for (GameObject* o : rivals) {
+      o->get<CarStatus>()->set_enabled(false);
+      r.place(*o, route.front() - glm::vec3(0, 50.0f, 0), glm::quat(1, 0, 0, 0));
+    }
+    GameObject* rival = rivals.front();
+    const float me = 120.0f;
+    r.place(*r.player(), along_route(route, me) + glm::vec3(0, 0.6f, 0), facing_route(route, me));
+    r.place(*rival, along_route(route, me + c.rival_at) + glm::vec3(0, 0.6f, 0), facing_route(route, me + c.rival_at));
+    rival->get<CarStatus>()->set_enabled(c.racing);
+    if (c.destroyed) r.engine().send(rival->find_child("HitBox"), msg::make_damage, 1000);
+    r.frames(2);
+    r.contact(*r.player(), *r.engine().find_with_tag("win"));
+    ASSERT_TRUE(r.until([&] { return r.shown(r.gui().level_success_panel); }, 3.0));
+    EXPECT_EQ(r.text_of(r.gui().victory_Position), c.place);
+    EXPECT_EQ(r.text_of(r.gui().kills_text), c.kills);
+    EXPECT_EQ(r.text_of(r.gui().timeTaken), r.text_of(r.gui().timerText));
+    EXPECT_EQ(r.race_report()["opponents_destroyed"].get<int>(), std::stoi(c.kills));
+  }
+}
+
+TEST(ResultRow, PlacesAreWrittenAsEnglishOrdinals) {
+  struct Case {
+    int place;
+    const char* text;
+  } cases[] = {{0, "1ST"},   {1, "2ND"},   {2, "3RD"},   {3, "4TH"},   {10, "11TH"}, {11, "12TH"},
+               {12, "13TH"}, {20, "21ST"}, {21, "22ND"}, {22, "23RD"}, {100, "101ST"}, {110, "111TH"}};
+  for (const Case& c : cases) EXPECT_EQ(InGameGUI::place_text(c.place), c.text) << c.place;
+}
+
+// "No thanks" loses the level now: the fail panel follows without the ring's
+// wait, once, with nothing paid and no car brought back.
+TEST(ReviveOffer, NoThanksLosesTheLevelAtOnce) {
+  RaceRun r(1, with_ints({{"total_coins", 700}}));
+  ASSERT_TRUE(r.start_race());
+  auto& ended = r.listen_for_end();
+  ASSERT_TRUE(crash(r));
+  r.game_seconds(0.5);
+  ASSERT_TRUE(r.click("NoThanks"));
+  const double refused = r.game_time();
+  EXPECT_FALSE(r.shown(r.gui().get_A_Life));
+  EXPECT_FALSE(InGameGUI::is_Waiting);
+  ASSERT_TRUE(r.until([&] { return r.shown(r.gui().level_fail_panel); }, 3.0));
+  EXPECT_LT(r.game_time() - refused, 1.5) << "the ring had 4.5 s left";
+  ASSERT_EQ(ended.heard.size(), 1u);
+  EXPECT_FALSE(ended.heard.values[0]);
+  EXPECT_EQ(r.player(), nullptr);
+  EXPECT_EQ(keys::get(keys::total_coins), 700);
+  // The fail panel's row: the clock where it stopped, no kills, no place for a car that is gone.
+  EXPECT_EQ(r.text_of(r.gui().fail_time_text), r.text_of(r.gui().timerText));
+  EXPECT_EQ(r.text_of(r.gui().fail_kills_text), "0");
+  EXPECT_EQ(r.text_of(r.gui().fail_Position), "-");
+  // The emptied ring does not end the level a second time.
+  r.engine().set_time_scale(1.0f);
+  r.seconds(6.0);
+  EXPECT_EQ(ended.heard.size(), 1u);
+  EXPECT_EQ(r.race_report()["outcome"], "lost");
+}
+
+// With or without the rewarded video, the win panel's bottom buttons share
+// their row edge to edge with even gaps: a hidden one leaves no hole.
+TEST(EndButtons, TheBottomRowClosesUpWhenDoubleCoinsHides) {
+  for (const bool video : {true, false}) {
+    SCOPED_TRACE(video ? "a video ready" : "offline");
+    RaceRun r(2, with_ints({{"levels_unlocked", 2}, {"total_coins", 1000}, {"rate_us_pressed", 1}}),
+              video ? with_ads() : RunConfig{});
+    if (video) video_ready(r);
+    ASSERT_TRUE(r.start_race());
+    ASSERT_TRUE(win(r));
+    r.seconds(1.5);
+    GameObject* row = r.gui().level_success_panel->find_child("Buttons");
+    ASSERT_NE(row, nullptr);
+    ui::layout_all(r.engine());
+    std::vector<ui::Rect> shown;
+    for (GameObject* b : row->children())
+      if (b->active_in_hierarchy()) shown.push_back(b->get<ui::RectTransform>()->canvas_rect());
+    ASSERT_EQ(shown.size(), video ? 4u : 3u);
+    EXPECT_EQ(shown_button(r, "DoubleCoins") != nullptr, video);
+    std::sort(shown.begin(), shown.end(), [](const ui::Rect& a, const ui::Rect& b) { return a.x < b.x; });
+    const ui::Rect whole = row->get<ui::RectTransform>()->canvas_rect();
+    EXPECT_NEAR(shown.front().x, whole.x, 1.0f);
+    EXPECT_NEAR(shown.back().right(), whole.right(), 1.0f);
+    const float gap = shown[1].x - shown[0].right();
+    EXPECT_GT(gap, 0.0f);
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+      EXPECT_NEAR(shown[i].x - shown[i - 1].right(), gap, 1.0f) << "hole before button " << i;
+      EXPECT_NEAR(shown[i].w, shown[0].w, 1.0f);
+    }
+  }
+}
+
+// The fireworks go up over the finish the player crossed, on a win only.
+TEST(LevelEnd, FireworksGoUpOverTheFinishOnAWin) {
+  for (const bool won : {true, false}) {
+    SCOPED_TRACE(won ? "won" : "lost");
+    RaceRun r(1);
+    ASSERT_TRUE(r.start_race());
+    auto* holder = r.engine().find_with_tag("env")->get<Level_Start_Position>();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_TRUE(holder->Fireworks);
+    EXPECT_FALSE(holder->Fireworks->active_in_hierarchy()) << "not before the end";
+    GameObject* finish = r.engine().find_with_tag("win");
+    if (won) {
+      ASSERT_TRUE(win(r));
+    } else {
+      ASSERT_TRUE(crash(r));
+    }
+    r.frames(2);
+    EXPECT_EQ(holder->Fireworks->active_in_hierarchy(), won);
+    EXPECT_LT(glm::distance(holder->Fireworks->position(), finish->position()), 15.0f);
   }
 }
 

@@ -2,7 +2,8 @@
 // run's virtual display): on the running HUD, the pause menu, the success
 // panel and the revive offer, every shown button lies on the screen and
 // clear of the others, and every shown text fits its box in the font it is
-// drawn with. With RF_SCREENSHOT_DIR set, each screen is also saved there.
+// drawn with; the pause menu darkens the race behind it. With
+// RF_SCREENSHOT_DIR set, each screen is also saved there.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -148,6 +149,39 @@ TEST_F(HudLayout, PauseMenu) {
   r->seconds(0.5);
   ASSERT_TRUE(r->shown(r->gui().pause_panel));
   check_screen("pause_menu", r->gui().pause_panel.get());
+}
+
+// The pause menu stands over a darkened race: the picture beside the menu
+// (between the minimap and the menu's left edge, where no widget is) loses
+// a good part of its brightness, and gets it back on RESUME.
+TEST_F(HudLayout, PauseDarkensTheRaceBehindTheMenu) {
+  start();
+  r->seconds(0.3);
+  auto brightness = [&] {
+    r->frames(2);
+    std::vector<std::uint8_t> px;
+    glm::ivec2 size{0};
+    r->run->render().renderer().read_pixels(px, size);
+    double sum = 0;
+    int n = 0;
+    // Window rows count from the top here, as the interface's do.
+    for (int y = 130; y < 330; y += 2)
+      for (int x = 270; x < 380; x += 2) {
+        const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * size.x + x) * 4];
+        sum += 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
+        ++n;
+      }
+    return sum / n;
+  };
+  const double racing = brightness();
+  ASSERT_GT(racing, 60.0) << "the sky and the hills beside the road";
+  ASSERT_TRUE(r->click("Pause"));
+  r->seconds(0.5);
+  const double paused = brightness();
+  EXPECT_LT(paused, racing * 0.6);
+  ASSERT_TRUE(r->click("Resume"));
+  r->seconds(0.2);
+  EXPECT_GT(brightness(), racing * 0.85);
 }
 
 TEST_F(HudLayout, SuccessPanel) {

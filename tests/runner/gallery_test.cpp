@@ -29,10 +29,6 @@ struct Shape {
 
 class Gallery : public ::testing::TestWithParam<Shape> {};
 
-const std::set<std::string> kMenuScreens = {"startup",  "consent",       "loading", "first_run_languages",
-                                            "main_menu", "settings",      "languages", "store",
-                                            "car_selection", "upgrades",  "level_selection", "carousel"};
-
 TEST_P(Gallery, EveryScreenIsReachedAndDrawnAtTheWindowSize) {
   std::string why;
   if (!test_display::ensure_display(why)) GTEST_SKIP() << "window test skipped: " << why;
@@ -68,9 +64,8 @@ TEST_P(Gallery, EveryScreenIsReachedAndDrawnAtTheWindowSize) {
       colours.insert(px[i] | px[i + 1] << 8 | px[i + 2] << 16);
     EXPECT_GE(colours.size(), 16u);
     ASSERT_TRUE(screen["in_margin"].is_array());
-    // The menu screens keep every widget inside the safe margin on every
-    // shape; the race screens and the level end are listed but not held to it yet.
-    if (kMenuScreens.count(name)) EXPECT_TRUE(screen["in_margin"].empty()) << screen["in_margin"].dump();
+    // Every screen, the menus' and the race's, keeps every widget inside the safe margin.
+    EXPECT_TRUE(screen["in_margin"].empty()) << screen["in_margin"].dump();
   }
   for (const char* must : {"startup", "consent", "loading", "main_menu", "settings", "languages", "store",
                            "car_selection", "upgrades", "level_selection", "countdown", "race", "helicopter_race",

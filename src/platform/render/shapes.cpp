@@ -383,4 +383,32 @@ MeshData blob_shadow(float radius_x, float radius_z) {
   return m;
 }
 
+MeshData soft_shadow(float half_width, float half_length) {
+  MeshData m;
+  // A superellipse (exponent 4): a car's outline with rounded corners, not an egg.
+  const int n = 40;
+  const float rings[] = {0.0f, 0.55f, 0.75f, 0.88f, 1.0f};
+  const float alpha[] = {1.0f, 0.95f, 0.7f, 0.35f, 0.0f};
+  auto outline = [&](float a) {
+    const float c = std::cos(a), s = std::sin(a);
+    const float x = std::copysign(std::sqrt(std::abs(c)), c), z = std::copysign(std::sqrt(std::abs(s)), s);
+    return glm::vec2(x * half_width, -z * half_length);
+  };
+  m.positions.push_back(glm::vec3(0, 0.02f, 0));
+  m.colours.push_back(Colour(1, 1, 1, alpha[0]));
+  for (int r = 1; r < 5; ++r)
+    for (int i = 0; i < n; ++i) {
+      const glm::vec2 p = outline(2.0f * kPi * i / n) * rings[r];
+      m.positions.push_back(glm::vec3(p.x, 0.02f, p.y));
+      m.colours.push_back(Colour(1, 1, 1, alpha[r]));
+    }
+  auto at = [&](int ring, int i) { return static_cast<std::uint32_t>(1 + (ring - 1) * n + (i % n)); };
+  for (int i = 0; i < n; ++i) m.indices.insert(m.indices.end(), {0u, at(1, i), at(1, i + 1)});
+  for (int r = 1; r < 4; ++r)
+    for (int i = 0; i < n; ++i)
+      m.indices.insert(m.indices.end(), {at(r, i), at(r + 1, i), at(r + 1, i + 1), at(r, i), at(r + 1, i + 1), at(r, i + 1)});
+  m.normals.assign(m.positions.size(), glm::vec3(0, 1, 0));
+  return m;
+}
+
 }  // namespace rf::render::shapes

@@ -58,5 +58,9 @@ MeshData ground(float size, int cells, Colour a, Colour b, std::uint32_t seed);
 MeshData pool(glm::vec2 size, bool lava, std::uint32_t seed);
 /// Soft dark disc for a blob shadow (draw with a transparent material), y = 0.02.
 MeshData blob_shadow(float radius_x, float radius_z);
+/// A round-cornered soft shadow for a car: white with alpha 1 over the middle
+/// fading to 0 at the rim (the material's colour gives its tint and
+/// strength), `half_width` by `half_length` out to the rim, y = 0.02.
+MeshData soft_shadow(float half_width, float half_length);
 
 }  // namespace rf::render::shapes

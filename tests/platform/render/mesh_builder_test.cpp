@@ -45,6 +45,7 @@ std::vector<ShapeCase> all_shapes() {
       {"mesa", [] { return mesa({30, 15, 20}, 1); }, true},
       {"ground", [] { return ground(100, 10, rgb255(0, 100, 0), rgb255(0, 120, 0), 1); }, true},
       {"blob_shadow", [] { return blob_shadow(1, 2); }, false},
+      {"soft_shadow", [] { return soft_shadow(1, 2); }, false},
       {"lava", [] { return pool({10, 6}, true, 1); }, true},
       {"water", [] { return pool({10, 6}, false, 1); }, true},
       {"hatchback", [] { return cars::player_car(cars::CarStyle::hatchback).body; }, false},

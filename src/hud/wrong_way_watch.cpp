@@ -1,0 +1,59 @@
+#include "hud/wrong_way_watch.h"
+
+#include "hud/InGameGUI.h"
+#include "platform/physics/physics_system.h"
+#include "race/CarStatus.h"
+#include "race/Vehicle_LevelScript.h"
+#include "race/game_starter.h"
+#include "race/route_progress.h"
+
+namespace rf {
+namespace {
+
+GameObject* player_car(Engine& e) {
+  for (GameObject* c : e.find_all_with_tag("car"))
+    if (auto* st = c->get<CarStatus>(); st && !st->Is_AiCar && !c->destroyed()) return c;
+  return nullptr;
+}
+
+// Whether the car moves against the route where it is: its ground velocity
+// points more back along the route than across it (beyond 120 degrees).
+bool against_route(Engine& e, GameObject& car, float min_speed, float max_off) {
+  GameObject* level = e.find_with_tag("Car_Level");
+  auto* ls = level ? level->get<Vehicle_LevelScript>() : nullptr;
+  auto* rb = car.get<RigidBody>();
+  if (!ls || !rb) return false;
+  glm::vec3 v = rb->velocity();
+  v.y = 0.0f;
+  const float speed = glm::length(v);
+  if (speed < min_speed) return false;
+  const auto spot = route_spot(ls->route, car.position());
+  if (!spot || spot->off > max_off) return false;
+  glm::vec3 h = spot->heading;
+  h.y = 0.0f;
+  const float hl = glm::length(h);
+  if (hl < 1e-3f) return false;
+  return glm::dot(v / speed, h / hl) < -0.5f;
+}
+
+}  // namespace
+
+void wrong_way_watch::update() {
+  auto* gui = object().get<InGameGUI>();
+  if (!gui) return;
+  GameObject* car = game_starter::is_Race_Begin && !gui->is_game_ended ? player_car(engine()) : nullptr;
+  const float dt = static_cast<float>(engine().time().delta);
+  if (car && against_route(engine(), *car, min_speed, max_off))
+    against_for += dt;
+  else
+    against_for = 0.0f;
+  const bool show = against_for > delay;
+  GameObject* panel = gui->Wrong_Direction_Panel.get();
+  if (!panel || panel->active_self() == show) return;
+  if (show)
+    gui->Enable_WrongDirectionPanel();
+  else
+    gui->Disable_WrongDirectionPanel();
+}
+
+}  // namespace rf
