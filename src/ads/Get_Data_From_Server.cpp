@@ -149,7 +149,7 @@ Routine Get_Data_From_Server::DownloadNativeImage() {
   }
   // Each icon is stored in the frame its answer arrives, in whatever order.
   while (true) {
-    net::client().poll_for_frame();
+    net::client().poll_for_frame(engine().time().frame);
     std::erase_if(pending, [&](const Pending& p) {
       if (!p.req->done()) return false;
       if (p.req->ok()) {

@@ -48,8 +48,6 @@ nlohmann::json report_section() {
   return j;
 }
 
-Engine* engine_now() { return Engine::current(); }
-
 // The network services the settings leave out, as a sentence ("" when all are named).
 std::string services_not_named(const Settings& s) {
   std::vector<std::string> missing;
@@ -65,8 +63,8 @@ std::string services_not_named(const Settings& s) {
 
 }  // namespace
 
-void install_ads_hooks() {
-  GameHooks& h = game_hooks();
+void install_ads_hooks(Engine& engine) {
+  GameHooks& h = game_hooks(engine);
   h.show_banner = [] { Show_Banner(); };
   h.hide_banner = [] { Hide_Banner(); };
   h.hide_banner_silencing = [](const GameObject& caller, Handle<GameObject>& banner_script) {
@@ -79,23 +77,23 @@ void install_ads_hooks() {
     ads::AdManager* m = ads::AdManager::instance();
     return m && m->is_rewarded_video_available();
   };
-  h.revive_event = [] {
-    Engine* e = engine_now();
+  h.revive_event = [&engine] {
+    Engine* e = &engine;
     Get_Data_From_Server* f = e ? Get_Data_From_Server::find(*e) : nullptr;
     if (!f) return;
     analytics::service().custom_event(f->account_name_is + "_Level_Revive",
                                       {{"revive_", keys::get(keys::level_revive) + 1}});
   };
-  h.level_complete_event = [](int level) {
+  h.level_complete_event = [&engine](int level) {
     // Only a success panel that carries the reporting component reports.
-    Engine* e = engine_now();
+    Engine* e = &engine;
     GameObject* hud = e ? e->find_with_tag("ingamegui") : nullptr;
     InGameGUI* gui = hud ? hud->get<InGameGUI>() : nullptr;
     GameObject* panel = gui ? gui->level_success_panel.get() : nullptr;
     if (auto* a = panel ? panel->get<level_complete_analytics>() : nullptr) a->push_level_complete_data(level);
   };
-  h.open_link = [](const std::string& which) {
-    Engine* e = engine_now();
+  h.open_link = [&engine](const std::string& which) {
+    Engine* e = &engine;
     if (!e) return;
     std::string url;
     if (which == "rate") url = links::rate_us_link;
@@ -109,8 +107,8 @@ void install_ads_hooks() {
     }
     e->app().open_url(url);
   };
-  h.share_game = [] {
-    Engine* e = engine_now();
+  h.share_game = [&engine] {
+    Engine* e = &engine;
     if (!e) return;
     Share* s = nullptr;
     if (GameObject* a = e->find_with_tag("ads_obj")) s = a->get<Share>();
@@ -125,8 +123,8 @@ void install_ads_hooks() {
   });
 }
 
-void remove_ads_hooks() {
-  GameHooks& h = game_hooks();
+void remove_ads_hooks(Engine& engine) {
+  GameHooks& h = game_hooks(engine);
   h.show_banner = nullptr;
   h.hide_banner = nullptr;
   h.hide_banner_silencing = nullptr;
@@ -155,17 +153,17 @@ void start_ads_services(Engine& engine, const ServiceOptions& o) {
   share::set_plugin(std::make_unique<share::RecordingBridge>());
   links::reset_shared();
   ads::ensure_manager(engine, ads::load_ads_config(asset_path(s.ads_config)));
-  install_ads_hooks();
+  install_ads_hooks(engine);
   report::set_section("ads", report_section);
 }
 
-void frame_ads_services(Engine&) {
-  net::client().poll_for_frame();
+void frame_ads_services(Engine& engine) {
+  net::client().poll_for_frame(engine.time().frame);
   analytics::service().pump();
 }
 
-void stop_ads_services() {
-  remove_ads_hooks();
+void stop_ads_services(Engine& engine) {
+  remove_ads_hooks(engine);
   analytics::set_service(nullptr);
   net::set_client(nullptr);
   share::set_plugin(nullptr);

@@ -24,7 +24,7 @@ constexpr float kJumpAirTime = 0.3f;
 }  // namespace
 
 void CarStatus::on_created() {
-  if (auto* ps = PhysicsSystem::current()) ps->ignore_layer_collision(8, 16);
+  if (auto* ps = engine().physics()) ps->ignore_layer_collision(8, 16);
   if (GameObject* level = engine().find_with_tag("Car_Level")) Level_Script = level->get<Vehicle_LevelScript>();
   if (GameObject* hud = engine().find_with_tag("ingamegui")) {
     gui_script = hud->get<InGameGUI>();
@@ -62,7 +62,7 @@ void CarStatus::update() {
 
   if (on_ramp) ramp_jump_ = true;
   bool hit = false;
-  if (auto* ps = PhysicsSystem::current()) {
+  if (auto* ps = engine().physics()) {
     int ground = ps->layer_by_name("Ground");
     if (ground >= 0) hit = ps->raycast(object().position(), glm::vec3(0, -1, 0), 1.0f, physics::layer_bit(ground)).has_value();
   }
@@ -160,7 +160,7 @@ void CarStatus::make_damage(int damage) {
   }
   if (GameObject* fx = Hit_Effect.get()) {
     SKR = fx->get<MeshRenderer>();
-    RenderSystem* rs = RenderSystem::current();
+    RenderSystem* rs = engine().render_system();
     if (MeshRenderer* skr = SKR.get(); skr && rs) {
       auto& r = rs->renderer();
       // The flash is this car's own: the body material is shared with its twins.
@@ -185,7 +185,7 @@ void CarStatus::make_damage(int damage) {
 
 Routine CarStatus::Disable_Hit_Effect() {
   co_await wait_game(0.5f);
-  if (RenderSystem* rs = RenderSystem::current(); rs && rs->renderer().valid(flash_material_))
+  if (RenderSystem* rs = engine().render_system(); rs && rs->renderer().valid(flash_material_))
     rs->renderer().set_float(flash_material_, "_Brightness", 0.0f);
 }
 

@@ -8,7 +8,7 @@ namespace rf {
 void env_start_meta::on_started() {
   if (GameObject* level = engine().find_with_tag("Car_Level"))
     if (auto* ls = level->get<Vehicle_LevelScript>()) env_Number = ls->env_Num;
-  RenderSystem* rs = RenderSystem::current();
+  RenderSystem* rs = engine().render_system();
   if (!rs) return;
   render::Fog& fog = rs->settings().fog;
   auto colour = [](int r, int g, int b) { return render::Colour(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f); };

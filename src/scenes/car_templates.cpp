@@ -26,18 +26,17 @@
 namespace rf::scenes {
 namespace {
 
-render::MaterialHandle plain_material() {
-  RenderSystem* rs = RenderSystem::current();
+render::MaterialHandle plain_material(RenderSystem* rs) {
   return rs ? rs->shared_material("vertex-colour", [] { return render::MaterialDesc{}; }) : render::MaterialHandle{};
 }
 
 MeshRenderer* add_mesh(GameObject& o, const std::string& key, const std::function<render::MeshData()>& make,
                        render::MaterialHandle material = {}) {
-  RenderSystem* rs = RenderSystem::current();
+  RenderSystem* rs = o.engine().render_system();
   if (!rs) return nullptr;
   auto* m = o.add<MeshRenderer>();
   m->mesh = rs->shared_mesh(key, make);
-  m->material = material.set() ? material : plain_material();
+  m->material = material.set() ? material : plain_material(rs);
   return m;
 }
 
@@ -318,7 +317,7 @@ ObjectTemplate wreck(int number) {
 ObjectTemplate checkpoint_marker() {
   return ObjectTemplate{"CheckpointMarker", [](GameObject& root) {
                           root.set_layer(layers::Markers);
-                          RenderSystem* rs = RenderSystem::current();
+                          RenderSystem* rs = root.engine().render_system();
                           auto* marker = root.add<point_Checked>();
                           if (!rs) return;
                           auto red = rs->shared_material("checkpoint-red", [] {

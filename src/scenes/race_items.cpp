@@ -47,7 +47,7 @@ class items_recorder : public Component {
           r.top_speed = cc->max_speed();
           r.brake_torque = cc->brake_torque();
           r.nitro = cc->nitro();
-          if (game_data* gd = game_data::instance()) r.car = gd->get_ist_weapon_no();
+          if (game_data* gd = game_data::instance(engine())) r.car = gd->get_ist_weapon_no();
           if (medic_kit::live() > 0)  // the car's whole tree is searched otherwise, every frame
             if (auto* kit = c->get_in_children<medic_kit>()) kits_on_car_ = kit->used;
         }

@@ -96,7 +96,7 @@ TEST(PlayerGun, TheAutopilotsCarShootsAnOpponentInItsZoneToPiecesInTenHits) {
   auto* status = opponent->get<CarStatus>();
   MeshRenderer* shell = status->Hit_Effect->get<MeshRenderer>();
   ASSERT_NE(shell, nullptr);
-  auto& renderer = RenderSystem::current()->renderer();
+  auto& renderer = r.engine().render_system()->renderer();
   const auto bullet_hits = combat_record().opponent_hits;
 
   Handle<GameObject> alive(opponent);
@@ -150,7 +150,7 @@ TEST(PlayerGun, AFlashLastsHalfASecondAfterABulletHits) {
   const double first = hits->at.front();
   // Move the car away after the first hit: no more hits, and the flash goes.
   r.place(*car, target->position() + target->forward() * 80.0f + glm::vec3(0, 0.3f, 0), target->rotation());
-  auto& renderer = RenderSystem::current()->renderer();
+  auto& renderer = r.engine().render_system()->renderer();
   MeshRenderer* shell = target->get<CarStatus>()->Hit_Effect->get<MeshRenderer>();
   double off_at = -1.0;
   r.until(

@@ -4,17 +4,16 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/gui.h"
 
 namespace rf {
 namespace {
-Engine* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-Engine* Engine::current() { return g_current; }
-
-Engine::Engine() {
-  g_current = this;
+Engine::Engine() : idle_input_(std::make_unique<Input>()), own_events_(std::make_unique<ui::EventSystem>()) {
   detail::routine_clock() = {};  // waits are measured on this engine's clocks
 }
 
@@ -34,7 +33,7 @@ Engine::~Engine() {
     if (r.h) r.h.destroy();
   routines_.clear();
   objects_.clear();
-  if (g_current == this) g_current = nullptr;
+  gui::unbind(*this);
 }
 
 // Objects ------------------------------------------------------------------
@@ -374,6 +373,7 @@ std::size_t Engine::routine_count() const {
 }
 
 void Engine::run_interface_pass() {
+  gui::bind(*this);
   dispatch(guis_, [](Component* c) { c->on_gui(); });
 }
 

@@ -31,6 +31,16 @@
 
 namespace rf {
 
+class Input;
+class PhysicsSystem;
+class RenderSystem;
+namespace ui {
+class EventSystem;
+}
+namespace audio {
+class AudioSystem;
+}
+
 /// Physics takes part in the frame through this hook.
 class PhysicsHook {
  public:
@@ -60,9 +70,6 @@ class Engine {
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
-
-  /// The engine of this run (the most recently created one).
-  static Engine* current();
 
   // Objects.
   /// A new empty object, active, optionally under a parent.
@@ -116,6 +123,37 @@ class Engine {
   float time_scale() const { return time_.scale; }
 
   // Services and hooks.
+  // A component reaches the services of its run through its engine: the
+  // runner (or a test) installs each one here and removes it before it goes.
+  // Physics and rendering install themselves when made on this engine.
+  /// The physics of this engine (null where the run has none).
+  PhysicsSystem* physics() const { return physics_system_; }
+  void set_physics(PhysicsSystem* s) { physics_system_ = s; }
+  /// The rendering of this engine (null where the run has none).
+  RenderSystem* render_system() const { return render_system_; }
+  void set_render_system(RenderSystem* s) { render_system_ = s; }
+  /// The player's input (an idle state of this engine's own until one is installed).
+  Input& input() const { return input_ ? *input_ : *idle_input_; }
+  void set_input(Input* in) { input_ = in; }
+  /// The interface's pointer events (one of this engine's own until one is installed).
+  ui::EventSystem& events() const { return events_ ? *events_ : *own_events_; }
+  void set_events(ui::EventSystem* es) { events_ = es; }
+  /// The sound of this run (null where the run plays none).
+  audio::AudioSystem* audio() const { return audio_; }
+  void set_audio(audio::AudioSystem* a) { audio_ = a; }
+
+  /// A service of the game's layers that the platform does not know (the
+  /// hooks between subsystems, the records of a run), installed once by the
+  /// runner or a test; null when none is installed. One per type.
+  template <class T>
+  T* service() const;
+  template <class T>
+  void provide(T* s);
+  /// This engine's own T, made empty the first time it is asked for and gone
+  /// with the engine: a table the runner fills once, a record of the run.
+  template <class T>
+  T& own();
+
   SceneManager& scenes() { return scenes_; }
   /// Builds a scene at once (used for the first scene and by tests).
   bool load_scene_now(const std::string& name);
@@ -194,6 +232,26 @@ class Engine {
   template <class F>
   void dispatch(std::vector<Component*>& list, F&& call);
 
+  template <class T>
+  static const void* service_key() {
+    static const char key = 0;
+    return &key;
+  }
+  struct ServiceSlot {
+    const void* key;
+    void* service;
+    std::shared_ptr<void> owned;  // set when the engine made it (own)
+  };
+
+  PhysicsSystem* physics_system_ = nullptr;
+  RenderSystem* render_system_ = nullptr;
+  Input* input_ = nullptr;
+  std::unique_ptr<Input> idle_input_;
+  ui::EventSystem* events_ = nullptr;
+  std::unique_ptr<ui::EventSystem> own_events_;
+  audio::AudioSystem* audio_ = nullptr;
+  std::vector<ServiceSlot> services_;
+
   Time time_;
   double physics_acc_ = 0.0;
   Application app_;
@@ -220,6 +278,39 @@ class Engine {
   int build_depth_ = 0;
   bool in_frame_ = false;
 };
+
+template <class T>
+T* Engine::service() const {
+  for (const ServiceSlot& s : services_)
+    if (s.key == service_key<T>()) return static_cast<T*>(s.service);
+  return nullptr;
+}
+
+template <class T>
+void Engine::provide(T* s) {
+  for (ServiceSlot& slot : services_)
+    if (slot.key == service_key<T>()) {
+      slot.service = s;
+      return;
+    }
+  services_.push_back({service_key<T>(), s});
+}
+
+template <class T>
+T& Engine::own() {
+  for (ServiceSlot& slot : services_)
+    if (slot.key == service_key<T>()) {
+      if (!slot.service) {
+        slot.owned = std::make_shared<T>();
+        slot.service = slot.owned.get();
+      }
+      return *static_cast<T*>(slot.service);
+    }
+  auto made = std::make_shared<T>();
+  T* p = made.get();
+  services_.push_back({service_key<T>(), p, std::move(made)});
+  return *p;
+}
 
 template <class T>
 T* Engine::find_object_of_type() const {

@@ -39,7 +39,7 @@ void Request::finish_failed(Failure f, std::string error, long status) {
 detail::WaitAwaiter wait_for(const RequestPtr& r) {
   if (!r) return next_frame();
   return until([r] {
-    client().poll_for_frame();
+    client().poll_for_frame(detail::routine_clock().frame);  // the frame of the engine running the routine
     return r->done();
   });
 }
@@ -113,12 +113,9 @@ bool url_allowed(std::string_view url, std::string* why) {
 
 // Shared parts --------------------------------------------------------------
 
-void HttpClient::poll_for_frame() {
-  Engine* e = Engine::current();
-  if (e) {
-    if (polled_frame_ == e->time().frame) return;
-    polled_frame_ = e->time().frame;
-  }
+void HttpClient::poll_for_frame(std::uint64_t frame) {
+  if (polled_frame_ == frame) return;
+  polled_frame_ = frame;
   poll();
 }
 

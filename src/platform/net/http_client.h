@@ -124,8 +124,8 @@ class HttpClient {
   virtual std::size_t in_flight() const = 0;
   virtual const Limits& limits() const = 0;
 
-  /// Polls unless this engine frame was polled already (the frame number comes from the current engine).
-  void poll_for_frame();
+  /// Polls unless engine frame `frame` was polled already.
+  void poll_for_frame(std::uint64_t frame);
   /// What the last finished transfer says about the network.
   Reachability reachability() const { return reachability_; }
   /// Copied into this application's `internet` whenever it changes (may be null).

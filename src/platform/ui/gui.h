@@ -18,6 +18,10 @@
 #include "platform/input/pointer.h"
 #include "platform/ui/draw_list.h"
 
+namespace rf {
+class Engine;
+}
+
 namespace rf::gui {
 
 using ui::Color;
@@ -62,5 +66,10 @@ const ui::DrawList& draw_list();
 void feed(std::span<const PointerEvent> events);
 /// Starts a new frame at once (the layer also notices a new engine frame by itself).
 void new_frame();
+
+/// The engine whose components draw here and whose input the layer reads: the
+/// engine binds itself at the start of its interface pass and unbinds when it goes.
+void bind(const Engine& engine);
+void unbind(const Engine& engine);
 
 }  // namespace rf::gui
