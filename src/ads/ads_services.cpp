@@ -31,7 +31,7 @@ const char* kind_text(ads::AdKind k) {
   return k == ads::AdKind::banner ? "banner" : k == ads::AdKind::interstitial ? "interstitial" : "rewarded";
 }
 
-nlohmann::json report_section() {
+nlohmann::json report_section(const Engine& engine) {
   nlohmann::json j = nlohmann::json::object();
   nlohmann::json shown = nlohmann::json::array();
   if (ads::AdManager* m = ads::AdManager::instance()) {
@@ -41,10 +41,10 @@ nlohmann::json report_section() {
   j["shown"] = shown;
   j["release_gate_open"] = read_date::dev_release;
   j["country"] = keys::get(keys::which_country);
-  j["internet"] = net::client().reachability() != Reachability::not_reachable;
+  j["internet"] = engine.http().reachability() != Reachability::not_reachable;
   j["inst_pictures_received"] = Get_Data_From_Server::inst_counter;
   j["native_icons_received"] = Get_Data_From_Server::native_counter;
-  j["analytics_queued"] = analytics::service().queued().size();
+  j["analytics_queued"] = engine.analytics().queued().size();
   return j;
 }
 
@@ -81,7 +81,7 @@ void install_ads_hooks(Engine& engine) {
     Engine* e = &engine;
     Get_Data_From_Server* f = e ? Get_Data_From_Server::find(*e) : nullptr;
     if (!f) return;
-    analytics::service().custom_event(f->account_name_is + "_Level_Revive",
+    engine.analytics().custom_event(f->account_name_is + "_Level_Revive",
                                       {{"revive_", keys::get(keys::level_revive) + 1}});
   };
   h.level_complete_event = [&engine](int level) {
@@ -142,31 +142,33 @@ void remove_ads_hooks(Engine& engine) {
 void start_ads_services(Engine& engine, const ServiceOptions& o) {
   const Settings& s = settings();
   if (const std::string unnamed = services_not_named(s); !unnamed.empty()) log::info(unnamed);
-  net::set_client(o.network ? net::make_network_client(s.http) : net::make_null_client());
-  net::client().set_application(&engine.app());
+  engine.set_http(o.network ? net::make_network_client(s.http) : net::make_null_client());
+  engine.http().set_application(&engine.app());
   analytics::QueueConfig qc;
   qc.endpoint = s.analytics_endpoint;
   if (o.data_dir.empty())
-    analytics::set_service(std::make_unique<analytics::MemoryService>());
+    engine.set_analytics(std::make_unique<analytics::MemoryService>());
   else
-    analytics::set_service(std::make_unique<analytics::QueueService>(analytics::queue_path(o.data_dir), qc));
+    engine.set_analytics(std::make_unique<analytics::QueueService>(analytics::queue_path(o.data_dir), qc));
   share::set_plugin(std::make_unique<share::RecordingBridge>());
   links::reset_shared();
   ads::ensure_manager(engine, ads::load_ads_config(asset_path(s.ads_config)));
   install_ads_hooks(engine);
-  report::set_section("ads", report_section);
+  report::set_section("ads", [&engine] { return report_section(engine); });
 }
 
 void frame_ads_services(Engine& engine) {
-  net::client().poll_for_frame(engine.time().frame);
-  analytics::service().pump();
+  engine.http().poll_for_frame(engine.time().frame);
+  engine.analytics().pump(engine.http());
 }
 
 void stop_ads_services(Engine& engine) {
   remove_ads_hooks(engine);
-  analytics::set_service(nullptr);
-  net::set_client(nullptr);
+  engine.set_analytics(nullptr);
+  engine.set_http(nullptr);
   share::set_plugin(nullptr);
+  // A report written after the run reads what the section says now, not an engine that is gone.
+  report::set_section("ads", [j = report_section(engine)] { return j; });
 }
 
 int analytics_dump(const std::filesystem::path& data_dir, std::ostream& out) {

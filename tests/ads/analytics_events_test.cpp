@@ -19,7 +19,7 @@ namespace {
 class AnalyticsEventsTest : public AdsTest {
  protected:
   void SetUp() override {
-    net::set_client(net::make_null_client());  // the events need the ads object, not its downloads
+    h.engine.set_http(net::make_null_client());  // the events need the ads object, not its downloads
     ads_obj = h.engine.create("AdsObject");
     ads_obj->add<Get_Data_From_Server>();
     h.frames(1);

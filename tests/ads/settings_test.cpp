@@ -119,7 +119,7 @@ TEST_F(SettingsTest, ARunWhoseSettingsNameNoServiceAsksNothingStoresNoCountryAnd
   promo::start_ads_services(h.engine, o);
   auto recording = std::make_unique<RecordingClient>();
   RecordingClient* client = recording.get();
-  net::set_client(std::move(recording));
+  h.engine.set_http(std::move(recording));
   promo::build_ads_object(h.engine);
   h.engine.scenes().add("menu", [](Engine&) {});
   for (int i = 0; i < 10; ++i) {

@@ -97,7 +97,7 @@ TEST(PlayerGun, TheAutopilotsCarShootsAnOpponentInItsZoneToPiecesInTenHits) {
   MeshRenderer* shell = status->Hit_Effect->get<MeshRenderer>();
   ASSERT_NE(shell, nullptr);
   auto& renderer = r.engine().render_system()->renderer();
-  const auto bullet_hits = combat_record().opponent_hits;
+  const auto bullet_hits = combat_record(r.engine()).opponent_hits;
 
   Handle<GameObject> alive(opponent);
   glm::vec3 last_at(0.0f);
@@ -121,7 +121,7 @@ TEST(PlayerGun, TheAutopilotsCarShootsAnOpponentInItsZoneToPiecesInTenHits) {
   // The car's own status answers first, so the log hears the nine that left
   // it standing; the record counts the tenth bullet too.
   EXPECT_EQ(hits->damage, std::vector<int>(9, 10));
-  EXPECT_EQ(combat_record().opponent_hits - bullet_hits, 10u) << "ten bullets of ten";
+  EXPECT_EQ(combat_record(r.engine()).opponent_hits - bullet_hits, 10u) << "ten bullets of ten";
   EXPECT_TRUE(flashed) << "a hit opponent flashes";
   EXPECT_TRUE(zone_had_it);
   EXPECT_EQ(CarStatus::opponents_destroyed, 1);
@@ -183,7 +183,7 @@ TEST(Helicopter, AHelicopterLevelSendsOneAfterThePlayerThatFiresAtItAndThatItsGu
   EXPECT_TRUE(car->get<CarStatus>()->is_heli);
   EXPECT_EQ(car->get<CarStatus>()->heli_object.get(), &heli->object());
   r.run->enable_autopilot();
-  const CombatRecord before = combat_record();
+  const CombatRecord before = combat_record(r.engine());
 
   bool on_station = false;
   float facing_when_started = 180.0f;
@@ -209,7 +209,7 @@ TEST(Helicopter, AHelicopterLevelSendsOneAfterThePlayerThatFiresAtItAndThatItsGu
   ASSERT_TRUE(passed) << "the car never came by the helicopter (closest " << closest << " m)";
   EXPECT_TRUE(on_station);
   EXPECT_LE(facing_when_started, heli_controller::kFacingDegrees);
-  const CombatRecord& after = combat_record();
+  const CombatRecord& after = combat_record(r.engine());
   EXPECT_GT(after.rocket_gun_bullets, before.rocket_gun_bullets) << "the helicopter fired at the car";
   EXPECT_GT(after.helicopter_hits, before.helicopter_hits) << "the player's gun answered";
   EXPECT_LT(worst_health, 2000);

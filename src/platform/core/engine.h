@@ -40,6 +40,12 @@ class EventSystem;
 namespace audio {
 class AudioSystem;
 }
+namespace net {
+class HttpClient;
+}
+namespace analytics {
+class Service;
+}
 
 /// Physics takes part in the frame through this hook.
 class PhysicsHook {
@@ -141,18 +147,29 @@ class Engine {
   /// The sound of this run (null where the run plays none).
   audio::AudioSystem* audio() const { return audio_; }
   void set_audio(audio::AudioSystem* a) { audio_ = a; }
+  /// The HTTP client of this run (one with no network until one is installed).
+  net::HttpClient& http() const { return *http_; }
+  /// Installs the run's client; null puts a client with no network back.
+  void set_http(std::unique_ptr<net::HttpClient> c);
+  /// The analytics of this run (events kept in memory until a service is installed).
+  analytics::Service& analytics() const { return *analytics_; }
+  /// Installs the run's analytics; null puts an in-memory one back.
+  void set_analytics(std::unique_ptr<analytics::Service> s);
 
   /// A service of the game's layers that the platform does not know (the
-  /// hooks between subsystems, the records of a run), installed once by the
-  /// runner or a test; null when none is installed. One per type.
+  /// hooks between subsystems, the records of a run): this engine's own T,
+  /// one per type, made empty the first time it is asked for and gone with
+  /// the engine. The runner fills a table of hooks once, at start.
+  template <class T>
+  T& own() {
+    return *own_shared<T>();
+  }
+  /// The same, shared: a run's report can keep reading it after the engine is gone.
+  template <class T>
+  std::shared_ptr<T> own_shared();
+  /// This engine's T if it has made one, else null.
   template <class T>
   T* service() const;
-  template <class T>
-  void provide(T* s);
-  /// This engine's own T, made empty the first time it is asked for and gone
-  /// with the engine: a table the runner fills once, a record of the run.
-  template <class T>
-  T& own();
 
   SceneManager& scenes() { return scenes_; }
   /// Builds a scene at once (used for the first scene and by tests).
@@ -239,8 +256,7 @@ class Engine {
   }
   struct ServiceSlot {
     const void* key;
-    void* service;
-    std::shared_ptr<void> owned;  // set when the engine made it (own)
+    std::shared_ptr<void> service;
   };
 
   PhysicsSystem* physics_system_ = nullptr;
@@ -250,6 +266,8 @@ class Engine {
   ui::EventSystem* events_ = nullptr;
   std::unique_ptr<ui::EventSystem> own_events_;
   audio::AudioSystem* audio_ = nullptr;
+  std::unique_ptr<net::HttpClient> http_;
+  std::unique_ptr<analytics::Service> analytics_;  // goes before the client its sends ride on
   std::vector<ServiceSlot> services_;
 
   Time time_;
@@ -282,34 +300,17 @@ class Engine {
 template <class T>
 T* Engine::service() const {
   for (const ServiceSlot& s : services_)
-    if (s.key == service_key<T>()) return static_cast<T*>(s.service);
+    if (s.key == service_key<T>()) return static_cast<T*>(s.service.get());
   return nullptr;
 }
 
 template <class T>
-void Engine::provide(T* s) {
+std::shared_ptr<T> Engine::own_shared() {
   for (ServiceSlot& slot : services_)
-    if (slot.key == service_key<T>()) {
-      slot.service = s;
-      return;
-    }
-  services_.push_back({service_key<T>(), s});
-}
-
-template <class T>
-T& Engine::own() {
-  for (ServiceSlot& slot : services_)
-    if (slot.key == service_key<T>()) {
-      if (!slot.service) {
-        slot.owned = std::make_shared<T>();
-        slot.service = slot.owned.get();
-      }
-      return *static_cast<T*>(slot.service);
-    }
+    if (slot.key == service_key<T>()) return std::static_pointer_cast<T>(slot.service);
   auto made = std::make_shared<T>();
-  T* p = made.get();
-  services_.push_back({service_key<T>(), p, std::move(made)});
-  return *p;
+  services_.push_back({service_key<T>(), made});
+  return made;
 }
 
 template <class T>

@@ -150,10 +150,6 @@ std::unique_ptr<HttpClient> make_network_client(const Limits& limits = {});
 /// A client with no network: every request fails as offline at the next poll.
 std::unique_ptr<HttpClient> make_null_client();
 
-/// The client of this run (a null client until one is installed).
-HttpClient& client();
-/// Installs the client of this run; null puts the null client back.
-void set_client(std::unique_ptr<HttpClient> c);
 
 /// Whether this client may fetch `url`: https to any host, http only to a
 /// loopback address (127.0.0.0/8, ::1, localhost). `why` says why not.

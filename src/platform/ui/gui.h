@@ -4,7 +4,7 @@
 // identity each frame). Draws go into one draw list in window px, on top of
 // every canvas.
 //
-// The frame's pointer events (from the current input state) decide what a
+// The frame's pointer events (from the bound engine's input) decide what a
 // button returns: true in the frame the pointer goes up over the button it
 // went down on. The first button called that contains the press takes it.
 #pragma once
@@ -61,7 +61,7 @@ void texture(const Rect& r, std::string_view name);
 /// The layer's draws of the current frame.
 const ui::DrawList& draw_list();
 
-/// Pointer events the layer reads. The current input state's events are read
+/// Pointer events the layer reads. The bound engine's input events are read
 /// automatically at the first call of a frame; tests can also feed events here.
 void feed(std::span<const PointerEvent> events);
 /// Starts a new frame at once (the layer also notices a new engine frame by itself).
