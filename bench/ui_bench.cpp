@@ -141,6 +141,7 @@ int main() {
 
   // A frame of pointer traffic: two thumbs on the gas and the steering, each moving a little.
   EventSystem events;
+  engine.set_events(&events);
   Button* gas = find_button(engine, "Gas");
   Button* left = find_button(engine, "Left");
   glm::vec2 g = window_center(gas->object()), l = window_center(left->object());

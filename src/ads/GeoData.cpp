@@ -5,13 +5,13 @@
 
 namespace rf {
 
-void GeoData::on_created() { start_routine("country_lookup", country_lookup()); }
+void GeoData::on_created() { start_routine("country_lookup", country_lookup(engine())); }
 
 void GeoData::on_enabled() { watch_.reset(engine()); }
 
 void GeoData::update() {
   if (!watch_.loaded_since(engine())) return;
-  if (keys::get(keys::which_country) == "Pakistan") start_routine("country_lookup", country_lookup());
+  if (keys::get(keys::which_country) == "Pakistan") start_routine("country_lookup", country_lookup(engine()));
 }
 
 }  // namespace rf

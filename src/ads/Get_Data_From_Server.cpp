@@ -26,7 +26,7 @@ void Get_Data_From_Server::on_created() {
   // game's built-in content.
   const bool inst_server = serves_inst();
   const bool native_server = !promo::family_host(promo::family_of_account(account_is)).empty();
-  start_routine("country_lookup", country_lookup());
+  start_routine("country_lookup", country_lookup(engine()));
   if (native_server) start_routine("DownloadNativeLinks", DownloadNativeLinks());
   if (inst_server) start_routine("DownloadTopNewGamesLinks", DownloadTopNewGamesLinks());
 
@@ -87,7 +87,7 @@ std::string Get_Data_From_Server::get_me_random_inst_link() const {
 }
 
 Routine Get_Data_From_Server::DownloadInstLinks() {
-  net::RequestPtr req = net::client().get_text(inst_links_account_string);
+  net::RequestPtr req = engine().http().get_text(inst_links_account_string);
   co_await req;
   if (!req->ok()) co_return;
   const auto entries = promo::split_entries(req->text(), promo::links_separators);
@@ -104,7 +104,7 @@ Routine Get_Data_From_Server::DownloadInstLinks() {
 }
 
 Routine Get_Data_From_Server::DownloadInstImage() {
-  net::RequestPtr req = net::client().get_image(inst_images_account_string);
+  net::RequestPtr req = engine().http().get_image(inst_images_account_string);
   co_await req;
   if (!req->ok()) {
     log::info("interstitial picture: " + log::printable(req->error()));
@@ -117,7 +117,7 @@ Routine Get_Data_From_Server::DownloadInstImage() {
 }
 
 Routine Get_Data_From_Server::DownloadNativeLinks() {
-  net::RequestPtr req = net::client().get_text(native_links_account_string);
+  net::RequestPtr req = engine().http().get_text(native_links_account_string);
   co_await req;
   if (!req->ok()) co_return;
   const auto entries = promo::split_entries(req->text(), promo::links_separators);
@@ -140,7 +140,7 @@ Routine Get_Data_From_Server::DownloadNativeImage() {
   };
   std::vector<Pending> pending;
   for (int request = 1; request <= how_many_native_games_have_to_fetch; ++request) {
-    pending.push_back({native_random_no, net::client().get_image(native_images_account_string)});
+    pending.push_back({native_random_no, engine().http().get_image(native_images_account_string)});
     if (request == how_many_native_games_have_to_fetch) break;
     reassign_string();
     if (native_random_no == total_native_ads) native_random_no = 0;
@@ -149,7 +149,7 @@ Routine Get_Data_From_Server::DownloadNativeImage() {
   }
   // Each icon is stored in the frame its answer arrives, in whatever order.
   while (true) {
-    net::client().poll_for_frame();
+    engine().http().poll_for_frame(engine().time().frame);
     std::erase_if(pending, [&](const Pending& p) {
       if (!p.req->done()) return false;
       if (p.req->ok()) {
@@ -167,7 +167,7 @@ Routine Get_Data_From_Server::DownloadNativeImage() {
 }
 
 Routine Get_Data_From_Server::DownloadTopNewGamesLinks() {
-  net::RequestPtr req = net::client().get_text(inst_links_account_string);
+  net::RequestPtr req = engine().http().get_text(inst_links_account_string);
   co_await req;
   if (!req->ok()) co_return;
   // Commas only: a file written with line breaks keeps them inside its entries.
@@ -183,11 +183,11 @@ Get_Data_From_Server* Get_Data_From_Server::find(Engine& e) {
   return o ? o->get<Get_Data_From_Server>() : nullptr;
 }
 
-Routine country_lookup() {
+Routine country_lookup(Engine& engine) {
   // No lookup named, no lookup: nothing is stored, and a missing country
   // passes the country gate (storing the failure country would shut it).
   if (promo::settings().geo_page.empty()) co_return;
-  net::RequestPtr req = net::client().get_text(promo::settings().geo_page);
+  net::RequestPtr req = engine.http().get_text(promo::settings().geo_page);
   co_await req;
   if (!req->ok()) {
     keys::set(keys::which_country, "Pakistan");

@@ -82,7 +82,7 @@ class Get_Data_From_Server : public Component {
 
 /// Looks up the player's country and stores it in "which_country" ("Pakistan"
 /// when the lookup fails; nothing when the reply holds no usable name, and
-/// no lookup at all when the settings name no lookup page).
-Routine country_lookup();
+/// no lookup at all when the settings name no lookup page), through `engine`'s client.
+Routine country_lookup(Engine& engine);
 
 }  // namespace rf

@@ -31,7 +31,7 @@ const char* kind_text(ads::AdKind k) {
   return k == ads::AdKind::banner ? "banner" : k == ads::AdKind::interstitial ? "interstitial" : "rewarded";
 }
 
-nlohmann::json report_section() {
+nlohmann::json report_section(const Engine& engine) {
   nlohmann::json j = nlohmann::json::object();
   nlohmann::json shown = nlohmann::json::array();
   if (ads::AdManager* m = ads::AdManager::instance()) {
@@ -41,14 +41,12 @@ nlohmann::json report_section() {
   j["shown"] = shown;
   j["release_gate_open"] = read_date::dev_release;
   j["country"] = keys::get(keys::which_country);
-  j["internet"] = net::client().reachability() != Reachability::not_reachable;
+  j["internet"] = engine.http().reachability() != Reachability::not_reachable;
   j["inst_pictures_received"] = Get_Data_From_Server::inst_counter;
   j["native_icons_received"] = Get_Data_From_Server::native_counter;
-  j["analytics_queued"] = analytics::service().queued().size();
+  j["analytics_queued"] = engine.analytics().queued().size();
   return j;
 }
-
-Engine* engine_now() { return Engine::current(); }
 
 // The network services the settings leave out, as a sentence ("" when all are named).
 std::string services_not_named(const Settings& s) {
@@ -65,8 +63,8 @@ std::string services_not_named(const Settings& s) {
 
 }  // namespace
 
-void install_ads_hooks() {
-  GameHooks& h = game_hooks();
+void install_ads_hooks(Engine& engine) {
+  GameHooks& h = game_hooks(engine);
   h.show_banner = [] { Show_Banner(); };
   h.hide_banner = [] { Hide_Banner(); };
   h.hide_banner_silencing = [](const GameObject& caller, Handle<GameObject>& banner_script) {
@@ -79,23 +77,23 @@ void install_ads_hooks() {
     ads::AdManager* m = ads::AdManager::instance();
     return m && m->is_rewarded_video_available();
   };
-  h.revive_event = [] {
-    Engine* e = engine_now();
+  h.revive_event = [&engine] {
+    Engine* e = &engine;
     Get_Data_From_Server* f = e ? Get_Data_From_Server::find(*e) : nullptr;
     if (!f) return;
-    analytics::service().custom_event(f->account_name_is + "_Level_Revive",
+    engine.analytics().custom_event(f->account_name_is + "_Level_Revive",
                                       {{"revive_", keys::get(keys::level_revive) + 1}});
   };
-  h.level_complete_event = [](int level) {
+  h.level_complete_event = [&engine](int level) {
     // Only a success panel that carries the reporting component reports.
-    Engine* e = engine_now();
+    Engine* e = &engine;
     GameObject* hud = e ? e->find_with_tag(tags::ingamegui) : nullptr;
     HudLink* gui = hud ? hud->get<HudLink>() : nullptr;
     GameObject* panel = gui ? gui->success_panel() : nullptr;
     if (auto* a = panel ? panel->get<level_complete_analytics>() : nullptr) a->push_level_complete_data(level);
   };
-  h.open_link = [](const std::string& which) {
-    Engine* e = engine_now();
+  h.open_link = [&engine](const std::string& which) {
+    Engine* e = &engine;
     if (!e) return;
     std::string url;
     if (which == "rate") url = links::rate_us_link;
@@ -109,8 +107,8 @@ void install_ads_hooks() {
     }
     e->app().open_url(url);
   };
-  h.share_game = [] {
-    Engine* e = engine_now();
+  h.share_game = [&engine] {
+    Engine* e = &engine;
     if (!e) return;
     Share* s = nullptr;
     if (GameObject* a = e->find_with_tag(tags::ads_obj)) s = a->get<Share>();
@@ -125,8 +123,8 @@ void install_ads_hooks() {
   });
 }
 
-void remove_ads_hooks() {
-  GameHooks& h = game_hooks();
+void remove_ads_hooks(Engine& engine) {
+  GameHooks& h = game_hooks(engine);
   h.show_banner = nullptr;
   h.hide_banner = nullptr;
   h.hide_banner_silencing = nullptr;
@@ -144,31 +142,33 @@ void remove_ads_hooks() {
 void start_ads_services(Engine& engine, const ServiceOptions& o) {
   const Settings& s = settings();
   if (const std::string unnamed = services_not_named(s); !unnamed.empty()) log::info(unnamed);
-  net::set_client(o.network ? net::make_network_client(s.http) : net::make_null_client());
-  net::client().set_application(&engine.app());
+  engine.set_http(o.network ? net::make_network_client(s.http) : net::make_null_client());
+  engine.http().set_application(&engine.app());
   analytics::QueueConfig qc;
   qc.endpoint = s.analytics_endpoint;
   if (o.data_dir.empty())
-    analytics::set_service(std::make_unique<analytics::MemoryService>());
+    engine.set_analytics(std::make_unique<analytics::MemoryService>());
   else
-    analytics::set_service(std::make_unique<analytics::QueueService>(analytics::queue_path(o.data_dir), qc));
+    engine.set_analytics(std::make_unique<analytics::QueueService>(analytics::queue_path(o.data_dir), qc));
   share::set_plugin(std::make_unique<share::RecordingBridge>());
   links::reset_shared();
   ads::ensure_manager(engine, ads::load_ads_config(asset_path(s.ads_config)));
-  install_ads_hooks();
-  report::set_section("ads", report_section);
+  install_ads_hooks(engine);
+  report::set_section("ads", [&engine] { return report_section(engine); });
 }
 
-void frame_ads_services(Engine&) {
-  net::client().poll_for_frame();
-  analytics::service().pump();
+void frame_ads_services(Engine& engine) {
+  engine.http().poll_for_frame(engine.time().frame);
+  engine.analytics().pump(engine.http());
 }
 
-void stop_ads_services() {
-  remove_ads_hooks();
-  analytics::set_service(nullptr);
-  net::set_client(nullptr);
+void stop_ads_services(Engine& engine) {
+  remove_ads_hooks(engine);
+  engine.set_analytics(nullptr);
+  engine.set_http(nullptr);
   share::set_plugin(nullptr);
+  // A report written after the run reads what the section says now, not an engine that is gone.
+  report::set_section("ads", [j = report_section(engine)] { return j; });
 }
 
 int analytics_dump(const std::filesystem::path& data_dir, std::ostream& out) {

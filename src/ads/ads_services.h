@@ -24,13 +24,13 @@ void start_ads_services(Engine& engine, const ServiceOptions& options);
 /// Once per frame, after Engine::frame: advances downloads and analytics sends.
 void frame_ads_services(Engine& engine);
 /// Ends the services (before the engine goes).
-void stop_ads_services();
+void stop_ads_services(Engine& engine);
 
-/// Fills game_hooks() with the ads, analytics, link and share calls, and the
+/// Fills the engine's game hooks with the ads, analytics, link and share calls, and the
 /// menu's link reader with the link registry.
-void install_ads_hooks();
+void install_ads_hooks(Engine& engine);
 /// Empties what install_ads_hooks filled.
-void remove_ads_hooks();
+void remove_ads_hooks(Engine& engine);
 
 /// Prints the analytics queue of `data_dir` to `out`, one event per line.
 /// The exit code for `roadfire --analytics-dump`.

@@ -17,7 +17,7 @@ void level_Start_analytics::on_started() {
   }
   Get_Data_From_Server* f = server_script.get();
   if (!f || keys::get(keys::level_start_count) != level) return;
-  analytics::service().custom_event(f->account_name_is + "_Level_Start", {{"level_number", level}});
+  engine().analytics().custom_event(f->account_name_is + "_Level_Start", {{"level_number", level}});
   keys::set(keys::level_start_count, keys::get(keys::level_start_count) + 1);
 }
 

@@ -14,7 +14,7 @@ void level_complete_analytics::push_level_complete_data(int level_no) {
     if (Get_Data_From_Server* f = Get_Data_From_Server::find(engine())) server_script = f;
   Get_Data_From_Server* f = server_script.get();
   if (!f) return;
-  analytics::service().custom_event(f->account_name_is + "_Level_Complete", {{"level_number", level_no}});
+  engine().analytics().custom_event(f->account_name_is + "_Level_Complete", {{"level_number", level_no}});
 }
 
 }  // namespace rf

@@ -14,7 +14,7 @@ void level_fail_analytics::on_enabled() {
   const int level = GameManagerRunFields::level_no;
   if (level < 0 || level >= static_cast<int>(GameManagerRunFields::level_fail_count.size())) return;
   const int count = ++GameManagerRunFields::level_fail_count[static_cast<std::size_t>(level)];
-  analytics::service().custom_event(f->account_name_is + "_Level_Fail_" + std::to_string(level),
+  engine().analytics().custom_event(f->account_name_is + "_Level_Fail_" + std::to_string(level),
                                     {{"level_fail_count=", count}});
 }
 

@@ -38,7 +38,7 @@ void remote_more_games_global::fetch_new_url() {
 }
 
 Routine remote_more_games_global::WaitForRequest() {
-  net::RequestPtr req = net::client().get_text(serverUrl);
+  net::RequestPtr req = engine().http().get_text(serverUrl);
   co_await req;
   if (!req->ok()) co_return;
   if (std::string link = promo::checked_link(req->text(), "more-games page"); !link.empty())

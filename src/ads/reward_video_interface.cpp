@@ -58,7 +58,7 @@ void reward_video_interface::CompleteMethod(bool completed, const std::string& a
     last_gift = coins;
     if (ui::Text* t = coins_text.get()) t->set_text(std::to_string(coins));
     keys::set(keys::total_coins, keys::get(keys::total_coins) + coins);
-    if (game_hooks().refresh_counters) game_hooks().refresh_counters(engine());
+    if (game_hooks(engine()).refresh_counters) game_hooks(engine()).refresh_counters(engine());
   }
 }
 

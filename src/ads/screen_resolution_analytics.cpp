@@ -7,7 +7,7 @@ namespace rf {
 
 void screen_resolution_analytics::on_started() {
   const glm::ivec2 s = ui::screen_size();
-  analytics::service().standard_custom_event("ScreenResolution ",
+  engine().analytics().standard_custom_event("ScreenResolution ",
                                              {{"Width*Height", std::to_string(s.x) + "x" + std::to_string(s.y)}});
 }
 

@@ -4,6 +4,6 @@
 
 namespace rf {
 
-void store_open_analytics::on_enabled() { analytics::service().store_opened(analytics::StoreType::soft); }
+void store_open_analytics::on_enabled() { engine().analytics().store_opened(analytics::StoreType::soft); }
 
 }  // namespace rf

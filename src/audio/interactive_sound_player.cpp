@@ -12,8 +12,8 @@ namespace rf {
 namespace {
 
 // Length of a clip by path, seconds (0 without an audio system or a usable file).
-float clip_seconds(const std::string& path) {
-  audio::AudioSystem* sys = AudioSource::system();
+float clip_seconds(const Engine& engine, const std::string& path) {
+  audio::AudioSystem* sys = engine.audio();
   if (!sys || path.empty()) return 0.0f;
   audio::ClipRef c = sys->clips().load(path);
   return c ? static_cast<float>(c->length_seconds()) : 0.0f;
@@ -94,14 +94,14 @@ void interactive_sound_player::sting_then_line(const std::string& sting, const s
   stop_routine("queued_line");
   AudioSource* s = audio_player.get();
   // A line being spoken finishes before the outcome's line starts.
-  const float speaking = !current_clip.empty() && s && s->is_playing() ? clip_seconds(current_clip) : 0.0f;
+  const float speaking = !current_clip.empty() && s && s->is_playing() ? clip_seconds(engine(), current_clip) : 0.0f;
   say_now(sting, 1.0f);
   is_queued = false;
   if (line.empty()) return;
   is_queued = true;
   queued_clip = line;
   queued_scale = generic_vol;
-  start_routine("queued_line", queued_line(std::max(std::min(clip_seconds(sting), sting_lead), speaking)));
+  start_routine("queued_line", queued_line(std::max(std::min(clip_seconds(engine(), sting), sting_lead), speaking)));
 }
 
 bool interactive_sound_player::is_queued_now() const { return is_queued && routine_running("queued_line"); }
@@ -176,7 +176,7 @@ void interactive_sound_player::speak(const std::string& clip, float scale, bool 
     // The wait is the whole length of the line in progress, counted from
     // this request: a line that is nearly over still holds the next one
     // back for its full length.
-    start_routine("queued_line", queued_line(clip_seconds(current_clip)));
+    start_routine("queued_line", queued_line(clip_seconds(engine(), current_clip)));
     return;
   }
   say_now(clip, scale);

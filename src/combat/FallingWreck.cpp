@@ -10,7 +10,7 @@ namespace rf {
 void FallingWreck::on_started() {
   const glm::vec3 p = object().position();
   ground_y_ = p.y;
-  if (PhysicsSystem* ps = PhysicsSystem::current())
+  if (PhysicsSystem* ps = engine().physics())
     if (auto hit = ps->raycast(p + glm::vec3(0, 1, 0), glm::vec3(0, -1, 0), 500.0f, physics::layer_bit(layers::Ground)))
       ground_y_ = hit->point.y;
   landed_ = ground_y_ >= p.y;

@@ -75,7 +75,7 @@ GameObject* ProjectilePool::spawn(const ObjectTemplate& t, const glm::vec3& posi
       o->set_rotation(rotation);
       o->set_active(true);
       ++reused_;
-      ++combat_record().pool_reused;
+      ++combat_record(engine()).pool_reused;
       return o;
     }
     break;
@@ -85,7 +85,7 @@ GameObject* ProjectilePool::spawn(const ObjectTemplate& t, const glm::vec3& posi
   mark->key = t.name;
   mark->pool = this;
   ++made_;
-  ++combat_record().pool_made;
+  ++combat_record(engine()).pool_made;
   return o;
 }
 

@@ -12,7 +12,7 @@ void StraightProjectile::on_enabled() {
   age_ = 0.0f;
   ground_at_ = -1.0f;
   // The ground does not move: one ray when fired tells where the flight meets it.
-  if (PhysicsSystem* ps = PhysicsSystem::current())
+  if (PhysicsSystem* ps = engine().physics())
     if (auto hit = ps->raycast(object().position(), object().forward(), range, physics::layer_bit(layers::Ground)))
       ground_at_ = hit->distance;
 }

@@ -5,6 +5,8 @@
 
 namespace rf {
 
+class Engine;
+
 struct CombatRecord {
   std::uint64_t plain_gun_shots = 0;   ///< shots of plain guns (the player's cars)
   std::uint64_t rocket_gun_bullets = 0;  ///< bullets of rocket-capable guns (the helicopter)
@@ -16,7 +18,7 @@ struct CombatRecord {
   std::uint64_t pool_reused = 0;       ///< spawns served from the pool
 };
 
-/// The run's record (adds the report section the first time).
-CombatRecord& combat_record();
+/// The record of `engine`'s run (adds the report section the first time).
+CombatRecord& combat_record(Engine& engine);
 
 }  // namespace rf

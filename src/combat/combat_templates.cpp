@@ -29,17 +29,16 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-render::MaterialHandle plain_material() {
-  RenderSystem* rs = RenderSystem::current();
+render::MaterialHandle plain_material(RenderSystem* rs) {
   return rs ? rs->shared_material("vertex-colour", [] { return render::MaterialDesc{}; }) : render::MaterialHandle{};
 }
 
 MeshRenderer* add_mesh(GameObject& o, const std::string& key, const std::function<render::MeshData()>& make) {
-  RenderSystem* rs = RenderSystem::current();
+  RenderSystem* rs = o.engine().render_system();
   if (!rs) return nullptr;
   auto* m = o.add<MeshRenderer>();
   m->mesh = rs->shared_mesh(key, make);
-  m->material = plain_material();
+  m->material = plain_material(rs);
   return m;
 }
 

@@ -43,10 +43,10 @@ bool enemy_bullet_mover::contact(GameObject& other, const glm::vec3& at) {
   if (!car && !other.compare_tag(tags::Enemy)) return false;
   const int amount = static_cast<int>(std::lround(damage));
   if (car) {
-    ++combat_record().opponent_hits;
+    ++combat_record(engine()).opponent_hits;
     engine().send(&other, msg::make_damage, amount);
   } else {
-    ++combat_record().helicopter_hits;
+    ++combat_record(engine()).helicopter_hits;
     engine().send(&other, msg::damage_is, amount);
   }
   if (GameObject* s = engine().find_with_tag(tags::interactive_sound)) engine().send(s, msg::play_hit);

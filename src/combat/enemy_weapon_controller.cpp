@@ -59,7 +59,7 @@ void enemy_weapon_controller::shoot() {
   ProjectilePool& pool = ProjectilePool::of(engine());
 
   if (!has_rocket) {
-    ++combat_record().plain_gun_shots;
+    ++combat_record(engine()).plain_gun_shots;
     if (bullet_prefab) {
       GameObject* b = pool.spawn(bullet_prefab, at->position(), glm::quat(1, 0, 0, 0));
       if (auto* mover = b->get<enemy_bullet_mover>()) {
@@ -75,7 +75,7 @@ void enemy_weapon_controller::shoot() {
   }
   if (!fire_rocket_on) {
     if (bullet_prefab) pool.spawn(bullet_prefab, at->position(), at->rotation());
-    ++combat_record().rocket_gun_bullets;
+    ++combat_record(engine()).rocket_gun_bullets;
     ++number_of_fire;
     can_fire_change(50);
     ++bullet_counter;
@@ -83,7 +83,7 @@ void enemy_weapon_controller::shoot() {
     // The rocket leaves along the muzzle like the bullets: made unrotated it
     // would fly the same world direction wherever the gun points.
     if (rocket_prefab) pool.spawn(rocket_prefab, at->position(), at->rotation());
-    ++combat_record().rockets;
+    ++combat_record(engine()).rockets;
     ++number_of_fire;
     can_fire_change(1);
   }

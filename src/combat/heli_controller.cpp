@@ -87,7 +87,7 @@ void heli_controller::update() {
       need_rotation = false;
       if (GameObject* w = weapon.get()) {
         start_moving = true;
-        ++combat_record().helicopters;
+        ++combat_record(engine()).helicopters;
         engine().send(w, msg::start_firing);
         // Its arrival is the race's alarm: the music turns, the radio calls it.
         sound_the_alarm(engine());

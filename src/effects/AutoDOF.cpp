@@ -28,7 +28,7 @@ void AutoDOF::on_disabled() {
 void AutoDOF::physics_step() {
   DepthOfField* d = dof.get();
   GameObject* cam = cameraTransform.get();
-  PhysicsSystem* ps = PhysicsSystem::current();
+  PhysicsSystem* ps = engine().physics();
   if (!d || !cam || !ps) return;
   const auto hit = ps->raycast(cam->position(), cam->forward(), 1.0e4f);
   if (!hit) return;

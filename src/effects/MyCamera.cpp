@@ -13,7 +13,7 @@ void MyCamera::on_started() {
 }
 
 void MyCamera::run(everyFrameOptions tick) {
-  const Input& in = Input::current();
+  const Input& in = engine().input();
   if (Rotation.Frame == tick) Rotation.Move(object(), in);
   if (RaysCaster.Frame == tick) RaysCaster.tick(object(), Rotation, in);
 }
@@ -28,7 +28,7 @@ void MyCamera::late_update() {
 void MyCamera::physics_step() { run(everyFrameOptions::every_physics_step); }
 
 void MyCamera::check() {
-  PhysicsSystem* ps = PhysicsSystem::current();
+  PhysicsSystem* ps = engine().physics();
   if (!ps) return;
   hit = ps->raycast(object().position(), object().forward(), 1.0e5f);
   if (hit && hit->object && hit->object->compare_tag(tags::obstacle)) obstacle = hit->object;
@@ -42,7 +42,7 @@ render::MaterialHandle MyCamera::obstacle_material() {
 void MyCamera::fade_obstacle() {
   const render::MaterialHandle m = obstacle_material();
   if (!m.set()) return;
-  render::Renderer& r = RenderSystem::current()->renderer();
+  render::Renderer& r = engine().render_system()->renderer();
   const bool in_view = hit && hit->object == obstacle.get();
   const float now = r.get_float(m, "_Transparency", 1.0f);
   const float to = in_view ? 0.0f : 1.0f;

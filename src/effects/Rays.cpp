@@ -7,8 +7,8 @@
 
 namespace rf {
 
-GameObject* Rays::castray(const glm::vec3& position, const glm::vec3& direction) {
-  PhysicsSystem* ps = PhysicsSystem::current();
+GameObject* Rays::castray(Engine& engine, const glm::vec3& position, const glm::vec3& direction) {
+  PhysicsSystem* ps = engine.physics();
   if (!ps || glm::length(direction) <= 0.0f) return nullptr;
   hit = ps->raycast(position, glm::normalize(direction), 100.0f);
   return hit ? hit->object : nullptr;
@@ -20,15 +20,15 @@ bool Rays::qualifies(const GameObject& o) const {
   return o.compare_tag(Tag) && o.layer() == layer;
 }
 
-void Rays::tick(GameObject& /*camera*/, CamRotation& rotation, const Input& in) {
+void Rays::tick(GameObject& camera, CamRotation& rotation, const Input& in) {
   const bool fire = in.mouse_pressed(0) || in.key_pressed(SDL_SCANCODE_LCTRL);
   if (in.touch_count() == 0 && !fire) return;
-  Camera* main = Camera::main();
+  Camera* main = Camera::main(camera.engine());
   if (!main) return;
   const glm::vec2 at = in.touch_count() > 0 ? in.touches()[0].position : in.mouse_position();
   const physics::Ray ray = physics::camera_ray({main->object().position(), main->object().rotation()}, main->fov, at,
                                                glm::vec2(in.window_size()));
-  GameObject* o = castray(ray.origin, ray.direction);
+  GameObject* o = castray(camera.engine(), ray.origin, ray.direction);
   if (!o) return;
   hitted = o;
   if (qualifies(*o) && rotation.targetObject.get() != o) {

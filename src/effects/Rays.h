@@ -19,7 +19,7 @@ class Input;
 class Rays {
  public:
   /// The object a ray from `position` along `direction` hits within 100 units, or null.
-  GameObject* castray(const glm::vec3& position, const glm::vec3& direction);
+  GameObject* castray(Engine& engine, const glm::vec3& position, const glm::vec3& direction);
   /// One tick: a touch or a "Fire1" press picks a target for `rotation`.
   void tick(GameObject& camera, CamRotation& rotation, const Input& in);
   /// Whether a hit object may become the target.

@@ -35,7 +35,7 @@ void SmoothCameraOrbit::late_update() {
   GameObject* t = target.get();
   if (!t) return;
   GameObject& cam = object();
-  const Input& in = Input::current();
+  const Input& in = engine().input();
   const float dt = kTick;
   const float k = std::clamp(zoomDampening * dt, 0.0f, 1.0f);
   auto turn = [&] {

@@ -22,7 +22,7 @@ void Texture_changer::update() {
   if (textures.empty()) return;
   const render::MaterialHandle m = material_.of(rend.get());
   if (!m.set()) return;
-  RenderSystem::current()->renderer().set_main_texture(m, textures[frame_at(engine().time().game)]);
+  engine().render_system()->renderer().set_main_texture(m, textures[frame_at(engine().time().game)]);
 }
 
 }  // namespace rf

@@ -14,7 +14,7 @@ void UVScroller_C::update() {
   const render::MaterialHandle m = material_.of(object().get<MeshRenderer>());
   if (!m.set()) return;
   const float t = static_cast<float>(engine().time().game) * scrollSpeed;
-  RenderSystem::current()->renderer().set_texture_offset(m, glm::vec2(t * MainoffsetX, t * MainoffsetY));
+  engine().render_system()->renderer().set_texture_offset(m, glm::vec2(t * MainoffsetX, t * MainoffsetY));
 }
 
 }  // namespace rf

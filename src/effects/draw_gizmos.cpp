@@ -18,12 +18,12 @@ std::uint64_t g_toggled_frame = ~std::uint64_t(0);
 void draw_gizmos::on_gui() {
   Engine& e = engine();
   if (!e.app().development) return;
-  if (Input::current().key_pressed(SDL_SCANCODE_F3) && g_toggled_frame != e.time().frame) {
+  if (engine().input().key_pressed(SDL_SCANCODE_F3) && g_toggled_frame != e.time().frame) {
     g_toggled_frame = e.time().frame;
     overlay_shown = !overlay_shown;
   }
   if (!overlay_shown) return;
-  Camera* cam = Camera::main();
+  Camera* cam = Camera::main(engine());
   if (!cam) return;
   const render::Camera rc = cam->view();
   const glm::ivec2 window = ui::screen_size();

@@ -8,6 +8,7 @@
 
 namespace rf {
 
+class Engine;
 class MeshRenderer;
 
 class OwnMaterial {
@@ -24,6 +25,7 @@ class OwnMaterial {
 
  private:
   Handle<MeshRenderer> renderer_;
+  Engine* engine_ = nullptr;  // of the renderer the copy was made for
   render::MaterialHandle original_, copy_;
 };
 

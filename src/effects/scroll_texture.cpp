@@ -12,7 +12,7 @@ void scroll_texture::update() {
   const render::MaterialHandle m = material_.of(rend.get());
   if (!m.set()) return;
   const float t = static_cast<float>(engine().time().game);
-  RenderSystem::current()->renderer().set_texture_offset(m, glm::vec2(t * scrollSpeed, 0.0f));
+  engine().render_system()->renderer().set_texture_offset(m, glm::vec2(t * scrollSpeed, 0.0f));
 }
 
 }  // namespace rf

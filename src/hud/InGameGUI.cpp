@@ -358,8 +358,8 @@ void InGameGUI::calculate_scores() {
     total_coins = keys::get(keys::total_coins);
     const int unlocked = keys::get(keys::levels_unlocked);
     const bool first_win = level_no >= unlocked;
-    if (first_win && level_success_panel && game_hooks().level_complete_event)
-      game_hooks().level_complete_event(level_no);
+    if (first_win && level_success_panel && game_hooks(engine()).level_complete_event)
+      game_hooks(engine()).level_complete_event(level_no);
     const LevelReward reward = level_reward(level_no, first_win);
     level_coins = reward.lo == reward.hi ? reward.lo : random().range(reward.lo, reward.hi);
     total_coins += level_coins;
@@ -372,7 +372,7 @@ void InGameGUI::calculate_scores() {
     else
       keys::set_together({{keys::Playing_first_time.name, 0}, {keys::total_coins.name, total_coins}});
     // After the reward is stored, so the coin box counts up to the new total.
-    if (game_hooks().refresh_counters) game_hooks().refresh_counters(engine());
+    if (game_hooks(engine()).refresh_counters) game_hooks(engine()).refresh_counters(engine());
     show(pause_panel, false);
     engine().set_time_scale(1.0f);
     show(pre_Success_panel, false);
@@ -385,7 +385,7 @@ void InGameGUI::calculate_scores() {
     timer_Stopped = stopped;
     if (GameManager::level_no != 1) oprn_rate_check();
   } else {
-    if (game_hooks().refresh_counters) game_hooks().refresh_counters(engine());
+    if (game_hooks(engine()).refresh_counters) game_hooks(engine()).refresh_counters(engine());
     engine().set_time_scale(0.0f);
     show(pause_panel, false);
     show(level_fail_panel, true);
@@ -411,7 +411,7 @@ void InGameGUI::get_Paid_Life() {
   show(get_A_Life, true);
   is_Waiting = true;
   once_new_Life = false;
-  show_LifePanel(game_hooks().rewarded_video_ready && game_hooks().rewarded_video_ready());
+  show_LifePanel(game_hooks(engine()).rewarded_video_ready && game_hooks(engine()).rewarded_video_ready());
 }
 
 void InGameGUI::show_LifePanel(bool _isVideoAvail) {
@@ -444,7 +444,7 @@ void InGameGUI::Give_The_Life(int temp) {
 void InGameGUI::reward_video_add_coins() {
   keys::set(keys::total_coins, keys::get(keys::total_coins) + 2 * level_coins);
   level_coins *= 2;
-  if (game_hooks().refresh_counters) game_hooks().refresh_counters(engine());
+  if (game_hooks(engine()).refresh_counters) game_hooks(engine()).refresh_counters(engine());
   show(doubled_panel, true);
   set_text(double_coins_text, std::to_string(level_coins));
   set_text(game_end_total_coins, std::to_string(level_coins));
@@ -513,13 +513,13 @@ void InGameGUI::check_is_heyzap_avail() {
 
 void InGameGUI::rate_us_pressed() {
   keys::set(keys::rate_us_pressed, 1);
-  if (game_hooks().open_link) game_hooks().open_link("rate");
+  if (game_hooks(engine()).open_link) game_hooks(engine()).open_link("rate");
   show(rate_us_panel, false);
   click_sound();
 }
 
 void InGameGUI::share_game() {
-  if (game_hooks().share_game) game_hooks().share_game();
+  if (game_hooks(engine()).share_game) game_hooks(engine()).share_game();
   keys::set_together({{keys::share_us_propmt.name, 1}, {keys::total_coins.name, keys::get(keys::total_coins) + kShareReward}});
   total_coins += kShareReward;
   show(share_us_panel, false);
@@ -527,7 +527,7 @@ void InGameGUI::share_game() {
 }
 
 void InGameGUI::simple_share() {
-  if (game_hooks().share_game) game_hooks().share_game();
+  if (game_hooks(engine()).share_game) game_hooks(engine()).share_game();
 }
 
 void InGameGUI::share_close_btn() { show(share_us_panel, false); }
@@ -538,11 +538,11 @@ void InGameGUI::ok_pressed_share_added_coins() {
 }
 
 void InGameGUI::open_more_games() {
-  if (game_hooks().open_link) game_hooks().open_link("more_games");
+  if (game_hooks(engine()).open_link) game_hooks(engine()).open_link("more_games");
 }
 
 void InGameGUI::open_privacy_link() {
-  if (game_hooks().open_link) game_hooks().open_link("privacy");
+  if (game_hooks(engine()).open_link) game_hooks(engine()).open_link("privacy");
 }
 
 std::string InGameGUI::panel_showing() const {
@@ -556,23 +556,23 @@ std::string InGameGUI::panel_showing() const {
 // Ad requests ---------------------------------------------------------------
 
 void InGameGUI::show_ad_with_date_checker() {
-  if (game_hooks().show_ad_with_date_checker) game_hooks().show_ad_with_date_checker();
+  if (game_hooks(engine()).show_ad_with_date_checker) game_hooks(engine()).show_ad_with_date_checker();
 }
 
 void InGameGUI::show_ad_without_date_checker(const std::string& ad_is) {
-  if (game_hooks().show_ad_without_date_checker) game_hooks().show_ad_without_date_checker(ad_is);
+  if (game_hooks(engine()).show_ad_without_date_checker) game_hooks(engine()).show_ad_without_date_checker(ad_is);
 }
 
 void InGameGUI::show_ad_network_specific(const std::string& ad_is, int untillWhichLevel) {
-  if (game_hooks().show_ad_network_specific) game_hooks().show_ad_network_specific(ad_is, untillWhichLevel);
+  if (game_hooks(engine()).show_ad_network_specific) game_hooks(engine()).show_ad_network_specific(ad_is, untillWhichLevel);
 }
 
 void InGameGUI::Show_Banner() {
-  if (game_hooks().show_banner) game_hooks().show_banner();
+  if (game_hooks(engine()).show_banner) game_hooks(engine()).show_banner();
 }
 
 void InGameGUI::Hide_Banner() {
-  if (game_hooks().hide_banner) game_hooks().hide_banner();
+  if (game_hooks(engine()).hide_banner) game_hooks(engine()).hide_banner();
 }
 
 }  // namespace rf

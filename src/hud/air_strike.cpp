@@ -16,7 +16,7 @@ namespace {
 void drop(Engine& e, GameObject* target, const glm::vec3& at, float height, float delay_metres) {
   GameObject* b = e.create("AirStrikeBomb");
   b->set_position(at + glm::vec3(0.0f, height + delay_metres, 0.0f));
-  if (RenderSystem* rs = RenderSystem::current()) {
+  if (RenderSystem* rs = e.render_system()) {
     auto* m = b->add<MeshRenderer>();
     m->mesh = rs->shared_mesh("item-bomb", [] { return render::shapes::cylinder(0.35f, 1.6f, 10, render::rgb255(58, 60, 64)); });
     m->material = rs->shared_material("vertex-colour", [] { return render::MaterialDesc{}; });

@@ -9,7 +9,7 @@ void falling_bomb::update() {
   const float dt = static_cast<float>(engine().time().delta);
   if (dt <= 0.0f) return;
   if (GameObject* t = target.get(); t && !t->destroyed()) aim = t->position();
-  PhysicsSystem* ps = PhysicsSystem::current();
+  PhysicsSystem* ps = engine().physics();
   const float g = ps ? -ps->gravity().y : 9.81f;
   fall_speed += (g > 1.0f ? g : 9.81f) * 1.5f * dt;
   glm::vec3 p = object().position();

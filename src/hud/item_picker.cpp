@@ -15,7 +15,7 @@ void item_picker::Grenade() {
   if (auto* rb = car->get<RigidBody>()) base = rb->velocity();
   GameObject* g = engine().create("Grenade");
   g->set_position(car->position() + glm::vec3(0.0f, 1.8f, 0.0f) + car->forward() * 1.5f);
-  if (RenderSystem* rs = RenderSystem::current()) {
+  if (RenderSystem* rs = engine().render_system()) {
     auto* m = g->add<MeshRenderer>();
     m->mesh = rs->shared_mesh("item-grenade", [] {
       return render::shapes::box({0.45f, 0.45f, 0.6f}, render::rgb255(62, 84, 44));

@@ -33,8 +33,8 @@ void store_item_controller::set_gui_values() {
 
 void store_item_controller::counters_changed() {
   set_gui_values();
-  // The counter labels are the menus' (show_values); they install the refresh.
-  if (game_hooks().refresh_counters) game_hooks().refresh_counters(engine());
+  // The counter labels are the menus' (show_values); the runner installs their refresh.
+  if (game_hooks(engine()).refresh_counters) game_hooks(engine()).refresh_counters(engine());
 }
 
 void store_item_controller::bombard_enemies() {

@@ -10,7 +10,7 @@ void thrown_grenade::update() {
   const float dt = static_cast<float>(engine().time().delta);
   if (dt <= 0.0f) return;
   age_ += dt;
-  PhysicsSystem* ps = PhysicsSystem::current();
+  PhysicsSystem* ps = engine().physics();
   const glm::vec3 g = ps ? ps->gravity() : glm::vec3(0.0f, -9.81f, 0.0f);
   const glm::vec3 from = object().position();
   velocity += g * dt;

@@ -14,7 +14,7 @@ void bar_fill::on_created() {
 
 void bar_fill::on_enabled() {
   const int a = player_prefs().get_int(weapon_name);
-  if (game_data* gd = game_data::instance()) gd->ist_clip_size = a;
+  if (game_data* gd = game_data::instance(engine())) gd->ist_clip_size = a;
   if (ui::Image* bar = bar_image.get()) bar->set_fill(static_cast<float>(a) * 0.2f);
 }
 

@@ -75,7 +75,7 @@ void character_selection::pick_selected() {
   hide_panels(1);
   hide_models();
   if (GameObject* env = engine().find_with_tag(tags::characters)) charac_env = env->get<characer_selection_env>();
-  int a = game_data::instance() ? game_data::instance()->get_ist_weapon_no() : keys::get(keys::weapon_sel_1);
+  int a = game_data::instance(engine()) ? game_data::instance(engine())->get_ist_weapon_no() : keys::get(keys::weapon_sel_1);
   if (a < 1 || a > total_characters) a = 1;
   for (int i = 1; i < static_cast<int>(guns.size()); ++i) show(guns, i, i == a);
   current_character = a;

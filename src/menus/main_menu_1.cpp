@@ -241,7 +241,7 @@ void main_menu_1::open_more_games1() { open_link(menu_links().more_games_link1);
 void main_menu_1::privacy() { open_link(menu_links().privacy_link); }
 
 void main_menu_1::share_game() {
-  if (game_hooks().share_game) game_hooks().share_game();
+  if (game_hooks(engine()).share_game) game_hooks(engine()).share_game();
 }
 
 void main_menu_1::open_link(const std::string& url) {

@@ -55,10 +55,10 @@ Routine show_values::count_to(int from, int to) {
   }
 }
 
-void show_values::on_created() {
-  // Scenes that show counters let the code that changes coins refresh them.
-  if (!game_hooks().refresh_counters) game_hooks().refresh_counters = [](Engine& e) { refresh_all(e); };
-  show();
+void show_values::on_created() { show(); }
+
+void show_values::install_refresh_hook(Engine& engine) {
+  game_hooks(engine).refresh_counters = [](Engine& e) { refresh_all(e); };
 }
 
 void show_values::refresh_all(Engine& e) {

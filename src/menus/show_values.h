@@ -26,6 +26,9 @@ class show_values : public Component {
 
   /// Every counter label of the scene refreshes (hidden ones on their next enable).
   static void refresh_all(Engine& e);
+  /// Lets the code that changes coins and items refresh the counters of
+  /// `engine`'s scenes (the runner installs it once, at start).
+  static void install_refresh_hook(Engine& engine);
 
   value_type type = value_type::coins;
   Handle<ui::Text> text;

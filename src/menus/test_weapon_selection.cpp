@@ -17,7 +17,7 @@ void load(Engine& e, const std::string& scene) {
 }  // namespace
 
 void test_weapon_selection::on_started() {
-  game_data* gd = game_data::instance();
+  game_data* gd = game_data::instance(engine());
   if (!gd) return;
   log::info("Weapon no = " + std::to_string(gd->get_ist_weapon_no()));
   log::info("clip size = " + std::to_string(gd->ist_clip_size));

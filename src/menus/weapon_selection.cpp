@@ -38,7 +38,7 @@ void weapon_selection::on_created() { total_weapons = static_cast<int>(guns.size
 void weapon_selection::on_enabled() {
   is_weapon_selection = true;  // the development overlay steps aside while the panel is up
   if (GameObject* cam = engine().find_with_tag(tags::MainCamera)) playButtonSound = cam->get<play_btn_Sound>();
-  if (PhysicsSystem* ps = PhysicsSystem::current()) {
+  if (PhysicsSystem* ps = engine().physics()) {
     orignal_gravity = ps->gravity();
     gravity_saved_ = true;
     ps->set_gravity(glm::vec3(0.0f, -15.0f, 0.0f));
@@ -50,7 +50,7 @@ void weapon_selection::on_enabled() {
 
 void weapon_selection::on_disabled() {
   is_weapon_selection = false;
-  if (PhysicsSystem* ps = PhysicsSystem::current(); ps && gravity_saved_) ps->set_gravity(orignal_gravity);
+  if (PhysicsSystem* ps = engine().physics(); ps && gravity_saved_) ps->set_gravity(orignal_gravity);
   gravity_saved_ = false;
 }
 
@@ -64,7 +64,7 @@ void weapon_selection::showroom(int id) {
 }
 
 void weapon_selection::show_selected() {
-  int id = game_data::instance() ? game_data::instance()->get_ist_weapon_no() : keys::get(keys::weapon_sel_1);
+  int id = game_data::instance(engine()) ? game_data::instance(engine())->get_ist_weapon_no() : keys::get(keys::weapon_sel_1);
   // A number the panel has no car for shows the fallback panel with car 1.
   if (id < 1 || id > total_weapons) id = 0;
   for (int i = 1; i < static_cast<int>(guns.size()); ++i) set_shown(guns[static_cast<std::size_t>(i)], i == id);
@@ -78,7 +78,7 @@ void weapon_selection::show_selected() {
 
 void weapon_selection::set_game_data_values() {
   const int n = current_weapon;
-  if (game_data* gd = game_data::instance()) {
+  if (game_data* gd = game_data::instance(engine())) {
     gd->set_ist_weapon_no(n);
     prefs::Store& p = player_prefs();
     gd->ist_clip_size = p.get_int(keys::weapon_stat(n, "clipsize"));

@@ -6,11 +6,9 @@
 
 namespace rf {
 
-game_data* game_data::instance() {
+game_data* game_data::instance(Engine& engine) {
   if (game_data* g = shared_.get()) return g;
-  Engine* e = Engine::current();
-  if (!e) return nullptr;
-  auto found = e->find_objects_of_type<game_data>();
+  auto found = engine.find_objects_of_type<game_data>();
   if (found.size() == 1) {
     found[0]->object().set_name("game_data");
     shared_ = found[0];
@@ -18,11 +16,11 @@ game_data* game_data::instance() {
   }
   if (found.size() > 1) {
     log::error("You have more than one game_data in the scene. You only need 1, it's a singleton!");
-    for (game_data* g : found) e->destroy(&g->object());
+    for (game_data* g : found) engine.destroy(&g->object());
   }
-  GameObject* o = e->create("game_data");
+  GameObject* o = engine.create("game_data");
   game_data* g = o->add<game_data>();
-  e->keep_across_loads(o);
+  engine.keep_across_loads(o);
   shared_ = g;
   return g;
 }

@@ -11,8 +11,8 @@ namespace rf {
 
 class game_data : public Component, public GameDataRunFields {
  public:
-  /// The shared instance (found, adopted or created on first use).
-  static game_data* instance();
+  /// The shared instance (found among `engine`'s objects, adopted or created on first use).
+  static game_data* instance(Engine& engine);
 
   int get_ist_weapon_no();
   void set_ist_weapon_no(int weapon_number);

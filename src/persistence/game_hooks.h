@@ -1,6 +1,7 @@
 // Services one subsystem calls that another provides: ads, analytics, links
-// and sharing. Each stays empty until its subsystem installs it, so the race
-// and the HUD run (and are tested) without them.
+// and sharing. Each engine carries one table; each entry stays empty until the
+// runner installs it at start, so the race and the HUD run (and are tested)
+// without them.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 namespace rf {
 
+class Engine;
 class GameObject;
 
 struct GameHooks {
@@ -33,6 +35,7 @@ struct GameHooks {
   std::function<bool()> rewarded_video_ready;
 };
 
-GameHooks& game_hooks();
+/// The hooks of `engine` (an empty table until the runner, or a test, installs them).
+GameHooks& game_hooks(Engine& engine);
 
 }  // namespace rf

@@ -26,7 +26,7 @@ constexpr float kJumpAirTime = 0.3f;
 }  // namespace
 
 void CarStatus::on_created() {
-  if (auto* ps = PhysicsSystem::current()) ps->ignore_layer_collision(8, 16);
+  if (auto* ps = engine().physics()) ps->ignore_layer_collision(8, 16);
   if (GameObject* level = engine().find_with_tag(tags::Car_Level)) Level_Script = level->get<Vehicle_LevelScript>();
   if (GameObject* hud = engine().find_with_tag(tags::ingamegui)) {
     gui_script = hud->get<HudLink>();
@@ -64,7 +64,7 @@ void CarStatus::update() {
 
   if (on_ramp) ramp_jump_ = true;
   bool hit = false;
-  if (auto* ps = PhysicsSystem::current()) {
+  if (auto* ps = engine().physics()) {
     int ground = ps->layer_by_name("Ground");
     if (ground >= 0) hit = ps->raycast(object().position(), glm::vec3(0, -1, 0), 1.0f, physics::layer_bit(ground)).has_value();
   }
@@ -167,7 +167,7 @@ void CarStatus::make_damage(int damage) {
   }
   if (GameObject* fx = Hit_Effect.get()) {
     SKR = fx->get<MeshRenderer>();
-    RenderSystem* rs = RenderSystem::current();
+    RenderSystem* rs = engine().render_system();
     if (MeshRenderer* skr = SKR.get(); skr && rs) {
       auto& r = rs->renderer();
       // The flash is this car's own: the body material is shared with its twins.
@@ -223,7 +223,7 @@ void CarStatus::throw_clear(RigidBody& wreck) {
 
 Routine CarStatus::Disable_Hit_Effect() {
   co_await wait_game(0.5f);
-  if (RenderSystem* rs = RenderSystem::current(); rs && rs->renderer().valid(flash_material_))
+  if (RenderSystem* rs = engine().render_system(); rs && rs->renderer().valid(flash_material_))
     rs->renderer().set_float(flash_material_, "_Brightness", 0.0f);
 }
 

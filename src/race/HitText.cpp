@@ -34,7 +34,7 @@ Routine HitText::end_after_time() {
 
 void HitText::on_gui() {
   age_ += engine().time().delta;
-  Camera* cam = Camera::main();
+  Camera* cam = Camera::main(engine());
   if (!cam || text.empty()) return;
   const render::Camera rc = cam->view();
   // The rising child carries the animator; the figure stands where it is.

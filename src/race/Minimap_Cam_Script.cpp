@@ -5,14 +5,14 @@
 namespace rf {
 
 void Minimap_Cam_Script::on_started() {
-  if (RenderSystem* rs = RenderSystem::current()) {
+  if (RenderSystem* rs = engine().render_system()) {
     doWeHaveFogInScene = rs->fog_enabled();
     saved_fog_mode_ = static_cast<int>(rs->settings().fog.mode);
   }
 }
 
 void Minimap_Cam_Script::on_pre_render() {
-  if (RenderSystem* rs = RenderSystem::current()) {
+  if (RenderSystem* rs = engine().render_system()) {
     // Restored to what the scene had just before, so a fog set after this
     // camera started is kept too.
     saved_fog_mode_ = static_cast<int>(rs->settings().fog.mode);
@@ -21,7 +21,7 @@ void Minimap_Cam_Script::on_pre_render() {
 }
 
 void Minimap_Cam_Script::on_post_render() {
-  if (RenderSystem* rs = RenderSystem::current())
+  if (RenderSystem* rs = engine().render_system())
     rs->settings().fog.mode = static_cast<render::FogMode>(saved_fog_mode_);
 }
 

@@ -41,7 +41,7 @@ void crash_camera::late_update() {
   glm::vec3 pos = object().position();
   float floor = crash_.y + rise;
   // Above the top of what stands under the lens: rock, a wall, the road's edge.
-  if (PhysicsSystem* ps = PhysicsSystem::current()) {
+  if (PhysicsSystem* ps = engine().physics()) {
     const glm::vec3 high(pos.x, std::max(pos.y, crash_.y) + 80.0f, pos.z);
     if (auto hit = ps->raycast(high, glm::vec3(0, -1, 0), 160.0f, solid_layers))
       floor = std::max(floor, hit->point.y + clearance);

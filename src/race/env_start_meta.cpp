@@ -18,15 +18,14 @@ render::MaterialDesc car_shadow_material(int environment) {
   return d;
 }
 
-render::MaterialHandle car_shadow_handle() {
-  RenderSystem* rs = RenderSystem::current();
+render::MaterialHandle car_shadow_handle(RenderSystem* rs) {
   return rs ? rs->shared_material(kCarShadowMaterial, [] { return car_shadow_material(1); }) : render::MaterialHandle{};
 }
 
 void env_start_meta::on_started() {
   if (GameObject* level = engine().find_with_tag(tags::Car_Level))
     if (auto* ls = level->get<Vehicle_LevelScript>()) env_Number = ls->env_Num;
-  RenderSystem* rs = RenderSystem::current();
+  RenderSystem* rs = engine().render_system();
   if (!rs) return;
   render::Fog& fog = rs->settings().fog;
   auto colour = [](int r, int g, int b) { return render::Colour(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f); };
@@ -59,7 +58,7 @@ void env_start_meta::on_started() {
       return;
   }
   // Cars made before or after this share the one material: tinting it tints them all.
-  if (render::MaterialHandle shadow = car_shadow_handle(); shadow.set())
+  if (render::MaterialHandle shadow = car_shadow_handle(rs); shadow.set())
     rs->renderer().set_colour(shadow, car_shadow_material(env_Number).colour);
   const auto i = static_cast<std::size_t>(env_Number);
   if (i < skyboxes.size()) rs->settings().sky = skyboxes[i];

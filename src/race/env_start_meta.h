@@ -15,7 +15,8 @@ namespace rf {
 inline constexpr const char* kCarShadowMaterial = "car-shadow";
 render::MaterialDesc car_shadow_material(int environment);
 /// The shared shadow material, made on first use.
-render::MaterialHandle car_shadow_handle();
+class RenderSystem;
+render::MaterialHandle car_shadow_handle(RenderSystem* rs);
 
 class env_start_meta : public Component {
  public:

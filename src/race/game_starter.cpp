@@ -36,7 +36,7 @@ void game_starter::on_created() {
   // A restart keeps the number only for the restart it was asked for.
   is_level_restart = false;
 
-  game_data* gd = game_data::instance();
+  game_data* gd = game_data::instance(engine());
   playerCarNum = gd ? gd->get_ist_weapon_no() : 1;
   if (playerCarNum <= 0) {
     if (gd) gd->set_ist_weapon_no(1);
@@ -168,7 +168,7 @@ Routine game_starter::hide_flag() {
 }
 
 void game_starter::revive_OnCheckPoint() {
-  if (ads_obj && game_hooks().revive_event) game_hooks().revive_event();
+  if (ads_obj && game_hooks(engine()).revive_event) game_hooks(engine()).revive_event();
   if (GameObject* f = racing_Flag.get()) {
     f->set_active(true);
     if (auto* anim = f->get_in_children<Animator>()) anim->set_trigger("wave");
@@ -197,23 +197,23 @@ void game_starter::Reset_Player_Car() {
 }
 
 void game_starter::Show_Banner() {
-  if (game_hooks().show_banner) game_hooks().show_banner();
+  if (game_hooks(engine()).show_banner) game_hooks(engine()).show_banner();
 }
 
 void game_starter::Hide_Banner() {
-  if (game_hooks().hide_banner_silencing) game_hooks().hide_banner_silencing(object(), banner_script);
+  if (game_hooks(engine()).hide_banner_silencing) game_hooks(engine()).hide_banner_silencing(object(), banner_script);
 }
 
 void game_starter::show_ad_with_date_checker() {
-  if (game_hooks().show_ad_with_date_checker) game_hooks().show_ad_with_date_checker();
+  if (game_hooks(engine()).show_ad_with_date_checker) game_hooks(engine()).show_ad_with_date_checker();
 }
 
 void game_starter::show_ad_without_date_checker(const std::string& ad_is) {
-  if (game_hooks().show_ad_without_date_checker) game_hooks().show_ad_without_date_checker(ad_is);
+  if (game_hooks(engine()).show_ad_without_date_checker) game_hooks(engine()).show_ad_without_date_checker(ad_is);
 }
 
 void game_starter::show_ad_network_specific(const std::string& ad_is, int untillWhichLevel) {
-  if (game_hooks().show_ad_network_specific) game_hooks().show_ad_network_specific(ad_is, untillWhichLevel);
+  if (game_hooks(engine()).show_ad_network_specific) game_hooks(engine()).show_ad_network_specific(ad_is, untillWhichLevel);
 }
 
 }  // namespace rf

@@ -27,7 +27,7 @@ CarTuning player_car_tuning(int car, int clipsize, int damage, int nos, const Ca
 void tune_player_car(CarController& cc) {
   auto* status = cc.object().get<CarStatus>();
   if (!status || status->Is_AiCar) return;
-  game_data* gd = game_data::instance();
+  game_data* gd = game_data::instance(cc.engine());
   if (!gd) return;
   const CarTuning own{cc.params.brake_torque, cc.params.max_speed_kmh, cc.params.nitro};
   const CarTuning t =

@@ -113,7 +113,7 @@ void Autopilot::release_controls() {
   held_.clear();
   steer_estimate_ = 0.0f;
   PlayerControls::touch.tilt = 0.0f;
-  Input::current().clear_accelerometer();
+  engine_.input().clear_accelerometer();
 }
 
 void Autopilot::drive(GameObject& car, float dt) {
@@ -262,7 +262,7 @@ void Autopilot::drive(GameObject& car, float dt) {
   } else if (layout == 1) {
     // Tilting the phone: gravity along the screen's x axis.
     const float tilt = std::clamp(want.steer / (2.0f * PlayerControls::layouts().sensitivity()), -1.0f, 1.0f);
-    Input::current().set_accelerometer(glm::vec3(tilt, -std::sqrt(std::max(0.0f, 1.0f - tilt * tilt)), 0.0f));
+    engine_.input().set_accelerometer(glm::vec3(tilt, -std::sqrt(std::max(0.0f, 1.0f - tilt * tilt)), 0.0f));
   } else if (layout == 2) {
     if (TouchWheel* w = controls->wheel.get())
       w->angle = std::clamp(want.steer / (2.0f * PlayerControls::layouts().sensitivity()), -1.0f, 1.0f) * w->max_angle;

@@ -96,7 +96,7 @@ class ExtraCars {
   void place(Engine& e, int count) {
     GameObject* level = e.find_with_tag(tags::Car_Level);
     auto* ls = level ? level->get<Vehicle_LevelScript>() : nullptr;
-    PhysicsSystem* ps = PhysicsSystem::current();
+    PhysicsSystem* ps = e.physics();
     if (!ls || ls->route.size() < 4 || count <= 0 || !ps) return;
     level_ = ls;
     const auto& route = ls->route;

@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include "ads/ads_services.h"
+#include "menus/show_values.h"
 #include "platform/app/services.h"
 #include "platform/net/texture_binder.h"
 #include "platform/app/report.h"
@@ -49,6 +50,8 @@ GameRun::GameRun(const RunConfig& config) {
     if (config.on_step) config.on_step(what);
   };
   engine_.app().development = config.development;
+  engine_.set_input(&input_);
+  engine_.set_events(&events_);
   if (config.window) {
     render::WindowConfig wc;
     wc.width = config.window_width;
@@ -88,7 +91,7 @@ GameRun::GameRun(const RunConfig& config) {
 #endif
   ac.assets_root = assets_root();
   audio_ = std::make_unique<audio::AudioSystem>(ac);
-  AudioSource::system() = audio_.get();
+  engine_.set_audio(audio_.get());
   report::set_section("audio", [a = audio_.get()] { return audio_section(a->started()); });
   step("audio");
   // Pictures (our other games' built-in ones, downloaded ones) become textures
@@ -100,6 +103,7 @@ GameRun::GameRun(const RunConfig& config) {
     ads_ = true;
     promo::start_ads_services(engine_, {config.data_dir, config.network});
   }
+  show_values::install_refresh_hook(engine_);
   register_scenes(engine_);
   step("scenes");
 }
@@ -107,10 +111,10 @@ GameRun::GameRun(const RunConfig& config) {
 GameRun::~GameRun() {
   bot_.reset();
   net::set_texture_binder(nullptr);
-  if (ads_) promo::stop_ads_services();
+  if (ads_) promo::stop_ads_services(engine_);
   // Scene objects go while the systems they use still exist.
   engine_.destroy_all();
-  AudioSource::system() = nullptr;
+  engine_.set_audio(nullptr);
   ui::set_text_measurer(nullptr);
   // A report written after this run keeps what it heard.
   report::set_section("audio", [j = audio_section(audio_->started())] { return j; });
@@ -119,6 +123,8 @@ GameRun::~GameRun() {
   physics_.reset();
   render_.reset();
   window_.reset();
+  engine_.set_events(nullptr);
+  engine_.set_input(nullptr);
   return_freed_memory();
 }
 

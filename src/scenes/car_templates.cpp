@@ -28,18 +28,17 @@
 namespace rf::scenes {
 namespace {
 
-render::MaterialHandle plain_material() {
-  RenderSystem* rs = RenderSystem::current();
+render::MaterialHandle plain_material(RenderSystem* rs) {
   return rs ? rs->shared_material("vertex-colour", [] { return render::MaterialDesc{}; }) : render::MaterialHandle{};
 }
 
 MeshRenderer* add_mesh(GameObject& o, const std::string& key, const std::function<render::MeshData()>& make,
                        render::MaterialHandle material = {}) {
-  RenderSystem* rs = RenderSystem::current();
+  RenderSystem* rs = o.engine().render_system();
   if (!rs) return nullptr;
   auto* m = o.add<MeshRenderer>();
   m->mesh = rs->shared_mesh(key, make);
-  m->material = material.set() ? material : plain_material();
+  m->material = material.set() ? material : plain_material(rs);
   return m;
 }
 
@@ -88,7 +87,7 @@ GameObject* dress_car(GameObject& root, const vehicle::CarParams& p, const std::
   add_mesh(*shadow, "shadow-car-" + std::to_string(static_cast<int>(half_width * 100)) + "x" +
                         std::to_string(static_cast<int>(half_length * 100)),
            [half_width, half_length] { return render::shapes::soft_shadow(half_width, half_length); },
-           car_shadow_handle());
+           car_shadow_handle(root.engine().render_system()));
   GameObject* flame = child(root, "NitroFlame", glm::vec3(0.0f, ground_offset(p) + 0.4f, p.rear_axle + 0.9f));
   auto* ps = flame->add<ParticleSystem>(render::particle_presets::nitro_flame());
   ps->play_on_enable = false;
@@ -332,7 +331,7 @@ ObjectTemplate wreck(int number) {
 ObjectTemplate checkpoint_marker() {
   return ObjectTemplate{"CheckpointMarker", [](GameObject& root) {
                           root.set_layer(layers::Markers);
-                          RenderSystem* rs = RenderSystem::current();
+                          RenderSystem* rs = root.engine().render_system();
                           auto* marker = root.add<point_Checked>();
                           if (!rs) return;
                           auto red = rs->shared_material("checkpoint-red", [] {

@@ -81,17 +81,16 @@ class carousel_levels : public Component {
   Handle<GameObject> panel, loading;
 };
 
-render::MaterialHandle plain() {
-  RenderSystem* rs = RenderSystem::current();
+render::MaterialHandle plain(RenderSystem* rs) {
   return rs ? rs->shared_material("vertex-colour", [] { return render::MaterialDesc{}; }) : render::MaterialHandle{};
 }
 
 void mesh(GameObject* o, const std::string& key, std::function<render::MeshData()> make) {
-  RenderSystem* rs = RenderSystem::current();
+  RenderSystem* rs = o->engine().render_system();
   if (!rs) return;
   auto* r = o->add<MeshRenderer>();
   r->mesh = rs->shared_mesh(key, std::move(make));
-  r->material = plain();
+  r->material = plain(rs);
 }
 
 /// Three pictures of a chevron sign, each a step further along: the flip-book
@@ -151,7 +150,7 @@ void chevron_sign(Engine& e) {
   GameObject* sign = e.create("ChevronSign");
   sign->set_position(glm::vec3(-6.5f, 1.2f, 4.5f));
   mesh(sign, "parade-sign-post", [] { return render::shapes::box({0.2f, 2.4f, 0.2f}, render::rgb255(60, 60, 66)); });
-  RenderSystem* rs = RenderSystem::current();
+  RenderSystem* rs = e.render_system();
   if (!rs) return;
   GameObject* face = e.create("Face", sign);
   face->set_local_position(glm::vec3(0.0f, 1.6f, -0.12f));
@@ -307,7 +306,7 @@ GameObject* scroll_levels(Engine& e, GameObject* canvas, GameObject* loading, Ga
 
 void build_carousel(Engine& e) {
   Language_Changer_Manager::ensure(e);
-  RenderSystem* rs = RenderSystem::current();
+  RenderSystem* rs = e.render_system();
   if (rs) {
     rs->settings() = render::environment_settings(1);
     rs->settings().sky = rs->renderer().create_material(render::sky_preset(1));

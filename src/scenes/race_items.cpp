@@ -31,23 +31,20 @@ struct ItemsRecord {
   int air_strikes = 0, bombs = 0, grenades = 0, medic_kits = 0;
 };
 
-ItemsRecord& record() {
-  static ItemsRecord r;
-  return r;
-}
+ItemsRecord& record(Engine& engine) { return engine.own<ItemsRecord>(); }
 
 /// Fills the record from the player's car and the item objects.
 class items_recorder : public Component {
  public:
   void late_update() override {
-    ItemsRecord& r = record();
+    ItemsRecord& r = record(engine());
     for (GameObject* c : engine().find_all_with_tag(tags::car))
       if (auto* st = c->get<CarStatus>(); st && !st->Is_AiCar)
         if (auto* cc = c->get<CarController>()) {
           r.top_speed = cc->max_speed();
           r.brake_torque = cc->brake_torque();
           r.nitro = cc->nitro();
-          if (game_data* gd = game_data::instance()) r.car = gd->get_ist_weapon_no();
+          if (game_data* gd = game_data::instance(engine())) r.car = gd->get_ist_weapon_no();
           if (medic_kit::live() > 0)  // the car's whole tree is searched otherwise, every frame
             if (auto* kit = c->get_in_children<medic_kit>()) kits_on_car_ = kit->used;
         }
@@ -62,7 +59,7 @@ class items_recorder : public Component {
     }
   }
   void on_started() override {
-    ItemsRecord& r = record();
+    ItemsRecord& r = record(engine());
     r = ItemsRecord{};
   }
   Handle<air_strike> strike;
@@ -208,8 +205,8 @@ void build_race_items(Engine& e, InGameGUI& gui) {
   auto* r = rec->add<items_recorder>();
   r->strike = strike;
   r->picker = thrower;
-  report::set_section("player_car", [] {
-    const ItemsRecord& x = record();
+  report::set_section("player_car", [kept = e.own_shared<ItemsRecord>()] {
+    const ItemsRecord& x = *kept;
     return nlohmann::json{{"car", x.car},
                           {"top_speed", x.top_speed},
                           {"brake_torque", x.brake_torque},

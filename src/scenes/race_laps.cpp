@@ -91,9 +91,8 @@ std::vector<std::uint8_t> place_picture(const std::string& text, ui::Color colou
   return px;
 }
 
-std::vector<render::MaterialHandle> place_materials() {
+std::vector<render::MaterialHandle> place_materials(RenderSystem* rs) {
   std::vector<render::MaterialHandle> out;
-  RenderSystem* rs = RenderSystem::current();
   if (!rs) return out;
   for (std::size_t i = 0; i < kPlaceNames.size(); ++i) {
     out.push_back(rs->shared_material(std::string("laps/place-") + kPlaceNames[i], [rs, i] {
@@ -122,7 +121,7 @@ GameObject* make_marker(GameObject& car) {
   GameObject* m = e.create("PositionMarker", &car);
   m->set_layer(layers::Markers);
   m->set_local_position(glm::vec3(0.0f, 2.9f, 0.0f));
-  if (RenderSystem* rs = RenderSystem::current()) {
+  if (RenderSystem* rs = e.render_system()) {
     auto* mr = m->add<MeshRenderer>();
     mr->mesh = rs->shared_mesh("laps/marker-plate", marker_plate);
   }
@@ -233,7 +232,7 @@ void circuit_race::on_created() {
   level_ = ls;
   highest_sensor_ = circuit->highest_sensor;
   if (lap_script* l = laps.get()) l->numberOfLaps = circuit->laps;
-  place_materials_ = place_materials();
+  place_materials_ = place_materials(engine().render_system());
   if (GameObject* gs = engine().find_with_tag(tags::gamestarter))
     if (auto* starter = gs->get<game_starter>()) opening_opponent_ = starter->AI_car;
 
@@ -362,7 +361,7 @@ void circuit_race::update() {
 // Debris of a wreck: a few loose panels and a wheel that the burst throws about.
 void add_debris(GameObject& wreck) {
   Engine& e = wreck.engine();
-  RenderSystem* rs = RenderSystem::current();
+  RenderSystem* rs = e.render_system();
   struct Part {
     const char* name;
     glm::vec3 at, size;

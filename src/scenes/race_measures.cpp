@@ -51,8 +51,7 @@ std::vector<ui::Rect> pad_rects(Engine& e) {
 }
 
 bool framed(Engine& e, glm::vec3 world, const std::vector<ui::Rect>& pads) {
-  (void)e;
-  Camera* cam = Camera::main();
+  Camera* cam = Camera::main(e);
   if (!cam) return false;
   const render::Camera rc = cam->view();
   const glm::ivec2 window = ui::screen_size();

@@ -33,10 +33,7 @@ struct RaceRecord {
   int wins = 0;
 };
 
-RaceRecord& record() {
-  static RaceRecord r;
-  return r;
-}
+RaceRecord& record(Engine& engine) { return engine.own<RaceRecord>(); }
 
 /// Watches the race and fills the record.
 class race_recorder : public Component {
@@ -46,7 +43,7 @@ class race_recorder : public Component {
     CarStatus::opponents_destroyed = 0;
     CarStatus::air_time_displays = 0;
     CarStatus::fail_zone_touches = 0;
-    RaceRecord& r = record();
+    RaceRecord& r = record(engine());
     r.race_frames = r.framed_frames = 0;
     r.watched_seconds = r.ahead_seconds = 0.0;
     r.helicopter_destroyed = false;
@@ -61,7 +58,7 @@ class race_recorder : public Component {
     coins_at_start_ = keys::get(keys::total_coins);
   }
   void update() override {
-    RaceRecord& r = record();
+    RaceRecord& r = record(engine());
     if (game_starter::is_Race_Begin && !began_) {
       began_ = true;
       begin_game_time_ = engine().time().game;
@@ -93,7 +90,7 @@ class race_recorder : public Component {
 
   // After the chase camera has followed the car: what this frame shows.
   void late_update() override {
-    if (began_ && !ended_) watch_player(record());
+    if (began_ && !ended_) watch_player(record(engine()));
   }
 
  private:
@@ -129,8 +126,8 @@ class race_recorder : public Component {
 
 void install_race_report(Engine& e) {
   e.create("RaceRecorder")->add<race_recorder>();
-  report::set_section("race", [] {
-    const RaceRecord& r = record();
+  report::set_section("race", [kept = e.own_shared<RaceRecord>()] {
+    const RaceRecord& r = *kept;
     return nlohmann::json{{"level", r.level},
                           {"outcome", r.outcome},
                           {"race_seconds", r.race_seconds},

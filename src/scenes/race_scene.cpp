@@ -89,8 +89,8 @@ class follow_player_car : public Component {
   }
 };
 
-void setup_physics() {
-  PhysicsSystem* ps = PhysicsSystem::current();
+void setup_physics(Engine& e) {
+  PhysicsSystem* ps = e.physics();
   if (!ps) return;
   auto& w = ps->world();
   w.set_layer_name(layers::Ground, "Ground");
@@ -122,9 +122,9 @@ void setup_physics() {
 }  // namespace
 
 void build_race(Engine& e) {
-  setup_physics();
+  setup_physics(e);
   install_vehicle_rules();
-  RenderSystem* rs = RenderSystem::current();
+  RenderSystem* rs = e.render_system();
   if (rs) rs->settings() = render::environment_settings(1);
 
   // The HUD object: race outcome and HUD controller.

@@ -54,7 +54,7 @@ class drop_in : public Component {
   void update() override {
     if (height_ <= 0.0f && speed_ == 0.0f) return;
     const float dt = engine().time().delta;
-    PhysicsSystem* ps = PhysicsSystem::current();
+    PhysicsSystem* ps = engine().physics();
     speed_ += (ps ? ps->gravity().y : -9.81f) * dt;
     height_ += speed_ * dt;
     if (height_ <= 0.0f) {
@@ -101,7 +101,7 @@ class showroom_backdrop : public Component {
                                            render::rgb255(10, 12, 20)};
     if (no < 0 || no > 2) return;
     choice = no;
-    if (RenderSystem* rs = RenderSystem::current(); rs && wall_material.set())
+    if (RenderSystem* rs = engine().render_system(); rs && wall_material.set())
       rs->renderer().set_colour(wall_material, walls[no]);
     if (auto* cam = camera.get()) cam->clear_colour = skies[no];
   }
@@ -131,7 +131,7 @@ GameObject* showroom_model(Engine& e, GameObject* parent, int car) {
   auto* box = m->add<BoxCollider>();
   box->size = {2.0f, 1.3f, 4.2f};
   box->center = {0.0f, 0.65f, 0.0f};
-  RenderSystem* rs = RenderSystem::current();
+  RenderSystem* rs = e.render_system();
   if (!rs) return m;
   const render::MaterialHandle plain = rs->shared_material("vertex-colour", [] { return render::MaterialDesc{}; });
   const render::cars::CarModel model = car_facts(car).model();
@@ -158,7 +158,7 @@ Showroom build_showroom(Engine& e, GameObject* window) {
   s.root = e.create("characer_selection_env");
   s.root->set_tag(tags::characters);
   s.env = s.root->add<characer_selection_env>();
-  RenderSystem* rs = RenderSystem::current();
+  RenderSystem* rs = e.render_system();
   render::MaterialHandle plain, wall;
   if (rs) {
     plain = rs->shared_material("vertex-colour", [] { return render::MaterialDesc{}; });

@@ -212,8 +212,8 @@ TEST_F(RequestTest, BootstrapHideBannerFindsTheCustomBannerByTagAndLogsWhy) {
 }
 
 TEST_F(RequestTest, HooksReachTheRequestsLinksAndVideoReadiness) {
-  promo::install_ads_hooks();
-  GameHooks& g = game_hooks();
+  promo::install_ads_hooks(h.engine);
+  GameHooks& g = game_hooks(h.engine);
   links::rate_us_link = "market://details?id=com.roadfire.game";
   links::more_games_link1 = "https://store.example.org/dev";
   links::privacy_link = "https://example.org/privacy";
@@ -230,8 +230,8 @@ TEST_F(RequestTest, HooksReachTheRequestsLinksAndVideoReadiness) {
   m->load_now(0, AdKind::interstitial);
   g.show_ad_network_specific("admob", 2);
   EXPECT_EQ(shown(), 0);
-  promo::remove_ads_hooks();
-  EXPECT_FALSE(static_cast<bool>(game_hooks().open_link));
+  promo::remove_ads_hooks(h.engine);
+  EXPECT_FALSE(static_cast<bool>(game_hooks(h.engine).open_link));
 }
 
 }  // namespace

@@ -54,10 +54,10 @@ class AdsTest : public ::testing::Test {
     set_prefs(std::make_unique<prefs::MemoryStore>());
     auto events_owned = std::make_unique<analytics::MemoryService>();
     events = events_owned.get();
-    analytics::set_service(std::move(events_owned));
+    h.engine.set_analytics(std::move(events_owned));
     point_settings_at(server.url());
-    net::set_client(net::make_curl_client(promo::settings().http));
-    net::client().set_application(&h.engine.app());
+    h.engine.set_http(net::make_curl_client(promo::settings().http));
+    h.engine.http().set_application(&h.engine.app());
     net::set_texture_binder([n = 0u](const net::Image&) mutable { return ++n; });
     auto bridge = std::make_unique<share::RecordingBridge>();
     shares = bridge.get();
@@ -66,8 +66,8 @@ class AdsTest : public ::testing::Test {
   ~AdsTest() override {
     h.engine.destroy_all();
     net::set_texture_binder(nullptr);
-    net::set_client(nullptr);
-    analytics::set_service(nullptr);
+    h.engine.set_http(nullptr);
+    h.engine.set_analytics(nullptr);
     share::set_plugin(nullptr);
   }
 
@@ -148,7 +148,7 @@ class AdsTest : public ::testing::Test {
   bool downloads_settle() {
     int idle = 0;
     return frames_until([&] {
-      idle = net::client().in_flight() == 0 ? idle + 1 : 0;
+      idle = h.engine.http().in_flight() == 0 ? idle + 1 : 0;
       return idle >= 3;
     });
   }

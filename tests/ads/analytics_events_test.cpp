@@ -19,7 +19,7 @@ namespace {
 class AnalyticsEventsTest : public AdsTest {
  protected:
   void SetUp() override {
-    net::set_client(net::make_null_client());  // the events need the ads object, not its downloads
+    h.engine.set_http(net::make_null_client());  // the events need the ads object, not its downloads
     ads_obj = h.engine.create("AdsObject");
     ads_obj->add<Get_Data_From_Server>();
     h.frames(1);
@@ -83,9 +83,9 @@ TEST_F(AnalyticsEventsTest, FailuresCountPerLevelForTheRunAndStopAtLevelSeventy)
 }
 
 TEST_F(AnalyticsEventsTest, ReviveAndCompletionGoThroughTheHooks) {
-  promo::install_ads_hooks();
+  promo::install_ads_hooks(h.engine);
   GameManager::level_no = 7;
-  game_hooks().revive_event();
+  game_hooks(h.engine).revive_event();
   ASSERT_EQ(events->events().size(), 1u);
   EXPECT_EQ(events->events()[0].name, "rdfire_Level_Revive") << "no level number in the name";
   EXPECT_EQ(std::get<std::int32_t>(events->events()[0].data.at("revive_")), 1);
@@ -96,14 +96,14 @@ TEST_F(AnalyticsEventsTest, ReviveAndCompletionGoThroughTheHooks) {
   GameObject* success = h.engine.create("SuccessPanel");
   success->set_active(false);
   gui->level_success_panel = success;
-  game_hooks().level_complete_event(7);
+  game_hooks(h.engine).level_complete_event(7);
   EXPECT_EQ(events->events().size(), 1u) << "a success panel without the reporter reports nothing";
   success->add<level_complete_analytics>();
-  game_hooks().level_complete_event(7);
+  game_hooks(h.engine).level_complete_event(7);
   ASSERT_EQ(events->events().size(), 2u);
   EXPECT_EQ(events->events()[1].name, "rdfire_Level_Complete");
   EXPECT_EQ(std::get<std::int32_t>(events->events()[1].data.at("level_number")), 7);
-  promo::remove_ads_hooks();
+  promo::remove_ads_hooks(h.engine);
 }
 
 TEST_F(AnalyticsEventsTest, WithoutTheAdsObjectOnlyScreenAndStoreEventsAreSent) {

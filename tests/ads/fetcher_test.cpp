@@ -201,8 +201,8 @@ TEST_F(FetcherTest, ServerTextInLogLinesIsEscaped) {
 }
 
 TEST_F(FetcherTest, WithoutNetworkTheCountryBecomesThePakistanFailureValueAndSlotsStayEmpty) {
-  net::set_client(net::make_null_client());
-  net::client().set_application(&h.engine.app());
+  h.engine.set_http(net::make_null_client());
+  h.engine.http().set_application(&h.engine.app());
   keys::set(keys::which_country, "Netherlands");
   Get_Data_From_Server* f = start_fetcher();
   h.frames(5);
@@ -240,7 +240,7 @@ TEST_F(FetcherTest, GeoRepliesStoreTheNameOrNothing) {
     GameObject* o = h.engine.create("geo");
     o->add<GeoData>();
     ++asked;
-    ASSERT_TRUE(frames_until([&] { return server.hits("/geo.json") == asked && net::client().in_flight() == 0; }));
+    ASSERT_TRUE(frames_until([&] { return server.hits("/geo.json") == asked && h.engine.http().in_flight() == 0; }));
     h.frames(2);
     EXPECT_EQ(keys::get(keys::which_country), c.stored) << c.reply;
   }
@@ -253,7 +253,7 @@ TEST_F(FetcherTest, SecondLookupRetriesAfterSceneLoadsOnlyWhileTheFailureValueIs
   GameObject* o = h.engine.create("geo");
   h.engine.keep_across_loads(o);
   o->add<GeoData>();
-  ASSERT_TRUE(frames_until([&] { return server.hits("/geo.json") == 1 && net::client().in_flight() == 0; }));
+  ASSERT_TRUE(frames_until([&] { return server.hits("/geo.json") == 1 && h.engine.http().in_flight() == 0; }));
   h.frames(2);
   EXPECT_EQ(keys::get(keys::which_country), "Netherlands");
   h.engine.scenes().load("menu");
@@ -318,11 +318,11 @@ TEST_F(FetcherTest, DisablingTheFetcherStopsItsDownloads) {
   });
   Get_Data_From_Server* f = start_fetcher();
   h.frames(1);
-  EXPECT_GT(net::client().in_flight(), 0u);
+  EXPECT_GT(h.engine.http().in_flight(), 0u);
   f->set_enabled(false);
   h.frames(1);
-  net::client().poll();  // the runner's per-frame poll
-  EXPECT_EQ(net::client().in_flight(), 0u);
+  h.engine.http().poll();  // the runner's per-frame poll
+  EXPECT_EQ(h.engine.http().in_flight(), 0u);
 }
 
 TEST_F(FetcherTest, MoreGamesFetchersWorkOnAndroidOnly) {
@@ -369,7 +369,7 @@ TEST_F(FetcherTest, MoreGamesPageWithAScriptOrFileLinkIsRefused) {
     links::more_games_link1 = "https://store.roadfire.invalid/developer";
     const int before = server.total_hits();
     h.engine.create("more")->add<remote_more_games>();
-    ASSERT_TRUE(frames_until([&] { return server.total_hits() > before && net::client().in_flight() == 0; }));
+    ASSERT_TRUE(frames_until([&] { return server.total_hits() > before && h.engine.http().in_flight() == 0; }));
     h.frames(2);
     EXPECT_EQ(links::more_games_link1, "https://store.roadfire.invalid/developer");
     EXPECT_TRUE(logs.contains("more-games page: link refused"));

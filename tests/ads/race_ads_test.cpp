@@ -72,11 +72,11 @@ class RaceWithAds : public ::testing::Test {
     int idle = 0;
     for (int i = 0; i < 600 && idle < 5; ++i) {
       r.frames(1);
-      idle = net::client().in_flight() == 0 ? idle + 1 : 0;
+      idle = r.engine().http().in_flight() == 0 ? idle + 1 : 0;
     }
     r.engine().app().internet = Reachability::via_local_area;
   }
-  static std::vector<Event> events() { return analytics::service().queued(); }
+  std::vector<Event> events() const { return race->engine().analytics().queued(); }
   static std::vector<std::string> names(const std::vector<Event>& es) {
     std::vector<std::string> out;
     for (const Event& e : es) out.push_back(e.name);

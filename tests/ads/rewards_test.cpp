@@ -220,12 +220,12 @@ TEST_F(RewardTest, RateDialogsOpenTheRatePageOrQuit) {
 
 TEST_F(RewardTest, ShareGoesThroughTheBridgeOnAndroidOnly) {
   links::rate_us_link = "market://details?id=com.roadfire.game";
-  promo::install_ads_hooks();
+  promo::install_ads_hooks(h.engine);
   GameObject* ads_obj = h.engine.create("AdsObject");
   ads_obj->set_tag("ads_obj");
   ads_obj->add<Share>();
   h.frames(1);
-  game_hooks().share_game();
+  game_hooks(h.engine).share_game();
   EXPECT_TRUE(shares->shared.empty());
   EXPECT_TRUE(logs.contains("no share sheet on Linux"));
 
@@ -236,14 +236,14 @@ TEST_F(RewardTest, ShareGoesThroughTheBridgeOnAndroidOnly) {
   ads_obj->add<Share>();
   h.frames(1);
   EXPECT_TRUE(logs.contains("sharePluginClass is not null"));
-  game_hooks().share_game();
+  game_hooks(h.engine).share_game();
   ASSERT_EQ(shares->shared.size(), 1u);
   EXPECT_EQ(shares->shared[0].headline, "Roadfire");
   EXPECT_EQ(shares->shared[0].subject, "Real awesome game");
   EXPECT_EQ(shares->shared[0].text, "Try this game as a challenge market://details?id=com.roadfire.game");
   EXPECT_TRUE(logs.contains("share call start"));
   EXPECT_TRUE(logs.contains("share call end"));
-  promo::remove_ads_hooks();
+  promo::remove_ads_hooks(h.engine);
 }
 
 }  // namespace

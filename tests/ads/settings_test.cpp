@@ -119,7 +119,7 @@ TEST_F(SettingsTest, ARunWhoseSettingsNameNoServiceAsksNothingStoresNoCountryAnd
   promo::start_ads_services(h.engine, o);
   auto recording = std::make_unique<RecordingClient>();
   RecordingClient* client = recording.get();
-  net::set_client(std::move(recording));
+  h.engine.set_http(std::move(recording));
   promo::build_ads_object(h.engine);
   h.engine.scenes().add("menu", [](Engine&) {});
   for (int i = 0; i < 10; ++i) {
@@ -133,7 +133,7 @@ TEST_F(SettingsTest, ARunWhoseSettingsNameNoServiceAsksNothingStoresNoCountryAnd
   for (const auto& l : capture.lines)
     said += l.text.find("no cross-promotion server, country lookup or analytics service") != std::string::npos;
   EXPECT_EQ(said, 1);
-  promo::stop_ads_services();
+  promo::stop_ads_services(h.engine);
   report::clear();
 }
 
@@ -142,7 +142,7 @@ TEST_F(SettingsTest, ARunStartsItsServicesInstallsTheHooksAndStopsThem) {
   o.network = false;
   promo::start_ads_services(h.engine, o);
   ASSERT_NE(ads::AdManager::instance(), nullptr);
-  EXPECT_TRUE(static_cast<bool>(game_hooks().show_ad_network_specific));
+  EXPECT_TRUE(static_cast<bool>(game_hooks(h.engine).show_ad_network_specific));
   promo::build_ads_object(h.engine);
   promo::build_ads_object(h.engine);  // a second start-up build keeps the first ads object
   EXPECT_EQ(h.engine.find_all_with_tag("ads_obj").size(), 1u);
@@ -156,8 +156,8 @@ TEST_F(SettingsTest, ARunStartsItsServicesInstallsTheHooksAndStopsThem) {
   ASSERT_TRUE(j.contains("ads"));
   EXPECT_EQ(j["ads"]["country"], "Pakistan");
   EXPECT_FALSE(j["ads"]["internet"].get<bool>());
-  promo::stop_ads_services();
-  EXPECT_FALSE(static_cast<bool>(game_hooks().show_ad_network_specific));
+  promo::stop_ads_services(h.engine);
+  EXPECT_FALSE(static_cast<bool>(game_hooks(h.engine).show_ad_network_specific));
   report::clear();
 }
 

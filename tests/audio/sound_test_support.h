@@ -189,11 +189,11 @@ class SoundRig {
     c.assets_root = assets_dir();
     sys_ = std::make_unique<audio::AudioSystem>(c);
     recording_ = !record_to.empty();
-    AudioSource::system() = sys_.get();
+    h.engine.set_audio(sys_.get());
   }
   ~SoundRig() {
     h.engine.destroy_all();
-    AudioSource::system() = nullptr;
+    h.engine.set_audio(nullptr);
     sys_.reset();
   }
   SoundRig(const SoundRig&) = delete;

@@ -96,8 +96,8 @@ TEST(PlayerGun, TheAutopilotsCarShootsAnOpponentInItsZoneToPiecesInTenHits) {
   auto* status = opponent->get<CarStatus>();
   MeshRenderer* shell = status->Hit_Effect->get<MeshRenderer>();
   ASSERT_NE(shell, nullptr);
-  auto& renderer = RenderSystem::current()->renderer();
-  const auto bullet_hits = combat_record().opponent_hits;
+  auto& renderer = r.engine().render_system()->renderer();
+  const auto bullet_hits = combat_record(r.engine()).opponent_hits;
 
   Handle<GameObject> alive(opponent);
   glm::vec3 last_at(0.0f);
@@ -121,7 +121,7 @@ TEST(PlayerGun, TheAutopilotsCarShootsAnOpponentInItsZoneToPiecesInTenHits) {
   // The car's own status answers first, so the log hears the nine that left
   // it standing; the record counts the tenth bullet too.
   EXPECT_EQ(hits->damage, std::vector<int>(9, 10));
-  EXPECT_EQ(combat_record().opponent_hits - bullet_hits, 10u) << "ten bullets of ten";
+  EXPECT_EQ(combat_record(r.engine()).opponent_hits - bullet_hits, 10u) << "ten bullets of ten";
   EXPECT_TRUE(flashed) << "a hit opponent flashes";
   EXPECT_TRUE(zone_had_it);
   EXPECT_EQ(CarStatus::opponents_destroyed, 1);
@@ -186,7 +186,7 @@ TEST(PlayerGun, AFlashLastsHalfASecondAfterABulletHits) {
   const double first = hits->at.front();
   // Move the car away after the first hit: no more hits, and the flash goes.
   r.place(*car, target->position() + target->forward() * 80.0f + glm::vec3(0, 0.3f, 0), target->rotation());
-  auto& renderer = RenderSystem::current()->renderer();
+  auto& renderer = r.engine().render_system()->renderer();
   MeshRenderer* shell = target->get<CarStatus>()->Hit_Effect->get<MeshRenderer>();
   double off_at = -1.0;
   r.until(
@@ -219,7 +219,7 @@ TEST(Helicopter, AHelicopterLevelSendsOneAfterThePlayerThatFiresAtItAndThatItsGu
   EXPECT_TRUE(car->get<CarStatus>()->is_heli);
   EXPECT_EQ(car->get<CarStatus>()->heli_object.get(), &heli->object());
   r.run->enable_autopilot();
-  const CombatRecord before = combat_record();
+  const CombatRecord before = combat_record(r.engine());
 
   bool on_station = false;
   float facing_when_started = 180.0f;
@@ -245,7 +245,7 @@ TEST(Helicopter, AHelicopterLevelSendsOneAfterThePlayerThatFiresAtItAndThatItsGu
   ASSERT_TRUE(passed) << "the car never came by the helicopter (closest " << closest << " m)";
   EXPECT_TRUE(on_station);
   EXPECT_LE(facing_when_started, heli_controller::kFacingDegrees);
-  const CombatRecord& after = combat_record();
+  const CombatRecord& after = combat_record(r.engine());
   EXPECT_GT(after.rocket_gun_bullets, before.rocket_gun_bullets) << "the helicopter fired at the car";
   EXPECT_GT(after.helicopter_hits, before.helicopter_hits) << "the player's gun answered";
   EXPECT_LT(worst_health, 2000);

@@ -126,7 +126,7 @@ class CombatWindow : public ::testing::Test {
   /// Where a world point shows in the window, through the camera that draws
   /// the race; x < 0 when it is behind the camera.
   glm::ivec2 on_screen(const glm::vec3& p, glm::ivec2 size) {
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::main(run->engine());
     if (!cam) return {-1, -1};
     const glm::mat4 view = glm::inverse(cam->object().world_matrix());
     const glm::mat4 proj = glm::perspective(glm::radians(cam->fov), float(size.x) / float(size.y), cam->near_clip,

@@ -47,7 +47,7 @@ TEST_F(Shake, TheSecondCameraTakesOverForEightTenthsOfASecond) {
   EXPECT_FALSE(main_cam->enabled());
   EXPECT_FALSE(ears->enabled());
   EXPECT_TRUE(fx->is_active_and_enabled());
-  EXPECT_EQ(Camera::main(), shaking->get<Camera>());
+  EXPECT_EQ(Camera::main(h.engine), shaking->get<Camera>());
   h.frames(3);
   EXPECT_GT(glm::length(shaking->local_position()), 0.0f) << "it jolts";
   h.seconds(0.7);
@@ -57,7 +57,7 @@ TEST_F(Shake, TheSecondCameraTakesOverForEightTenthsOfASecond) {
   EXPECT_TRUE(ears->enabled());
   EXPECT_FALSE(shaking->active_in_hierarchy());
   EXPECT_EQ(shaking->position(), main->position());
-  EXPECT_EQ(Camera::main(), main_cam);
+  EXPECT_EQ(Camera::main(h.engine), main_cam);
 }
 
 TEST_F(Shake, AHitDuringAShakeShakesOnFromThere) {

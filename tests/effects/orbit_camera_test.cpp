@@ -18,6 +18,8 @@ namespace {
 
 class Orbit : public ::testing::Test {
  protected:
+  Orbit() { h.engine.set_input(&input); }
+  ~Orbit() override { h.engine.set_input(nullptr); }
   GameObject* camera_at(glm::vec3 at, float yaw, float pitch) {
     GameObject* c = h.engine.create("Camera");
     c->set_tag("MainCamera");

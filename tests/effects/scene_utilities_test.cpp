@@ -91,6 +91,7 @@ TEST(SceneUtilities, OnlyTheFirstKeptObjectSurvivesASceneReload) {
 TEST(SceneUtilities, GizmosShowOnlyInDevelopmentBuildsWhenToggled) {
   test::Harness h;
   Input input;
+  h.engine.set_input(&input);
   RenderSystem rs(h.engine, render::create_null_renderer());
   GameObject* cam = h.engine.create("Camera");
   cam->set_tag("MainCamera");

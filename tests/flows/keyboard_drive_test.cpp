@@ -313,7 +313,7 @@ TEST(ChaseCameraFraming, ThroughASlideTheCameraStaysBehindTheTravelAndFramesTheC
         if (to_travel < flat_angle(cam->forward(), car->forward())) ++closer_to_travel;
       }
       // Never inside the ground: the terrain under the lens is below it.
-      if (auto* ps = PhysicsSystem::current())
+      if (auto* ps = r.engine().physics())
         if (auto down = ps->raycast(cam->position() + glm::vec3(0, 20.0f, 0), glm::vec3(0, -1, 0), 60.0f,
                                     physics::layer_bit(layers::Ground)))
           EXPECT_GT(cam->position().y, down->point.y + 0.2f);

@@ -24,7 +24,7 @@ class FirstLaunches : public MenuRun {
     const ui::Rect r = o->get<ui::RectTransform>()->canvas_rect();
     ui::Canvas* canvas = ui::canvas_of(*o);
     const glm::vec2 at = canvas->to_window({r.x + r.w * fraction, r.y + r.h * 0.5f});
-    auto& events = ui::EventSystem::current();
+    auto& events = engine().events();
     events.handle(engine(), {7, PointerPhase::down, at});
     events.handle(engine(), {7, PointerPhase::up, at});
     frames(1);

@@ -94,7 +94,7 @@ TEST(Scoring, TheHudCoinBoxCountsUpToTheNewTotal) {
 TEST(Scoring, FirstWinIsReportedOnceAndTheReportNamesThePanel) {
   std::vector<int> reported;
   RaceRun r(2, with_ints({{"levels_unlocked", 2}}));
-  game_hooks().level_complete_event = [&](int level) { reported.push_back(level); };
+  game_hooks(r.engine()).level_complete_event = [&](int level) { reported.push_back(level); };
   ASSERT_TRUE(r.start_race());
   ASSERT_TRUE(win(r));
   r.seconds(1.5);

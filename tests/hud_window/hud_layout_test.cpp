@@ -215,7 +215,7 @@ TEST_F(HudLayout, AHitOpponentShowsItsHealthOverIt) {
     r->run->render().renderer().save_screenshot((std::filesystem::path(dir) / "hit_text.png").string());
   }
   // The figure's gold, drawn where the number stands in the view.
-  Camera* cam = Camera::main();
+  Camera* cam = Camera::main(r->engine());
   ASSERT_NE(cam, nullptr);
   render::Camera rc;
   rc.position = cam->object().position();

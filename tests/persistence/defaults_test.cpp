@@ -120,7 +120,7 @@ class GameDataTest : public PrefsFixture {
 };
 
 TEST_F(GameDataTest, UpgradeLevelsReadOneForAnUntouchedCar) {
-  game_data* g = game_data::instance();
+  game_data* g = game_data::instance(h.engine);
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->get_ist_weapon_no(), 1);
   EXPECT_EQ(s().get_int("weapon_sel_1"), 1);  // created on first read
@@ -137,11 +137,11 @@ TEST_F(GameDataTest, CreatedOnceAndKeptAcrossLoads) {
   h.engine.scenes().add("a", [](Engine&) {});
   h.engine.scenes().add("b", [](Engine&) {});
   h.engine.load_scene_now("a");
-  game_data* g = game_data::instance();
+  game_data* g = game_data::instance(h.engine);
   EXPECT_EQ(g->object().name(), "game_data");
-  EXPECT_EQ(game_data::instance(), g);
+  EXPECT_EQ(game_data::instance(h.engine), g);
   h.engine.load_scene_now("b");
-  EXPECT_EQ(game_data::instance(), g);
+  EXPECT_EQ(game_data::instance(h.engine), g);
   EXPECT_EQ(h.engine.find_objects_of_type<game_data>().size(), 1u);
 }
 
@@ -149,10 +149,10 @@ TEST_F(GameDataTest, AdoptsASceneObjectThatGoesWithItsScene) {
   h.engine.scenes().add("a", [](Engine& e) { e.create("holder")->add<game_data>(); });
   h.engine.scenes().add("b", [](Engine&) {});
   h.engine.load_scene_now("a");
-  game_data* g = game_data::instance();
+  game_data* g = game_data::instance(h.engine);
   EXPECT_EQ(g->object().name(), "game_data");
   h.engine.load_scene_now("b");
-  game_data* again = game_data::instance();
+  game_data* again = game_data::instance(h.engine);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(h.engine.find_objects_of_type<game_data>().size(), 1u);
 }
@@ -161,7 +161,7 @@ TEST_F(GameDataTest, DuplicatesAreDestroyedWithTheSingletonError) {
   test::LogCapture logs;
   h.engine.create("one")->add<game_data>();
   h.engine.create("two")->add<game_data>();
-  game_data* g = game_data::instance();
+  game_data* g = game_data::instance(h.engine);
   ASSERT_NE(g, nullptr);
   EXPECT_TRUE(logs.contains("You have more than one game_data in the scene. You only need 1, it's a singleton!"));
   EXPECT_EQ(h.engine.find("one"), nullptr);

@@ -101,7 +101,7 @@ TEST_F(CarSelection, EquipStoresTheCarOnShowNotTheOneLastStored) {
   EXPECT_EQ(keys::get(keys::weapon_sel_1), 3);
   EXPECT_TRUE(visible("Equipped"));
   EXPECT_FALSE(visible("Equip"));
-  game_data* gd = game_data::instance();
+  game_data* gd = game_data::instance(engine());
   EXPECT_EQ(gd->ist_clip_size, 4);
   EXPECT_EQ(gd->ist_damage, 2);
   EXPECT_EQ(gd->zoom, 7);

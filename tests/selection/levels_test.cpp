@@ -251,6 +251,7 @@ struct SnapList {
   int axis;
 
   SnapList(bool down, const std::function<void(Snapper&)>& setup) : axis(down ? 1 : 0) {
+    h.engine.set_events(&events);
     ui::set_screen_size(1280, 720);
     ui::Canvas* canvas = ui::make_canvas(h.engine, "Canvas");
     const float length = 30 * 170 + 20;
@@ -271,6 +272,7 @@ struct SnapList {
     setup(*snap);
     list->set_active(true);
   }
+  ~SnapList() { h.engine.set_events(nullptr); }
   /// How far the level's button centre lies from the view's centre along the list.
   float off_middle(int level) {
     ui::layout_all(h.engine);

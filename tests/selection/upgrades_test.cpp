@@ -129,7 +129,7 @@ TEST(UpgradeDisplays, BarsPipsAndReadingsShowTheStoredLevel) {
   bar->bar_image = img;
   bar_obj->set_active(true);
   EXPECT_FLOAT_EQ(img->fill_amount, 0.6f);
-  EXPECT_EQ(game_data::instance()->ist_clip_size, 3);
+  EXPECT_EQ(game_data::instance(h.engine)->ist_clip_size, 3);
 
   GameObject* pips_obj = h.engine.create("Pips");
   pips_obj->set_active(false);
@@ -192,7 +192,7 @@ TEST_F(UpgradePanel, AnUpgradeBoughtShowsOnTheCarPanelAndInTheNextRace) {
   EXPECT_EQ(text_of("Reading0"), "310 KM/H");
   EXPECT_TRUE(visible("Pip2"));
   EXPECT_FALSE(visible("Pip3"));
-  EXPECT_EQ(game_data::instance()->get_ist_clipsize(), 2);
+  EXPECT_EQ(game_data::instance(engine())->get_ist_clipsize(), 2);
 }
 
 TEST_F(UpgradePanel, SpeedReadingsCarryTheUnitOfTheChosenLanguage) {

@@ -86,7 +86,6 @@ class RaceRun {
   /// Builds the race scene for `level` after `prefs_setup` filled the store.
   explicit RaceRun(int level, const std::function<void()>& prefs_setup = {}, RunConfig config = {}) {
     log::set_quiet(true);
-    saved_hooks_ = game_hooks();
     reset_race_statics();
     report::clear();
     set_prefs(std::make_unique<prefs::MemoryStore>());
@@ -98,7 +97,6 @@ class RaceRun {
   ~RaceRun() {
     run.reset();
     set_prefs(nullptr);
-    game_hooks() = saved_hooks_;
     report::clear();
     reset_race_statics();
     log::set_quiet(false);
@@ -227,9 +225,6 @@ class RaceRun {
 
   std::unique_ptr<GameRun> run;
   bool started = false;
-
- private:
-  GameHooks saved_hooks_;
 };
 
 /// A preference setup that writes the given ints.

@@ -238,7 +238,7 @@ std::vector<Event> QueueService::queued() const { return read(config_.cap); }
 
 std::size_t QueueService::size() const { return db_ ? count_ : memory_.events().size(); }
 
-void QueueService::pump() {
+void QueueService::pump(net::HttpClient& http) {
   if (config_.endpoint.empty() || endpoint_refused_ || !db_) return;
   const double now = steady_seconds();
   if (in_flight_) {
@@ -274,24 +274,8 @@ void QueueService::pump() {
     body["events"].push_back(to_json(e));
     batch_ids_.push_back(e.id);
   }
-  in_flight_ = net::client().post_json(config_.endpoint, body.dump());
+  in_flight_ = http.post_json(config_.endpoint, body.dump());
 }
-
-// Run-wide service ----------------------------------------------------------
-
-namespace {
-std::unique_ptr<Service>& installed() {
-  static std::unique_ptr<Service> s;
-  return s;
-}
-}  // namespace
-
-Service& service() {
-  if (!installed()) installed() = std::make_unique<MemoryService>();
-  return *installed();
-}
-
-void set_service(std::unique_ptr<Service> s) { installed() = std::move(s); }
 
 std::filesystem::path queue_path(const std::filesystem::path& data_dir) { return data_dir / "analytics.db"; }
 

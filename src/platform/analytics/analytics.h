@@ -54,8 +54,8 @@ class Service {
   virtual void standard_custom_event(std::string_view name, const Data& data) = 0;
   /// The standard store-opened event (no data beyond the store type).
   virtual void store_opened(StoreType type) = 0;
-  /// Sends what is due; called once per frame.
-  virtual void pump() {}
+  /// Sends what is due through `http`; called once per frame.
+  virtual void pump(net::HttpClient& /*http*/) {}
   /// Events waiting in the queue, oldest first.
   virtual std::vector<Event> queued() const = 0;
 };
@@ -101,7 +101,7 @@ class QueueService final : public Service {
   void custom_event(std::string_view name, const Data& data) override;
   void standard_custom_event(std::string_view name, const Data& data) override;
   void store_opened(StoreType type) override;
-  void pump() override;
+  void pump(net::HttpClient& http) override;
   std::vector<Event> queued() const override;
 
   /// Events in the queue now.
@@ -134,10 +134,6 @@ class QueueService final : public Service {
   bool endpoint_refused_ = false;
 };
 
-/// The analytics service of this run (a memory service until one is installed).
-Service& service();
-/// Installs the service of this run; null puts a memory service back.
-void set_service(std::unique_ptr<Service> s);
 
 /// The queue file inside a data folder: `<data_dir>/analytics.db`.
 std::filesystem::path queue_path(const std::filesystem::path& data_dir);

@@ -2,10 +2,7 @@
 
 namespace rf {
 
-audio::AudioSystem*& AudioSource::system() {
-  static audio::AudioSystem* s = nullptr;
-  return s;
-}
+audio::AudioSystem* AudioSource::system() const { return engine().audio(); }
 
 audio::SourceId AudioSource::ensure() {
   audio::AudioSystem* s = system();
@@ -111,7 +108,7 @@ void AudioSource::set_pitch(float p) {
 }
 
 void AudioListener::late_update() {
-  if (audio::AudioSystem* s = AudioSource::system())
+  if (audio::AudioSystem* s = engine().audio())
     s->mixer().set_listener_pose(object().position(), object().rotation());
 }
 

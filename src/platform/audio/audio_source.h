@@ -36,8 +36,8 @@ class AudioSource : public Component {
   void set_mute(bool m);
   void set_pitch(float p);
 
-  /// The run's audio system (null before the runner makes one).
-  static audio::AudioSystem*& system();
+  /// The audio system of this source's engine (null where the run plays no sound).
+  audio::AudioSystem* system() const;
 
  private:
   audio::SourceId ensure();

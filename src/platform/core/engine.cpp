@@ -4,18 +4,29 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/analytics/analytics.h"
+#include "platform/input/input.h"
+#include "platform/net/http_client.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/gui.h"
 
 namespace rf {
 namespace {
-Engine* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-Engine* Engine::current() { return g_current; }
-
-Engine::Engine() {
-  g_current = this;
+Engine::Engine()
+    : idle_input_(std::make_unique<Input>()),
+      own_events_(std::make_unique<ui::EventSystem>()),
+      http_(net::make_null_client()),
+      analytics_(std::make_unique<analytics::MemoryService>()) {
   detail::routine_clock() = {};  // waits are measured on this engine's clocks
+}
+
+void Engine::set_http(std::unique_ptr<net::HttpClient> c) { http_ = c ? std::move(c) : net::make_null_client(); }
+
+void Engine::set_analytics(std::unique_ptr<analytics::Service> s) {
+  analytics_ = s ? std::move(s) : std::make_unique<analytics::MemoryService>();
 }
 
 void Engine::destroy_all() {
@@ -34,7 +45,8 @@ Engine::~Engine() {
     if (r.h) r.h.destroy();
   routines_.clear();
   objects_.clear();
-  if (g_current == this) g_current = nullptr;
+  gui::unbind(*this);
+  if (detail::routine_clock().engine == this) detail::routine_clock() = {};
 }
 
 // Objects ------------------------------------------------------------------
@@ -374,6 +386,7 @@ std::size_t Engine::routine_count() const {
 }
 
 void Engine::run_interface_pass() {
+  gui::bind(*this);
   dispatch(guis_, [](Component* c) { c->on_gui(); });
 }
 
@@ -441,7 +454,7 @@ void Engine::frame(double real_seconds) {
   time_.delta = float(gd);
   time_.smooth_delta = time_.frame == 1 ? time_.delta : time_.smooth_delta * 0.8f + time_.delta * 0.2f;
   auto& clock = detail::routine_clock();
-  clock = {time_.game, time_.real, time_.frame};
+  clock = {time_.game, time_.real, time_.frame, this};
   in_frame_ = true;
 
   run_starts();                                                       // 1

@@ -31,6 +31,22 @@
 
 namespace rf {
 
+class Input;
+class PhysicsSystem;
+class RenderSystem;
+namespace ui {
+class EventSystem;
+}
+namespace audio {
+class AudioSystem;
+}
+namespace net {
+class HttpClient;
+}
+namespace analytics {
+class Service;
+}
+
 /// Physics takes part in the frame through this hook.
 class PhysicsHook {
  public:
@@ -60,9 +76,6 @@ class Engine {
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
-
-  /// The engine of this run (the most recently created one).
-  static Engine* current();
 
   // Objects.
   /// A new empty object, active, optionally under a parent.
@@ -116,6 +129,48 @@ class Engine {
   float time_scale() const { return time_.scale; }
 
   // Services and hooks.
+  // A component reaches the services of its run through its engine: the
+  // runner (or a test) installs each one here and removes it before it goes.
+  // Physics and rendering install themselves when made on this engine.
+  /// The physics of this engine (null where the run has none).
+  PhysicsSystem* physics() const { return physics_system_; }
+  void set_physics(PhysicsSystem* s) { physics_system_ = s; }
+  /// The rendering of this engine (null where the run has none).
+  RenderSystem* render_system() const { return render_system_; }
+  void set_render_system(RenderSystem* s) { render_system_ = s; }
+  /// The player's input (an idle state of this engine's own until one is installed).
+  Input& input() const { return input_ ? *input_ : *idle_input_; }
+  void set_input(Input* in) { input_ = in; }
+  /// The interface's pointer events (one of this engine's own until one is installed).
+  ui::EventSystem& events() const { return events_ ? *events_ : *own_events_; }
+  void set_events(ui::EventSystem* es) { events_ = es; }
+  /// The sound of this run (null where the run plays none).
+  audio::AudioSystem* audio() const { return audio_; }
+  void set_audio(audio::AudioSystem* a) { audio_ = a; }
+  /// The HTTP client of this run (one with no network until one is installed).
+  net::HttpClient& http() const { return *http_; }
+  /// Installs the run's client; null puts a client with no network back.
+  void set_http(std::unique_ptr<net::HttpClient> c);
+  /// The analytics of this run (events kept in memory until a service is installed).
+  analytics::Service& analytics() const { return *analytics_; }
+  /// Installs the run's analytics; null puts an in-memory one back.
+  void set_analytics(std::unique_ptr<analytics::Service> s);
+
+  /// A service of the game's layers that the platform does not know (the
+  /// hooks between subsystems, the records of a run): this engine's own T,
+  /// one per type, made empty the first time it is asked for and gone with
+  /// the engine. The runner fills a table of hooks once, at start.
+  template <class T>
+  T& own() {
+    return *own_shared<T>();
+  }
+  /// The same, shared: a run's report can keep reading it after the engine is gone.
+  template <class T>
+  std::shared_ptr<T> own_shared();
+  /// This engine's T if it has made one, else null.
+  template <class T>
+  T* service() const;
+
   SceneManager& scenes() { return scenes_; }
   /// Builds a scene at once (used for the first scene and by tests).
   bool load_scene_now(const std::string& name);
@@ -194,6 +249,27 @@ class Engine {
   template <class F>
   void dispatch(std::vector<Component*>& list, F&& call);
 
+  template <class T>
+  static const void* service_key() {
+    static const char key = 0;
+    return &key;
+  }
+  struct ServiceSlot {
+    const void* key;
+    std::shared_ptr<void> service;
+  };
+
+  PhysicsSystem* physics_system_ = nullptr;
+  RenderSystem* render_system_ = nullptr;
+  Input* input_ = nullptr;
+  std::unique_ptr<Input> idle_input_;
+  ui::EventSystem* events_ = nullptr;
+  std::unique_ptr<ui::EventSystem> own_events_;
+  audio::AudioSystem* audio_ = nullptr;
+  std::unique_ptr<net::HttpClient> http_;
+  std::unique_ptr<analytics::Service> analytics_;  // goes before the client its sends ride on
+  std::vector<ServiceSlot> services_;
+
   Time time_;
   double physics_acc_ = 0.0;
   Application app_;
@@ -220,6 +296,22 @@ class Engine {
   int build_depth_ = 0;
   bool in_frame_ = false;
 };
+
+template <class T>
+T* Engine::service() const {
+  for (const ServiceSlot& s : services_)
+    if (s.key == service_key<T>()) return static_cast<T*>(s.service.get());
+  return nullptr;
+}
+
+template <class T>
+std::shared_ptr<T> Engine::own_shared() {
+  for (ServiceSlot& slot : services_)
+    if (slot.key == service_key<T>()) return std::static_pointer_cast<T>(slot.service);
+  auto made = std::make_shared<T>();
+  services_.push_back({service_key<T>(), made});
+  return made;
+}
 
 template <class T>
 T* Engine::find_object_of_type() const {

@@ -30,6 +30,8 @@ using std::experimental::suspend_never;
 
 namespace rf {
 
+class Engine;
+
 enum class WaitKind { none, next_frame, game_time, real_time, until };
 
 struct RoutineWait {
@@ -76,11 +78,13 @@ class Routine {
 };
 
 namespace detail {
-// The engine's clock, read by the awaiters when a wait starts.
+// The clock of the engine running its frame, read by the awaiters when a wait
+// starts (and by a request's wait, to reach that engine's HTTP client).
 struct RoutineClock {
   double game = 0.0;
   double real = 0.0;
   std::uint64_t frame = 0;
+  Engine* engine = nullptr;
 };
 RoutineClock& routine_clock();
 

@@ -10,8 +10,6 @@
 namespace rf {
 namespace {
 
-Input* g_current = nullptr;
-
 // SDL numbers mouse buttons 1 left, 2 middle, 3 right; the game uses 0 left, 1 right, 2 middle.
 int game_button(Uint8 sdl_button) {
   switch (sdl_button) {
@@ -29,14 +27,13 @@ float move_toward(float v, float target, float step) {
 
 }  // namespace
 
-Input::Input() : previous_(g_current) { g_current = this; }
+Input::Input() = default;
 
 Input::~Input() {
   for (auto& p : pads_)
     if (p.controller) SDL_GameControllerClose(p.controller);
   if (accel_sensor_) SDL_SensorClose(accel_sensor_);
   if (subsystems_) SDL_QuitSubSystem(subsystems_);
-  if (g_current == this) g_current = previous_;
 }
 
 bool Input::open_devices() {
@@ -54,16 +51,6 @@ bool Input::open_devices() {
   }
   // Pads already plugged in announce themselves with device-added events.
   return (subsystems_ & SDL_INIT_GAMECONTROLLER) != 0;
-}
-
-Input& Input::current() {
-  static Input* idle = nullptr;
-  if (g_current) return *g_current;
-  if (!idle) {
-    idle = new Input();  // an empty state for code that runs with no input at all
-    g_current = nullptr;
-  }
-  return *idle;
 }
 
 // Frame ----------------------------------------------------------------------

@@ -43,13 +43,11 @@ enum class TiltSource { none, accelerometer, keys, gamepad };
 
 class Input {
  public:
-  /// The newest input state becomes the current one until it is destroyed.
+  /// An idle state; the runner installs its own into the engine (Engine::set_input).
   Input();
   ~Input();
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
-  /// The current input state (an idle built-in one when none was made).
-  static Input& current();
 
   // Frame.
   /// Clears the previous frame's edges, wheel and ended touches.
@@ -169,7 +167,6 @@ class Input {
   float key_tilt_ = 0;
   float tilt_ = 0;
   TiltSource tilt_source_ = TiltSource::none;
-  Input* previous_ = nullptr;
 };
 
 }  // namespace rf

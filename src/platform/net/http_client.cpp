@@ -39,7 +39,9 @@ void Request::finish_failed(Failure f, std::string error, long status) {
 detail::WaitAwaiter wait_for(const RequestPtr& r) {
   if (!r) return next_frame();
   return until([r] {
-    client().poll_for_frame();
+    // The routine runs in its engine's frame: that engine's client carries the request.
+    const detail::RoutineClock& clock = detail::routine_clock();
+    if (clock.engine) clock.engine->http().poll_for_frame(clock.frame);
     return r->done();
   });
 }
@@ -113,12 +115,9 @@ bool url_allowed(std::string_view url, std::string* why) {
 
 // Shared parts --------------------------------------------------------------
 
-void HttpClient::poll_for_frame() {
-  Engine* e = Engine::current();
-  if (e) {
-    if (polled_frame_ == e->time().frame) return;
-    polled_frame_ = e->time().frame;
-  }
+void HttpClient::poll_for_frame(std::uint64_t frame) {
+  if (polled_frame_ == frame) return;
+  polled_frame_ = frame;
   poll();
 }
 
@@ -461,11 +460,6 @@ class CurlClient final : public HttpClient {
 
 #endif  // __EMSCRIPTEN__
 
-std::unique_ptr<HttpClient>& installed() {
-  static std::unique_ptr<HttpClient> c;
-  return c;
-}
-
 }  // namespace
 
 #ifndef __EMSCRIPTEN__
@@ -473,11 +467,5 @@ std::unique_ptr<HttpClient> make_curl_client(const Limits& limits) { return std:
 #endif
 std::unique_ptr<HttpClient> make_null_client() { return std::make_unique<NullClient>(); }
 
-HttpClient& client() {
-  if (!installed()) installed() = make_null_client();
-  return *installed();
-}
-
-void set_client(std::unique_ptr<HttpClient> c) { installed() = std::move(c); }
 
 }  // namespace rf::net

@@ -124,8 +124,8 @@ class HttpClient {
   virtual std::size_t in_flight() const = 0;
   virtual const Limits& limits() const = 0;
 
-  /// Polls unless this engine frame was polled already (the frame number comes from the current engine).
-  void poll_for_frame();
+  /// Polls unless engine frame `frame` was polled already.
+  void poll_for_frame(std::uint64_t frame);
   /// What the last finished transfer says about the network.
   Reachability reachability() const { return reachability_; }
   /// Copied into this application's `internet` whenever it changes (may be null).
@@ -150,10 +150,6 @@ std::unique_ptr<HttpClient> make_network_client(const Limits& limits = {});
 /// A client with no network: every request fails as offline at the next poll.
 std::unique_ptr<HttpClient> make_null_client();
 
-/// The client of this run (a null client until one is installed).
-HttpClient& client();
-/// Installs the client of this run; null puts the null client back.
-void set_client(std::unique_ptr<HttpClient> c);
 
 /// Whether this client may fetch `url`: https to any host, http only to a
 /// loopback address (127.0.0.0/8, ::1, localhost). `why` says why not.

@@ -7,8 +7,6 @@
 namespace rf {
 namespace {
 
-PhysicsSystem* g_system = nullptr;
-
 std::uint64_t key_of(physics::BodyId id) { return std::uint64_t(id.index) | (std::uint64_t(id.generation) << 32); }
 
 glm::vec3 abs_scale(const GameObject& o) {
@@ -61,21 +59,21 @@ physics::BodyId Collider::body_id() const {
 }
 
 void Collider::on_enabled() {
-  if (auto* s = PhysicsSystem::current()) s->add_collider(this);
+  if (auto* s = engine().physics()) s->add_collider(this);
 }
 
 void Collider::on_disabled() {
-  if (auto* s = PhysicsSystem::current()) s->remove_collider(this, false);
+  if (auto* s = engine().physics()) s->remove_collider(this, false);
 }
 
 void Collider::on_destroyed() {
-  if (auto* s = PhysicsSystem::current()) s->remove_collider(this, true);
+  if (auto* s = engine().physics()) s->remove_collider(this, true);
 }
 
 // Rigid bodies ------------------------------------------------------------
 
 void RigidBody::adopt(physics::BodyId id) {
-  auto* s = PhysicsSystem::current();
+  auto* s = engine().physics();
   if (!s) return;
   if (!external_) s->remove_rigidbody(this, false);
   external_ = true;
@@ -94,7 +92,7 @@ void RigidBody::adopt(physics::BodyId id) {
 }
 
 void RigidBody::release_adopted() {
-  auto* s = PhysicsSystem::current();
+  auto* s = engine().physics();
   if (!external_) return;
   if (s) s->unbind(body_);
   body_ = {};
@@ -102,87 +100,85 @@ void RigidBody::release_adopted() {
 }
 
 void RigidBody::on_enabled() {
-  if (auto* s = PhysicsSystem::current()) s->mark_dirty(this);
+  if (auto* s = engine().physics()) s->mark_dirty(this);
 }
 
 void RigidBody::on_disabled() {
-  if (auto* s = PhysicsSystem::current()) s->remove_rigidbody(this, false);
+  if (auto* s = engine().physics()) s->remove_rigidbody(this, false);
 }
 
 void RigidBody::on_destroyed() {
-  if (auto* s = PhysicsSystem::current()) s->remove_rigidbody(this, true);
+  if (auto* s = engine().physics()) s->remove_rigidbody(this, true);
 }
 
 physics::BodyId RigidBody::ensure() {
-  if (auto* s = PhysicsSystem::current(); s && dirty_) s->sync_now();
+  if (auto* s = engine().physics(); s && dirty_) s->sync_now();
   return body_;
 }
 
 glm::vec3 RigidBody::velocity() const {
-  auto* s = PhysicsSystem::current();
+  auto* s = engine().physics();
   return s && s->world().valid(body_) ? s->world().velocity(body_) : glm::vec3(0.0f);
 }
 
 void RigidBody::set_velocity(const glm::vec3& v) {
-  if (auto* s = PhysicsSystem::current(); s && s->world().valid(ensure())) s->world().set_velocity(body_, v);
+  if (auto* s = engine().physics(); s && s->world().valid(ensure())) s->world().set_velocity(body_, v);
 }
 
 glm::vec3 RigidBody::angular_velocity() const {
-  auto* s = PhysicsSystem::current();
+  auto* s = engine().physics();
   return s && s->world().valid(body_) ? s->world().angular_velocity(body_) : glm::vec3(0.0f);
 }
 
 void RigidBody::set_angular_velocity(const glm::vec3& w) {
-  if (auto* s = PhysicsSystem::current(); s && s->world().valid(ensure())) s->world().set_angular_velocity(body_, w);
+  if (auto* s = engine().physics(); s && s->world().valid(ensure())) s->world().set_angular_velocity(body_, w);
 }
 
 void RigidBody::add_force(const glm::vec3& f) {
-  if (auto* s = PhysicsSystem::current(); s && s->world().valid(ensure())) s->world().add_force(body_, f);
+  if (auto* s = engine().physics(); s && s->world().valid(ensure())) s->world().add_force(body_, f);
 }
 
 void RigidBody::add_impulse(const glm::vec3& j) {
-  if (auto* s = PhysicsSystem::current(); s && s->world().valid(ensure())) s->world().add_impulse(body_, j);
+  if (auto* s = engine().physics(); s && s->world().valid(ensure())) s->world().add_impulse(body_, j);
 }
 
 void RigidBody::set_kinematic(bool k) {
   is_kinematic = k;
-  if (auto* s = PhysicsSystem::current(); s && s->world().valid(body_))
+  if (auto* s = engine().physics(); s && s->world().valid(body_))
     s->world().set_type(body_, k ? physics::BodyType::kinematic : physics::BodyType::dynamic);
 }
 
 void RigidBody::set_gravity(bool on) {
   use_gravity = on;
-  if (auto* s = PhysicsSystem::current(); s && s->world().valid(body_)) s->world().set_gravity_enabled(body_, on);
+  if (auto* s = engine().physics(); s && s->world().valid(body_)) s->world().set_gravity_enabled(body_, on);
 }
 
 void RigidBody::set_constraints(glm::bvec3 freeze_position, glm::bvec3 freeze_rotation) {
   freeze_pos_ = freeze_position;
   freeze_rot_ = freeze_rotation;
-  if (auto* s = PhysicsSystem::current(); s && s->world().valid(body_))
+  if (auto* s = engine().physics(); s && s->world().valid(body_))
     s->world().set_freeze(body_, freeze_position, freeze_rotation);
 }
 
 void RigidBody::teleport(const glm::vec3& position, const glm::quat& rotation) {
   object().set_position(position);
   object().set_rotation(rotation);
-  if (auto* s = PhysicsSystem::current(); s && s->world().valid(body_))
+  if (auto* s = engine().physics(); s && s->world().valid(body_))
     s->world().set_pose(body_, physics::Pose{position, rotation});
 }
 
 // The system --------------------------------------------------------------
 
 PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {
-  g_system = this;
   engine_.set_physics_hook(this);
+  engine_.set_physics(this);
   world_.set_layer_name(0, "Default");
 }
 
 PhysicsSystem::~PhysicsSystem() {
   if (engine_.physics_hook() == this) engine_.set_physics_hook(nullptr);
-  if (g_system == this) g_system = nullptr;
+  if (engine_.physics() == this) engine_.set_physics(nullptr);
 }
-
-PhysicsSystem* PhysicsSystem::current() { return g_system; }
 
 void PhysicsSystem::bind(physics::BodyId id, GameObject& o) {
   owners_[key_of(id)] = Owner{Handle<GameObject>(&o), o.name(), o.tag(), o.layer()};

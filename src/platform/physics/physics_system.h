@@ -144,9 +144,6 @@ class PhysicsSystem : public PhysicsHook {
   explicit PhysicsSystem(Engine& engine);
   ~PhysicsSystem() override;
 
-  /// The system of the current engine, if one is installed.
-  static PhysicsSystem* current();
-
   physics::PhysicsWorld& world() { return world_; }
   void step(float dt) override;
 

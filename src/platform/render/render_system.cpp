@@ -7,7 +7,6 @@
 
 namespace rf {
 namespace {
-RenderSystem* g_render = nullptr;
 
 // Creation order of objects, then the order of components on an object: the
 // order Engine::find_objects_of_type lists them in.
@@ -48,10 +47,7 @@ const std::vector<T*>& RenderSystem::Registry<T>::in_order() {
   return items;
 }
 
-RenderSystem* RenderSystem::of(const Component& c) {
-  RenderSystem* rs = g_render;
-  return rs && &rs->engine_ == &c.engine() ? rs : nullptr;
-}
+RenderSystem* RenderSystem::of(const Component& c) { return c.engine().render_system(); }
 
 void MeshRenderer::on_enabled() {
   world_known_ = false;
@@ -87,15 +83,13 @@ render::Camera Camera::view() const {
   return rc;
 }
 
-Camera* Camera::main() {
-  Engine* e = Engine::current();
-  if (!e) return nullptr;
+Camera* Camera::main(const Engine& engine) {
   Camera* best = nullptr;
-  for (GameObject* o : e->find_all_with_tag(tags::MainCamera))
+  for (GameObject* o : engine.find_all_with_tag(tags::MainCamera))
     for (Camera* c : o->get_all<Camera>())
       if (c->is_active_and_enabled() && (!best || c->depth < best->depth)) best = c;
   if (best) return best;
-  for (Camera* c : e->find_objects_of_type<Camera>())
+  for (Camera* c : engine.find_objects_of_type<Camera>())
     if (c->is_active_and_enabled() && (!best || c->depth < best->depth)) best = c;
   return best;
 }
@@ -119,8 +113,8 @@ void ParticleSystem::update() {
 
 RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<render::Renderer> renderer)
     : engine_(engine), renderer_(std::move(renderer)) {
-  g_render = this;
   engine_.set_render_hook(this);
+  engine_.set_render_system(this);
   // Components enabled before the system existed.
   for (MeshRenderer* m : engine_.find_objects_of_type<MeshRenderer>())
     if (m->is_active_and_enabled()) mesh_renderers_.add(m);
@@ -132,10 +126,8 @@ RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<render::Renderer> ren
 
 RenderSystem::~RenderSystem() {
   engine_.set_render_hook(nullptr);
-  if (g_render == this) g_render = nullptr;
+  if (engine_.render_system() == this) engine_.set_render_system(nullptr);
 }
-
-RenderSystem* RenderSystem::current() { return g_render; }
 
 render::MeshHandle RenderSystem::shared_mesh(const std::string& name, const std::function<render::MeshData()>& make) {
   auto it = meshes_.find(name);

@@ -51,7 +51,7 @@ class Camera : public Component {
   std::uint32_t layer_mask = 0xFFFFFFFFu;
 
   /// The enabled camera with the lowest depth tagged "MainCamera", else any.
-  static Camera* main();
+  static Camera* main(const Engine& engine);
   /// What this camera draws with: its object's world pose, its lens, viewport,
   /// depth, clearing and layers (fog and depth of field are the frame's to add).
   render::Camera view() const;
@@ -82,7 +82,6 @@ class RenderSystem : public RenderHook {
  public:
   RenderSystem(Engine& engine, std::unique_ptr<render::Renderer> renderer);
   ~RenderSystem() override;
-  static RenderSystem* current();
 
   render::Renderer& renderer() { return *renderer_; }
   /// The render settings (fog, sky, ambient, sun) of the scene.

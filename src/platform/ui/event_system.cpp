@@ -10,8 +10,6 @@
 namespace rf::ui {
 namespace {
 
-EventSystem* g_current = nullptr;
-
 enum class Kind { press, drag, hover, scroll };
 
 bool takes(PointerHandler& h, Kind k) {
@@ -80,21 +78,8 @@ GameObject* hit_object(const Engine& engine, glm::vec2 window) {
 
 }  // namespace
 
-EventSystem::EventSystem() : previous_(g_current) { g_current = this; }
-
-EventSystem::~EventSystem() {
-  if (g_current == this) g_current = previous_;
-}
-
-EventSystem& EventSystem::current() {
-  static EventSystem* fallback = nullptr;
-  if (g_current) return *g_current;
-  if (!fallback) {
-    fallback = new EventSystem();  // lives for the process; never the current one by construction
-    g_current = nullptr;
-  }
-  return *fallback;
-}
+EventSystem::EventSystem() = default;
+EventSystem::~EventSystem() = default;
 
 void EventSystem::reset() {
   pointers_.clear();
@@ -318,14 +303,14 @@ glm::vec2 window_center(const GameObject& o) {
 
 bool press_widget(Engine& engine, const Selectable& w, int pointer) {
   layout_all(engine);
-  EventSystem& es = EventSystem::current();
+  EventSystem& es = engine.events();
   glm::vec2 at = window_center(w.object());
   es.handle(engine, {pointer, PointerPhase::down, at}, true);
   return es.press_target(pointer) == &w.object();
 }
 
 void release_pointer(Engine& engine, int pointer) {
-  EventSystem& es = EventSystem::current();
+  EventSystem& es = engine.events();
   if (!es.is_down(pointer)) return;
   // Lifted where it is: a move to the same spot costs nothing.
   es.handle(engine, {pointer, PointerPhase::up, es.pointer_position(pointer)});
@@ -334,7 +319,7 @@ void release_pointer(Engine& engine, int pointer) {
 bool click_widget(Engine& engine, const Selectable& w, int pointer) {
   const std::uint64_t id = w.object().id();
   layout_all(engine);
-  EventSystem& es = EventSystem::current();
+  EventSystem& es = engine.events();
   glm::vec2 at = window_center(w.object());
   const std::uint64_t before = es.click_count();
   es.handle(engine, {pointer, PointerPhase::down, at}, true);

@@ -24,13 +24,12 @@ namespace rf::ui {
 
 class EventSystem {
  public:
-  /// The newest event system becomes the current one until it is destroyed.
+  /// The runner installs its event system into the engine (Engine::set_events);
+  /// an engine answers with one of its own until then.
   EventSystem();
   ~EventSystem();
   EventSystem(const EventSystem&) = delete;
   EventSystem& operator=(const EventSystem&) = delete;
-  /// The current event system (a built-in one when none was made).
-  static EventSystem& current();
 
   /// Window px a pressed pointer must move before a drag starts.
   float drag_threshold = 10.0f;
@@ -81,7 +80,6 @@ class EventSystem {
   Handle<GameObject> last_click_;
   std::uint64_t last_click_id_ = 0;
   std::uint64_t clicks_ = 0;
-  EventSystem* previous_ = nullptr;
 };
 
 /// Collects pointer callbacks on an object for scene code (for example a drag
@@ -116,7 +114,7 @@ Button* find_button(Engine& engine, std::string_view key);
 /// Where a laid-out object's rect centre is, in window px.
 glm::vec2 window_center(const GameObject& o);
 /// Presses and releases the pointer at the widget's centre through the
-/// current event system. True when the widget got the click (something on top
+/// engine's event system. True when the widget got the click (something on top
 /// of it takes the click instead, as it would from a player).
 bool click_widget(Engine& engine, const Selectable& w, int pointer = kSyntheticPointer);
 /// Finds a button by label or name and clicks it; false (and a warning) when there is none.

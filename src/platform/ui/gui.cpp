@@ -84,25 +84,22 @@ void start_frame(Context& c) {
   c.seen.clear();
 }
 
-// Opens the layer's frame on the first call in a new engine frame and reads the input once per input frame.
+// Opens the layer's frame on the first call in a new frame of the bound engine
+// and reads that engine's input once per input frame.
 Context& begin() {
   Context& c = ctx();
-  const Engine* e = Engine::current();
+  const Engine* e = c.engine;
   std::uint64_t f = e ? e->time().frame : 0;
-  if (e != c.engine || f != c.frame) {
-    if (e != c.engine) {  // a new run: nothing of the old one's pointer carries over
-      c.pointer = -1;
-      c.down = c.released = c.press_open = false;
-      c.hot = 0;
-    }
-    c.engine = e;
+  if (f != c.frame) {
     c.frame = f;
     start_frame(c);
-    const Input& in = Input::current();
-    if (&in != c.input || in.frame_serial() != c.input_serial) {
-      c.input = &in;
-      c.input_serial = in.frame_serial();
-      for (const PointerEvent& ev : in.pointer_events()) apply(c, ev);
+    if (e) {
+      const Input& in = e->input();
+      if (&in != c.input || in.frame_serial() != c.input_serial) {
+        c.input = &in;
+        c.input_serial = in.frame_serial();
+        for (const PointerEvent& ev : in.pointer_events()) apply(c, ev);
+      }
     }
   }
   return c;
@@ -225,10 +222,28 @@ void feed(std::span<const PointerEvent> events) {
 
 void new_frame() {
   Context& c = ctx();
-  const Engine* e = Engine::current();
-  c.engine = e;
-  c.frame = e ? e->time().frame : 0;
+  c.frame = c.engine ? c.engine->time().frame : 0;
   start_frame(c);
+}
+
+void bind(const Engine& engine) {
+  Context& c = ctx();
+  if (c.engine == &engine) return;
+  // A new run: nothing of the old one's pointer carries over.
+  c.pointer = -1;
+  c.down = c.released = c.press_open = false;
+  c.hot = 0;
+  c.engine = &engine;
+  c.frame = ~std::uint64_t(0);
+  c.input = nullptr;
+}
+
+void unbind(const Engine& engine) {
+  Context& c = ctx();
+  if (c.engine == &engine) {
+    c.engine = nullptr;
+    c.input = nullptr;
+  }
 }
 
 }  // namespace rf::gui

@@ -4,7 +4,7 @@
 // identity each frame). Draws go into one draw list in window px, on top of
 // every canvas.
 //
-// The frame's pointer events (from the current input state) decide what a
+// The frame's pointer events (from the bound engine's input) decide what a
 // button returns: true in the frame the pointer goes up over the button it
 // went down on. The first button called that contains the press takes it.
 #pragma once
@@ -17,6 +17,10 @@
 
 #include "platform/input/pointer.h"
 #include "platform/ui/draw_list.h"
+
+namespace rf {
+class Engine;
+}
 
 namespace rf::gui {
 
@@ -57,10 +61,15 @@ void texture(const Rect& r, std::string_view name);
 /// The layer's draws of the current frame.
 const ui::DrawList& draw_list();
 
-/// Pointer events the layer reads. The current input state's events are read
+/// Pointer events the layer reads. The bound engine's input events are read
 /// automatically at the first call of a frame; tests can also feed events here.
 void feed(std::span<const PointerEvent> events);
 /// Starts a new frame at once (the layer also notices a new engine frame by itself).
 void new_frame();
+
+/// The engine whose components draw here and whose input the layer reads: the
+/// engine binds itself at the start of its interface pass and unbinds when it goes.
+void bind(const Engine& engine);
+void unbind(const Engine& engine);
 
 }  // namespace rf::gui

@@ -70,7 +70,7 @@ float wrap_angle(float a) {
 }  // namespace
 
 glm::vec3 ChaseCamera::clear_of_solids(glm::vec3 from, glm::vec3 want) const {
-  PhysicsSystem* ps = PhysicsSystem::current();
+  PhysicsSystem* ps = engine().physics();
   if (!ps) return want;
   const glm::vec3 d = want - from;
   const float len = glm::length(d);

@@ -22,8 +22,8 @@ std::unordered_map<std::uint64_t, CarController*>& controllers() {
 
 // Car controller ------------------------------------------------------------
 
-vehicle::VehicleSystem* CarController::system() {
-  PhysicsSystem* ps = PhysicsSystem::current();
+vehicle::VehicleSystem* CarController::system() const {
+  PhysicsSystem* ps = engine().physics();
   if (!ps) return nullptr;
   auto& slot = ps->extension("vehicles");
   if (!slot) {
@@ -201,7 +201,7 @@ vehicle::ControlLayouts& PlayerControls::layouts() {
 }
 
 vehicle::CarInput PlayerControls::current_input(float dt) {
-  const Input& in = Input::current();
+  const Input& in = engine().input();
   vehicle::KeyboardControls k;
   k.up = in.key_held(SDL_SCANCODE_UP) || in.key_held(SDL_SCANCODE_W);
   k.down = in.key_held(SDL_SCANCODE_DOWN) || in.key_held(SDL_SCANCODE_S);

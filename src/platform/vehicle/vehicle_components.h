@@ -71,8 +71,8 @@ class CarController : public Component {
   static inline std::function<std::optional<float>(CarController&)> boost_factor;
   static inline std::function<void(CarController&, float relative_speed)> on_hard_hit;
 
-  /// The vehicle server of the current physics system.
-  static vehicle::VehicleSystem* system();
+  /// The vehicle server of this car's physics system.
+  vehicle::VehicleSystem* system() const;
 
  private:
   vehicle::CarId id_;
@@ -117,7 +117,7 @@ class PlayerControls : public Component {
   void on_enabled() override { layouts().reset(); }
   void physics_step() override;
   /// The input the active layout, the keyboard and the gamepad make now.
-  static vehicle::CarInput current_input(float dt);
+  vehicle::CarInput current_input(float dt);
 };
 
 }  // namespace rf

@@ -52,15 +52,15 @@ class Builder {
         catch_top_(path_.height_range().first - lt.fail_below),
         surface_(path_, profile_, catch_top_ - 0.3f, lt.track.sample_step),
         spans_(road_spans(path_, lt.gaps)),
-        render_(drawing_system()) {}
+        render_(drawing_system(engine)) {}
 
   bool valid() const { return !path_.empty(); }
 
   // Only a render system that makes pictures gets the level's meshes: a run
   // with no screen would build and keep them for nobody (a third of a big
   // level's build), and nothing in the race reads them.
-  static RenderSystem* drawing_system() {
-    RenderSystem* rs = RenderSystem::current();
+  static RenderSystem* drawing_system(const Engine& engine) {
+    RenderSystem* rs = engine.render_system();
     return rs && rs->drawing() ? rs : nullptr;
   }
 
@@ -510,7 +510,7 @@ class Builder {
 }  // namespace
 
 void LevelMeshes::on_destroyed() {
-  RenderSystem* rs = RenderSystem::current();
+  RenderSystem* rs = engine().render_system();
   if (!rs || &rs->renderer() != owner) return;
   for (render::MeshHandle h : meshes) rs->renderer().destroy_mesh(h);
   meshes.clear();

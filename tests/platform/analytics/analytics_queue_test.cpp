@@ -25,10 +25,8 @@ class QueueTest : public ::testing::Test {
           ("rf_analytics_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    net::set_client(net::make_curl_client());
   }
   ~QueueTest() override {
-    net::set_client(nullptr);
     std::filesystem::remove_all(dir);
     log::set_quiet(false);
   }
@@ -41,10 +39,11 @@ class QueueTest : public ::testing::Test {
   }
   bool pump_until(QueueService& q, const std::function<bool()>& done) {
     return test::pump_until(done, [&] {
-      net::client().poll();
-      q.pump();
+      http->poll();
+      q.pump(*http);
     });
   }
+  std::unique_ptr<net::HttpClient> http = net::make_curl_client();
   std::filesystem::path dir;
   test::LogCapture logs;
 };
@@ -95,11 +94,11 @@ TEST_F(QueueTest, BatchesLeaveTheQueueOnlyOnceAcknowledged) {
   QueueService q(db(), c);
   for (int i = 1; i <= 3; ++i) q.custom_event("e", {{"n", i}});
 
-  q.pump();
+  q.pump(*http);
   ASSERT_TRUE(pump_until(q, [&] { return !q.sending(); }));
   EXPECT_EQ(q.size(), 3u) << "a failed batch stays queued";
   EXPECT_EQ(server.hits("/events"), 1);
-  q.pump();
+  q.pump(*http);
   EXPECT_FALSE(q.sending()) << "after a failure the next try waits";
 
   answer = 200;
@@ -125,7 +124,7 @@ TEST_F(QueueTest, EventsQueuedWhileABatchIsOnItsWayStay) {
   });
   QueueService q(db(), sending_to(server.url("/events")));
   q.custom_event("first", {});
-  q.pump();
+  q.pump(*http);
   ASSERT_TRUE(q.sending());
   q.custom_event("second", {});
   ASSERT_TRUE(pump_until(q, [&] { return q.batches_acknowledged() == 1; }));
@@ -137,7 +136,7 @@ TEST_F(QueueTest, EventsQueuedWhileABatchIsOnItsWayStay) {
 TEST_F(QueueTest, RefusedEndpointNeverSends) {
   QueueService q(db(), sending_to("http://analytics.example.org/events"));
   q.custom_event("e", {});
-  q.pump();
+  q.pump(*http);
   EXPECT_FALSE(q.sending());
   EXPECT_EQ(q.size(), 1u);
   EXPECT_TRUE(logs.contains("endpoint is refused"));

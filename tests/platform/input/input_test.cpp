@@ -199,18 +199,26 @@ TEST_F(InputTest, TiltComesFromTheAccelerometerElseTheKeysElseAStick) {
   EXPECT_EQ(in.tilt_source(), TiltSource::accelerometer);
 }
 
-TEST(InputCurrent, TheNewestStateIsCurrentUntilItGoes) {
-  Input& idle = Input::current();
+TEST(EngineInput, AnEngineReadsTheInstalledStateAndAnIdleOneOtherwise) {
+  Engine engine;
+  Input& idle = engine.input();
+  EXPECT_FALSE(idle.mouse_held(0));
+  Input a;
+  engine.set_input(&a);
+  a.begin_frame();
+  a.set_mouse_button(0, true);
+  a.end_frame(1 / 60.0f);
+  EXPECT_EQ(&engine.input(), &a);
+  EXPECT_TRUE(engine.input().mouse_held(0));
   {
-    Input a;
-    EXPECT_EQ(&Input::current(), &a);
-    {
-      Input b;
-      EXPECT_EQ(&Input::current(), &b);
-    }
-    EXPECT_EQ(&Input::current(), &a);
+    Engine other;  // a second engine has its own input: nothing of the first one's shows
+    EXPECT_NE(&other.input(), &a);
+    EXPECT_FALSE(other.input().mouse_held(0));
   }
-  EXPECT_EQ(&Input::current(), &idle);
+  EXPECT_EQ(&engine.input(), &a) << "another engine coming and going changes nothing here";
+  engine.set_input(nullptr);
+  EXPECT_EQ(&engine.input(), &idle);
+  EXPECT_FALSE(engine.input().mouse_held(0));
 }
 
 }  // namespace

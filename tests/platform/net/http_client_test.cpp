@@ -484,7 +484,7 @@ class Fetcher : public Component {
   bool finished = false;
   void on_started() override { start_routine("fetch", fetch()); }
   Routine fetch() {
-    RequestPtr r = client().get_text(url);
+    RequestPtr r = engine().http().get_text(url);
     co_await r;
     got = r->ok() ? r->text() : "error";
     finished = true;
@@ -495,13 +495,12 @@ TEST_F(HttpClientTest, RoutineAwaitsItsRequest) {
   server.server().Get("/links.html", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("one,two", "text/plain");
   });
-  set_client(std::move(http));
   test::Harness h;
+  h.engine.set_http(std::move(http));
   auto* f = h.engine.create("fetcher")->add<Fetcher>();
   f->url = server.url("/links.html");
   EXPECT_TRUE(test::pump_until([&] { return f->finished; }, [&] { h.frames(1); }));
   EXPECT_EQ(f->got, "one,two");
-  set_client(nullptr);
 }
 
 TEST(PictureDecode, OnlyJpegAndPngWithinThePixelCapAreDecoded) {

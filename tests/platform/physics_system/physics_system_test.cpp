@@ -139,6 +139,31 @@ TEST_F(PhysicsGlue, RaysReturnTheHitObjectAndRespectTheMask) {
   EXPECT_FALSE(physics.raycast({0, 5, 0}, {0, -1, 0}, 2.0f));
 }
 
+TEST_F(PhysicsGlue, EachEngineSimulatesOnlyItsOwnObjects) {
+  // A second run made after this one, as a test or a tool may do: its
+  // physics must not take this engine's colliders, nor this one its.
+  Engine other_engine;
+  PhysicsSystem other{other_engine};
+  EXPECT_EQ(h.engine.physics(), &physics);
+  EXPECT_EQ(other_engine.physics(), &other);
+  GameObject* ground = h.engine.create("ground");
+  ground->set_tag("Ground");
+  ground->add<BoxCollider>()->size = {20, 1, 20};
+  GameObject* b = ball({0, 3, 0});
+  GameObject* far_ball = other_engine.create("ball");
+  far_ball->set_position({0, 3, 0});
+  far_ball->add<SphereCollider>()->radius = 0.5f;
+  far_ball->add<RigidBody>()->mass = 1.0f;
+  h.seconds(2.0);
+  EXPECT_NEAR(b->position().y, 1.0f, 0.05f) << "it lands on its own engine's ground";
+  EXPECT_EQ(far_ball->position().y, 3.0f) << "the other engine has not stepped";
+  // Beside the balls, straight down onto where the ground is.
+  ASSERT_TRUE(physics.raycast({5, 5, 0}, {0, -1, 0}, 10.0f));
+  EXPECT_FALSE(other.raycast({5, 5, 0}, {0, -1, 0}, 10.0f)) << "the ground is not in the other world";
+  for (int i = 0; i < 120; ++i) other_engine.frame(1.0 / 60.0);
+  EXPECT_LT(far_ball->position().y, 0.0f) << "nothing below it in its own world: it falls";
+}
+
 TEST_F(PhysicsGlue, TimeScaleZeroFreezesBodies) {
   GameObject* b = ball({0, 10, 0});
   h.frames(10);

@@ -30,8 +30,10 @@ class GuiTest : public ::testing::Test {
  protected:
   GuiTest() {
     ui::set_screen_size(1280, 720);
+    h.engine.set_input(&input);
     screen = h.engine.create("store")->add<StoreScreen>();
   }
+  ~GuiTest() override { h.engine.set_input(nullptr); }
   // Runs one frame whose input is what `feed` puts in.
   void frame(const std::function<void()>& feed = {}) {
     input.begin_frame();

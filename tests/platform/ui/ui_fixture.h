@@ -15,10 +15,14 @@ class UiTest : public ::testing::Test {
   UiTest() {
     set_screen_size(1280, 720);
     set_text_measurer(nullptr);
+    h.engine.set_events(&events);
     canvas = make_canvas(h.engine, "Canvas");
     root = &canvas->object();
   }
-  ~UiTest() override { set_screen_size(1280, 720); }
+  ~UiTest() override {
+    set_screen_size(1280, 720);
+    h.engine.set_events(nullptr);
+  }
 
   /// Presses or moves a pointer at a canvas point (window = canvas at scale 1 unless set otherwise).
   void pointer(int id, PointerPhase phase, glm::vec2 window_px) { events.handle(h.engine, {id, phase, window_px}); }

@@ -352,7 +352,7 @@ TEST(LevelBuilder, ARendererThatMakesNoPicturesGetsNoMeshesAndTheSameColliders) 
     bool trigger;
     std::shared_ptr<const physics::TriangleMesh> mesh;
   };
-  // One scene (and so one current render system) at a time.
+  // One scene at a time.
   auto build = [](const LevelTemplate& lt, bool drawing, std::size_t& drawn_meshes) {
     Scene scene;
     scene.render->set_drawing(drawing);

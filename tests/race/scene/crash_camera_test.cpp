@@ -32,7 +32,7 @@ TEST(CrashCamera, LooksDownOnTheCrashFromAboveTheRoadThenFollowsTheRevivedCar) {
     EXPECT_GT(at.y, gap->position().y + 1.0f) << "the lens went down into the pit";
     // Nothing solid over the lens: it is not inside rock or under the road.
     const std::uint32_t solid = physics::layer_bit(layers::Ground) | physics::layer_bit(layers::Default);
-    EXPECT_FALSE(PhysicsSystem::current()->raycast(at, glm::vec3(0, 1, 0), 60.0f, solid).has_value());
+    EXPECT_FALSE(r.engine().physics()->raycast(at, glm::vec3(0, 1, 0), 60.0f, solid).has_value());
     EXPECT_GT(glm::dot(cam->forward(), glm::normalize(crash - at)), 0.95f) << "looking at the crash";
     // A paid revive: the chase camera has the new car again.
     ASSERT_TRUE(r.click("Revive500"));

@@ -153,7 +153,7 @@ TEST(RaceOutcome, TenHitsOfTenDestroyAnOpponentAndLeaveItsExplosionAndWreck) {
   ASSERT_EQ(st->Ai_CarHealth, 100);
 
   // The flash is this car's own, and goes after 0.5 s of game time.
-  auto& renderer = RenderSystem::current()->renderer();
+  auto& renderer = r.engine().render_system()->renderer();
   MeshRenderer* shell = st->Hit_Effect->get<MeshRenderer>();
   ASSERT_NE(shell, nullptr);
   for (int i = 0; i < 9; ++i) r.engine().send(hitbox, msg::make_damage, 10);
