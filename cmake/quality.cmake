@@ -73,6 +73,12 @@ if(ROADFIRE_FUZZ)
     add_executable(fuzz_${t} ${srcs})
     target_include_directories(fuzz_${t} PRIVATE ${RF_PLATFORM_INC} ${CMAKE_SOURCE_DIR}/src ${STB_INCLUDE_DIRS})
     target_link_libraries(fuzz_${t} PRIVATE pugixml::pugixml nlohmann_json::nlohmann_json glm::glm CURL::libcurl ZLIB::ZLIB)
+    # What a target reaches beyond its instrumented sources (the settings reach
+    # the engine, and through it input, the interface and the store) comes from
+    # the plain engine library: only the sources listed above are instrumented.
+    if(t STREQUAL "settings")
+      target_link_libraries(fuzz_${t} PRIVATE platform)
+    endif()
     target_compile_definitions(fuzz_${t} PRIVATE ${RF_ASSET_PLACES})
     target_compile_options(fuzz_${t} PRIVATE ${rf_fuzz_flags})
     target_link_options(fuzz_${t} PRIVATE ${rf_fuzz_flags})
