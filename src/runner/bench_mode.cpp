@@ -338,7 +338,7 @@ RaceResult race(const RaceConfig& config) {
     DestroyedCars destroyed;
     double loop_real = 0.0;
     double bullet_ms = 0.0;
-    run.physics().world().time_bullet_steps(&bullet_ms);
+    if (config.time_bullet) run.physics().world().time_bullet_steps(&bullet_ms);
     const double game0 = e.time().game;
     const auto loop0 = Clock::now();
     const double cpu0 = thread_cpu_ms();
@@ -415,6 +415,7 @@ int bench_race_mode(const Options& opt, bool physics) {
   c.seconds = opt.seconds.value_or(0.0);
   c.seed = opt.seed;
   c.data_dir = opt.data_dir;
+  c.time_bullet = physics;
   log::set_development(opt.dev);
   const bench::RaceResult r = bench::race(c);
   if (!r.ok) {

@@ -44,6 +44,9 @@ struct RaceConfig {
   double seconds = 0.0;     ///< loop seconds to run; 0: until the race is over (at most 600)
   std::uint64_t seed = 1;
   std::string data_dir;     ///< store folder; empty: an in-memory store
+  /// Time Bullet's own stepSimulation calls too (two more clock reads a step,
+  /// paid by the loop): only for the figures that divide by it.
+  bool time_bullet = false;
 };
 
 /// Where every car is at the end of a race, and the HUD's view of it.

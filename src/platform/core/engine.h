@@ -205,6 +205,8 @@ class Engine {
 
   std::size_t object_count() const { return objects_.size(); }
   std::size_t routine_count() const;
+  /// Times the world pose of a watched object (GameObject::watch_pose) went stale.
+  std::uint64_t watched_pose_changes() const { return watched_pose_changes_; }
 
  private:
   friend class GameObject;
@@ -279,6 +281,7 @@ class Engine {
 
   std::uint64_t next_object_id_ = 1;
   std::uint64_t next_routine_id_ = 1;
+  std::uint64_t watched_pose_changes_ = 0;
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
   struct TagHash {
     using is_transparent = void;

@@ -164,6 +164,7 @@ void GameObject::mark_stale() {
   if (world_stale_) return;  // and so is everything below
   world_stale_ = true;
   ++stale_count_;
+  if (pose_watched_) ++engine_->watched_pose_changes_;
   for (GameObject* c : children_) c->mark_stale();
 }
 

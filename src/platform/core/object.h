@@ -207,6 +207,12 @@ class GameObject : public Entity {
     seen = stale_count_;
     return true;
   }
+  /// From now on every change of this object's world pose (its own or one
+  /// above it) counts in Engine::watched_pose_changes(), so a system keeping
+  /// many still objects can leave them alone until that count moves.
+  void watch_pose() { pose_watched_ = true; }
+  /// world_pose_changed's answer, without working the pose out or updating `seen`.
+  bool world_pose_may_have_changed(std::uint64_t seen) const { return world_stale_ || seen != stale_count_; }
   /// World pose.
   glm::vec3 position() const;
   glm::quat rotation() const;
@@ -294,6 +300,7 @@ class GameObject : public Entity {
   mutable glm::mat4 world_{1.0f};
   mutable glm::quat world_rot_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable bool world_stale_ = true;
+  bool pose_watched_ = false;
   // Times the world pose went from worked out to stale (starts at 1: stale from birth).
   std::uint64_t stale_count_ = 1;
   void pose_changed() {

@@ -217,6 +217,7 @@ void PhysicsSystem::add_collider(Collider* c) {
   if (!c->registered_) {
     colliders_.push_back(c);
     c->registered_ = true;
+    colliders_changed_ = true;
   }
   if (!c->pending_) {
     c->pending_ = true;
@@ -236,6 +237,7 @@ void PhysicsSystem::remove_collider(Collider* c, bool forget) {
     if (std::find(rb->built_.begin(), rb->built_.end(), c) != rb->built_.end()) mark_dirty(rb);
   if (forget) {
     std::erase(colliders_, c);
+    colliders_changed_ = true;
     std::erase(pending_colliders_, c);
     c->pending_ = false;
     for (RigidBody* rb : bodies_) std::erase(rb->built_, c);
@@ -349,6 +351,8 @@ void PhysicsSystem::build_own(Collider* c) {
   d.restitution = c->restitution;
   c->own_ = world_.create_body(d);
   c->own_kind_ = rb ? 1 : (c->own_kind_ == 2 ? 2 : 0);
+  if (c->own_kind_ == 0) c->object().watch_pose();
+  colliders_changed_ = true;
   c->object().world_pose_changed(c->pose_seen_);  // the pose just read is the one placed
   c->last_pos_ = d.pose.position;
   c->last_rot_ = d.pose.rotation;
@@ -415,23 +419,45 @@ void PhysicsSystem::push_kinematic_poses() {
       rb->last_rot_ = r;
     }
   }
-  for (Collider* c : colliders_) {
-    if (c->own_.is_null() || !c->is_active_and_enabled()) continue;
-    if (!c->object().world_pose_changed(c->pose_seen_)) continue;
-    glm::vec3 p = c->object().position();
-    glm::quat r = c->object().rotation();
-    if (same_pose(physics::Pose{c->last_pos_, c->last_rot_}, p, r)) continue;
-    if (c->own_kind_ == 0 && !dynamic_cast<MeshCollider*>(c)) {
-      // Moved by code: from now on it is a kinematic body (a static one cannot move).
-      unbind(c->own_);
-      world_.destroy_body(c->own_);
-      c->own_kind_ = 2;
-      build_own(c);
-    }
-    world_.set_pose(c->own_, physics::Pose{p, r});
-    c->last_pos_ = p;
-    c->last_rot_ = r;
+  // A still static's object is watched: until the count of watched changes
+  // moves, none of them can have moved and the step visits only the others.
+  const bool look_at_all = colliders_changed_ || still_owed_ || engine_.watched_pose_changes() != still_seen_;
+  if (colliders_changed_) {
+    moving_colliders_.clear();
+    for (Collider* c : colliders_)
+      if (c->own_kind_ != 0) moving_colliders_.push_back(c);
+    colliders_changed_ = false;  // a static turned kinematic below sets it again
   }
+  if (!look_at_all) {
+    for (Collider* c : moving_colliders_) push_collider_pose(c);
+    return;
+  }
+  still_seen_ = engine_.watched_pose_changes();
+  still_owed_ = false;
+  for (Collider* c : colliders_) {
+    if (c->own_kind_ == 0 && !c->own_.is_null() && !c->is_active_and_enabled() &&
+        c->object().world_pose_may_have_changed(c->pose_seen_))
+      still_owed_ = true;  // it is looked at again once switched on
+    push_collider_pose(c);
+  }
+}
+
+void PhysicsSystem::push_collider_pose(Collider* c) {
+  if (c->own_.is_null() || !c->is_active_and_enabled()) return;
+  if (!c->object().world_pose_changed(c->pose_seen_)) return;
+  glm::vec3 p = c->object().position();
+  glm::quat r = c->object().rotation();
+  if (same_pose(physics::Pose{c->last_pos_, c->last_rot_}, p, r)) return;
+  if (c->own_kind_ == 0 && !dynamic_cast<MeshCollider*>(c)) {
+    // Moved by code: from now on it is a kinematic body (a static one cannot move).
+    unbind(c->own_);
+    world_.destroy_body(c->own_);
+    c->own_kind_ = 2;
+    build_own(c);
+  }
+  world_.set_pose(c->own_, physics::Pose{p, r});
+  c->last_pos_ = p;
+  c->last_rot_ = r;
 }
 
 void PhysicsSystem::pull_dynamic_poses() {

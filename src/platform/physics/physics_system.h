@@ -184,6 +184,7 @@ class PhysicsSystem : public PhysicsHook {
   void bind(physics::BodyId id, GameObject& o);
   void unbind(physics::BodyId id);
   void push_kinematic_poses();
+  void push_collider_pose(Collider* c);
   void pull_dynamic_poses();
   void deliver(const physics::ContactEvent& e);
   GameObject* resolve(physics::BodyId id, std::vector<GameObject*>& stand_ins);
@@ -191,6 +192,13 @@ class PhysicsSystem : public PhysicsHook {
   Engine& engine_;
   physics::PhysicsWorld world_;
   std::vector<Collider*> colliders_;
+  // What push_kinematic_poses visits every step: all colliders but the still
+  // statics (most of a level), which get a look only in a step after one of
+  // them may have moved.
+  std::vector<Collider*> moving_colliders_;
+  bool colliders_changed_ = true;  // moving_colliders_ is to be made again, after a look at all
+  bool still_owed_ = false;        // a still one skipped while switched off may have moved since
+  std::uint64_t still_seen_ = 0;   // engine_.watched_pose_changes() at the last look at all
   std::vector<Collider*> pending_colliders_;
   std::vector<RigidBody*> bodies_;
   std::vector<RigidBody*> dirty_;

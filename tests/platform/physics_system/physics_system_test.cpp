@@ -164,6 +164,50 @@ TEST_F(PhysicsGlue, EachEngineSimulatesOnlyItsOwnObjects) {
   EXPECT_LT(far_ball->position().y, 0.0f) << "nothing below it in its own world: it falls";
 }
 
+// The step leaves still colliders alone until one of them may have moved (a
+// level is hundreds of them): every way of moving one late must still carry
+// its body along, a second move too, and the ones left alone stay put.
+TEST(StillColliders, OneMovedLateIsFoundWhereItWentAndTheOthersStay) {
+  enum class How { itself, by_its_parent, while_switched_off };
+  for (How how : {How::itself, How::by_its_parent, How::while_switched_off}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    test::Harness h;
+    PhysicsSystem physics{h.engine};
+    GameObject* block = h.engine.create("block");
+    GameObject* wall = h.engine.create("wall");
+    wall->set_parent(block, false);
+    wall->add<BoxCollider>()->size = {2, 2, 2};
+    GameObject* other = h.engine.create("other");
+    other->set_position({10, 0, 0});
+    other->add<BoxCollider>()->size = {2, 2, 2};
+    auto found_at = [&](float x) -> GameObject* {
+      auto hit = physics.raycast({x, 5, 0}, {0, -1, 0}, 10.0f);
+      return hit ? hit->object : nullptr;
+    };
+    h.frames(30);
+    ASSERT_EQ(found_at(0), wall);
+
+    for (float x : {5.0f, -5.0f}) {
+      switch (how) {
+        case How::itself: wall->set_position({x, 0, 0}); break;
+        case How::by_its_parent: block->set_position({x, 0, 0}); break;
+        case How::while_switched_off:
+          wall->set_active(false);
+          h.frames(3);
+          wall->set_position({x, 0, 0});
+          h.frames(3);
+          wall->set_active(true);
+          break;
+      }
+      h.frames(3);  // at least one physics step
+      EXPECT_EQ(found_at(x), wall) << "moved to " << x;
+      EXPECT_EQ(found_at(0), nullptr) << "moved to " << x;
+      EXPECT_EQ(found_at(10), other);
+      h.frames(30);
+    }
+  }
+}
+
 TEST_F(PhysicsGlue, TimeScaleZeroFreezesBodies) {
   GameObject* b = ball({0, 10, 0});
   h.frames(10);
