@@ -48,6 +48,8 @@ class KeyScript {
   /// length (negative before GO).
   double race_seconds() const { return began_ ? double(steps_) * double(Time::physics_step) : -1.0; }
   bool done() const { return next_ >= events_.size(); }
+  /// Events played so far.
+  std::size_t played() const { return next_; }
 
  private:
   std::vector<KeyEvent> events_;  // in time order (a stable sort keeps a line's order)
