@@ -12,6 +12,8 @@
 #include <iterator>
 #include <map>
 
+#include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/vehicle/car.h"
 #include "race/level/track_geometry.h"
 #include "race/race_layers.h"
@@ -423,6 +425,50 @@ TEST(KeyboardDrive, TheSameTimelineDrivesTheSamePathAtAnyFrameRate) {
     EXPECT_LT(p.worst, half_road);
     EXPECT_LT(apart, 0.01f);
   }
+}
+
+}  // namespace
+}  // namespace rf
+
+namespace rf {
+namespace {
+
+// Sees the keys as the player's car does, inside each physics step.
+class StepKeyProbe : public Component {
+ public:
+  const KeyScript* keys = nullptr;
+  std::vector<long> right_held;  // race steps (0: the first after GO) the right arrow was down in
+  void physics_step() override {
+    if (!keys || keys->race_seconds() < 0.0 || !Input::current().key_held(SDL_SCANCODE_RIGHT)) return;
+    right_held.push_back(std::lround(keys->race_seconds() / double(Time::physics_step)) - 1);
+  }
+};
+
+TEST(KeyScriptTiming, AKeyIsDownForTheStepsNearestItsTimesAtAnyFrameRate) {
+  const struct {
+    const char* text;
+    std::vector<long> steps;
+  } cases[] = {
+      // A tap shorter than a slow frame still reaches the car for its one step.
+      {"1.0 down Right\n1.02 up Right\n", {50}},
+      // Times a step's length does not divide exactly land on the nearest step.
+      {"8.2 down Right\n8.3 up Right\n", {410, 411, 412, 413, 414}},
+      {"2.009 down Right\n2.031 up Right\n", {100, 101}},
+  };
+  for (const auto& c : cases)
+    for (const double fps : {30.0, 38.0, 144.0}) {
+      SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(int(fps)) + " fps");
+      RaceRun r(1);
+      ASSERT_TRUE(r.started);
+      std::string error;
+      auto script = KeyScript::parse(c.text, error);
+      ASSERT_TRUE(script) << error;
+      r.run->set_key_script(std::move(*script));
+      auto* probe = r.engine().create("probe")->add<StepKeyProbe>();
+      probe->keys = r.run->key_script();
+      for (int i = 0; i < int(30 * fps) && probe->keys->race_seconds() < 9.0; ++i) r.run->frame(1.0 / fps);
+      EXPECT_EQ(probe->right_held, c.steps);
+    }
 }
 
 }  // namespace
