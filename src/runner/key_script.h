@@ -1,13 +1,14 @@
 // The scripted keyboard player (--keys FILE): a timeline of key presses and
 // releases played into the input as a person at the keyboard would make
 // them. One event a line, "2.0 down Right" or "2.4 up Right", the time in
-// race seconds from GO; '#' starts a comment. Race seconds are the car's
-// own clock, its physics steps since GO: a key goes down or up at the step
-// nearest its time whatever the frame rate, and a frame too late for the
-// physics to keep up (or slow motion) stretches the timeline with the race
-// instead of pressing keys early. Key names are the
-// keyboard's own ("Right", "Up", "Space", "Left Shift", "A" ...). Before GO
-// it presses the start panel's START, as a player with the mouse would.
+// race seconds from GO; '#' starts a comment. Key names are the keyboard's
+// own ("Right", "Up", "Space", "Left Shift", "A" ...). Before GO it presses
+// the start panel's START, as a player with the mouse would.
+//
+// Race seconds are the car's own clock, its physics steps since GO: a key
+// goes down or up in the step nearest its time whatever the frame rate, and
+// slow motion or a frame too late for the physics to keep up stretches the
+// timeline with the race instead of pressing keys early.
 #pragma once
 
 #include <cstdint>
