@@ -134,6 +134,14 @@ void GameRun::enable_autopilot(bool crash_first, std::optional<int> levels_to_wi
   bot_ = std::make_unique<Autopilot>(engine_, crash_first, levels_to_win);
 }
 
+void GameRun::set_key_script(KeyScript script) {
+  keys_ = std::make_unique<KeyScript>(std::move(script));
+  // The keys go down inside the physics steps, where the car reads them.
+  engine_.before_physics_step = [this](Engine&) {
+    if (keys_) keys_->before_physics_step(input_);
+  };
+}
+
 void GameRun::frame(double dt) {
   input_.begin_frame();
   if (window_) {

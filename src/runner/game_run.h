@@ -53,7 +53,7 @@ class GameRun {
   render::Window* window() { return window_.get(); }
   Autopilot* autopilot() { return bot_.get(); }
   /// Plays a keyboard timeline into the input from now on (--keys).
-  void set_key_script(KeyScript script) { keys_ = std::make_unique<KeyScript>(std::move(script)); }
+  void set_key_script(KeyScript script);
   KeyScript* key_script() { return keys_.get(); }
 
   /// Builds the first scene; false for an unknown name.

@@ -86,32 +86,35 @@ std::optional<KeyScript> KeyScript::load(const std::filesystem::path& file, std:
   return script;
 }
 
-void KeyScript::before_frame(Engine& engine, Input& input) {
-  if (!began_) {
-    if (GameStarterRunFields::is_Race_Begin) {
-      began_ = true;
-      go_game_time_ = engine.time().game;
-    } else {
-      // The start panel: press START the way a player clicks it.
-      if (engine.scenes().active() != "2") return;
-      ui::Button* start = ui::find_button(engine, "Start");
-      if (!start || !start->is_interactable() || !start->object().active_in_hierarchy()) {
-        last_press_real_ = engine.time().real;
-        return;
-      }
-      if (engine.time().real - last_press_real_ < kStartPressDelay) return;
-      ui::click_widget(engine, *start);
-      last_press_real_ = engine.time().real;
-      return;
-    }
+void KeyScript::before_frame(Engine& engine, Input&) {
+  if (began_ || GameStarterRunFields::is_Race_Begin) return;
+  // The start panel: press START the way a player clicks it.
+  if (engine.scenes().active() != "2") return;
+  ui::Button* start = ui::find_button(engine, "Start");
+  if (!start || !start->is_interactable() || !start->object().active_in_hierarchy()) {
+    last_press_real_ = engine.time().real;
+    return;
   }
-  race_time_ = engine.time().game - go_game_time_;
-  // The events of this frame take effect in its physics steps, which start
-  // from the current game time.
-  while (next_ < events_.size() && events_[next_].at <= race_time_ + 1e-9) {
+  if (engine.time().real - last_press_real_ < kStartPressDelay) return;
+  ui::click_widget(engine, *start);
+  last_press_real_ = engine.time().real;
+}
+
+void KeyScript::before_physics_step(Input& input) {
+  // GO is the first step the car drives with the race on, whichever frame
+  // it falls in.
+  if (!began_) {
+    if (!GameStarterRunFields::is_Race_Begin) return;
+    began_ = true;
+  }
+  // Due: the event's time is nearer this step's start than the next one's.
+  const double step = Time::physics_step;
+  const double due_before = (double(steps_) + 0.5) * step;
+  while (next_ < events_.size() && events_[next_].at < due_before) {
     input.set_key(events_[next_].key, events_[next_].down);
     ++next_;
   }
+  ++steps_;
 }
 
 }  // namespace rf

@@ -1,12 +1,17 @@
 // The scripted keyboard player (--keys FILE): a timeline of key presses and
 // releases played into the input as a person at the keyboard would make
 // them. One event a line, "2.0 down Right" or "2.4 up Right", the time in
-// race seconds from GO (game time, so slow motion stretches it as it does a
-// player's sense of the race); '#' starts a comment. Key names are the
-// keyboard's own ("Right", "Up", "Space", "Left Shift", "A" ...). Before GO
-// it presses the start panel's START, as a player with the mouse would.
+// race seconds from GO; '#' starts a comment. Key names are the keyboard's
+// own ("Right", "Up", "Space", "Left Shift", "A" ...). Before GO it presses
+// the start panel's START, as a player with the mouse would.
+//
+// Race seconds are the car's own clock, its physics steps since GO: a key
+// goes down or up in the step nearest its time whatever the frame rate, and
+// slow motion or a frame too late for the physics to keep up stretches the
+// timeline with the race instead of pressing keys early.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +20,7 @@
 #include <SDL.h>
 
 #include "platform/core/engine.h"
+#include "platform/core/time.h"
 
 namespace rf {
 
@@ -35,18 +41,22 @@ class KeyScript {
 
   const std::vector<KeyEvent>& events() const { return events_; }
 
-  /// Plays the events that are due into `input`, before the frame runs.
+  /// Before the frame runs: presses START on the start panel.
   void before_frame(Engine& engine, Input& input);
-  /// Race seconds since GO as the script sees them (negative before GO).
-  double race_seconds() const { return began_ ? race_time_ : -1.0; }
+  /// At the start of each physics step: plays the events that are due into `input`.
+  void before_physics_step(Input& input);
+  /// Race seconds the car has driven since GO, physics steps times their
+  /// length (negative before GO).
+  double race_seconds() const { return began_ ? double(steps_) * double(Time::physics_step) : -1.0; }
   bool done() const { return next_ >= events_.size(); }
+  /// Events played so far.
+  std::size_t played() const { return next_; }
 
  private:
   std::vector<KeyEvent> events_;  // in time order (a stable sort keeps a line's order)
   std::size_t next_ = 0;
   bool began_ = false;
-  double go_game_time_ = 0.0;
-  double race_time_ = 0.0;
+  std::uint64_t steps_ = 0;  // physics steps begun since GO
   double last_press_real_ = -10.0;
 };
 

@@ -226,6 +226,9 @@ struct Loop {
     j["window"] = run.window() != nullptr;
     report::fill(j);
     if (run.autopilot()) j["autopilot"] = run.autopilot()->report();
+    if (const KeyScript* keys = run.key_script())
+      j["key_script"] = {{"race_seconds", keys->race_seconds()}, {"events", keys->events().size()},
+                         {"events_played", keys->played()}};
     return j;
   }
 

@@ -8,8 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 
+#include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/vehicle/car.h"
 #include "race/level/track_geometry.h"
 #include "race/race_layers.h"
@@ -325,6 +329,146 @@ TEST(ChaseCameraFraming, ThroughASlideTheCameraStaysBehindTheTravelAndFramesTheC
     const nlohmann::json race = r.race_report();
     EXPECT_GE(race["camera_framed_share"].get<double>(), 0.99) << race.dump();
   }
+}
+
+}  // namespace
+}  // namespace rf
+
+namespace rf {
+namespace {
+
+// Where the player's car is on level 20 as a keyboard timeline drives it
+// from GO to past the sharpest bend: its position after each physics step
+// the frames show (a slow frame rate shows only some of them), by the step.
+struct BendPath {
+  std::map<long, glm::vec3> at_step;
+  float worst = 0.0f;    // furthest from the centre line over the bend, m
+  bool through = false;  // got 80 m past the bend
+};
+
+// `frame_seconds(i)` is how long frame i lasts in real time: a steady rate,
+// or the uneven frames of a loaded window.
+BendPath drive_bend(const std::string& script_text, const std::function<double(int)>& frame_seconds) {
+  constexpr int kLevel = 20;
+  const level::LevelTemplate& lt = test::shipped_levels().at(kLevel);
+  const level::TrackPath path(lt.track);
+  const Bend bend = sharpest_bend(lt, path);
+  BendPath out;
+  RaceRun r(kLevel);
+  EXPECT_TRUE(r.started);
+  std::string error;
+  auto script = KeyScript::parse(script_text, error);
+  EXPECT_TRUE(script) << error;
+  if (!script) return out;
+  r.run->set_key_script(std::move(*script));
+  KeyScript& keys = *r.run->key_script();
+  for (int i = 0; i < 200 * 144 && keys.race_seconds() < 40.0; ++i) {
+    r.run->frame(frame_seconds(i));
+    GameObject* car = r.player();
+    if (!car) break;
+    if (keys.race_seconds() >= 0.0)
+      out.at_step[std::lround(keys.race_seconds() / double(Time::physics_step))] = car->position();
+    const float s = path.nearest(car->position());
+    const level::TrackFrame here = path.frame(s);
+    if (s > bend.from - 60.0f)
+      out.worst = std::max(out.worst, std::abs(glm::dot(car->position() - here.position, here.flat_right)));
+    if (s > bend.to + 80.0f) {
+      out.through = true;
+      break;
+    }
+  }
+  return out;
+}
+
+TEST(KeyboardDrive, TheSameTimelineDrivesTheSamePathAtAnyFrameRate) {
+  std::ifstream in(std::string(RF_SOURCE_DIR) + kBendScript);
+  ASSERT_TRUE(in) << kBendScript;
+  const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const float half_road = 0.5f * test::shipped_levels().at(20).track.width;
+
+  // A window under load: frames of 20-40 ms and now and then one of 150 ms,
+  // longer than the physics catches up in one frame.
+  const auto loaded_window = [](int i) {
+    const unsigned h = static_cast<unsigned>(i) * 2654435761u;
+    if (i % 97 == 50) return 0.15;
+    return 0.020 + 0.020 * double((h >> 8) % 1000u) / 1000.0;
+  };
+  const struct {
+    const char* name;
+    std::function<double(int)> frame_seconds;
+  } rates[] = {{"60 fps", [](int) { return 1.0 / 60.0; }},
+               {"30 fps", [](int) { return 1.0 / 30.0; }},
+               {"38 fps", [](int) { return 1.0 / 38.0; }},
+               {"144 fps", [](int) { return 1.0 / 144.0; }},
+               {"a loaded window", loaded_window}};
+  const BendPath reference = drive_bend(script, rates[0].frame_seconds);
+  ASSERT_TRUE(reference.through);
+  EXPECT_LT(reference.worst, half_road);
+  for (const auto& rate : rates) {
+    SCOPED_TRACE(rate.name);
+    const BendPath p = drive_bend(script, rate.frame_seconds);
+    // 60 fps shows every step (50 a second): each step this rate shows is
+    // compared with the same step there.
+    float apart = 0.0f;
+    std::size_t compared = 0;
+    for (const auto& [step, where] : p.at_step)
+      if (auto ref = reference.at_step.find(step); ref != reference.at_step.end()) {
+        apart = std::max(apart, glm::length(where - ref->second));
+        ++compared;
+      }
+    std::printf("level 20 bend at %-15s: %zu steps compared, %.4f m from the 60 fps car at most, %.2f m from the"
+                " centre at worst (half road %.1f)\n",
+                rate.name, compared, double(apart), double(p.worst), double(half_road));
+    EXPECT_TRUE(p.through) << "the car did not get through the bend";
+    EXPECT_GT(compared, p.at_step.size() * 9 / 10);
+    EXPECT_GT(compared, 300u);
+    EXPECT_LT(p.worst, half_road);
+    EXPECT_LT(apart, 0.01f);
+  }
+}
+
+}  // namespace
+}  // namespace rf
+
+namespace rf {
+namespace {
+
+// Sees the keys as the player's car does, inside each physics step.
+class StepKeyProbe : public Component {
+ public:
+  const KeyScript* keys = nullptr;
+  std::vector<long> right_held;  // race steps (0: the first after GO) the right arrow was down in
+  void physics_step() override {
+    if (!keys || keys->race_seconds() < 0.0 || !Input::current().key_held(SDL_SCANCODE_RIGHT)) return;
+    right_held.push_back(std::lround(keys->race_seconds() / double(Time::physics_step)) - 1);
+  }
+};
+
+TEST(KeyScriptTiming, AKeyIsDownForTheStepsNearestItsTimesAtAnyFrameRate) {
+  const struct {
+    const char* text;
+    std::vector<long> steps;
+  } cases[] = {
+      // A tap shorter than a slow frame still reaches the car for its one step.
+      {"1.0 down Right\n1.02 up Right\n", {50}},
+      // Times a step's length does not divide exactly land on the nearest step.
+      {"8.2 down Right\n8.3 up Right\n", {410, 411, 412, 413, 414}},
+      {"2.009 down Right\n2.031 up Right\n", {100, 101}},
+  };
+  for (const auto& c : cases)
+    for (const double fps : {30.0, 38.0, 144.0}) {
+      SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(int(fps)) + " fps");
+      RaceRun r(1);
+      ASSERT_TRUE(r.started);
+      std::string error;
+      auto script = KeyScript::parse(c.text, error);
+      ASSERT_TRUE(script) << error;
+      r.run->set_key_script(std::move(*script));
+      auto* probe = r.engine().create("probe")->add<StepKeyProbe>();
+      probe->keys = r.run->key_script();
+      for (int i = 0; i < int(30 * fps) && probe->keys->race_seconds() < 9.0; ++i) r.run->frame(1.0 / fps);
+      EXPECT_EQ(probe->right_held, c.steps);
+    }
 }
 
 }  // namespace

@@ -309,6 +309,7 @@ void Engine::run_physics() {
     time_.in_physics_step = true;
     time_.delta = Time::physics_step;
     run_starts();
+    if (before_physics_step) before_physics_step(*this);
     dispatch(physics_steps_, [](Component* c) { c->physics_step(); });
     if (physics_) physics_->step(Time::physics_step);
     time_.in_physics_step = false;

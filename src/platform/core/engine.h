@@ -189,6 +189,9 @@ class Engine {
 
   /// Called at the end of each frame after destruction (runner bookkeeping).
   std::function<void(Engine&)> on_scene_activated;
+  /// Called at the start of every physics step, before the components' own
+  /// (a scripted player presses its keys here, on the car's clock).
+  std::function<void(Engine&)> before_physics_step;
 
   /// While a build scope is open, created/enabled callbacks of new objects wait
   /// until it closes, so a template's whole tree exists before any of them runs.

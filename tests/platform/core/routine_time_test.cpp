@@ -91,6 +91,30 @@ TEST(TimeScale, ALateFrameRunsAtMostThreeSteps) {
   EXPECT_LE(s->steps, 4);
 }
 
+class HookWatcher : public Component {
+ public:
+  const int* hooks = nullptr;
+  std::vector<int> seen;  // hook calls so far, at each of this component's steps
+  void physics_step() override { seen.push_back(*hooks); }
+};
+
+TEST(TimeScale, TheStepHookRunsOnceAheadOfEveryStepAndNeverWithoutOne) {
+  test::Harness h;
+  int hooks = 0;
+  h.engine.before_physics_step = [&](Engine& e) {
+    EXPECT_TRUE(e.time().in_physics_step);
+    ++hooks;
+  };
+  auto* w = h.engine.create("o")->add<HookWatcher>();
+  w->hooks = &hooks;
+  // Frames shorter than a step (most run none), then a late one that runs three.
+  for (int i = 0; i < 144; ++i) h.engine.frame(1.0 / 144.0);
+  h.engine.frame(0.2);
+  ASSERT_GT(w->seen.size(), 50u);
+  EXPECT_EQ(hooks, static_cast<int>(w->seen.size()));
+  for (std::size_t i = 0; i < w->seen.size(); ++i) EXPECT_EQ(w->seen[i], static_cast<int>(i) + 1) << "step " << i;
+}
+
 TEST(Routines, RunToFirstWaitAtOnceAndResumeNextFrame) {
   test::Harness h;
   auto* w = h.engine.create("o")->add<Waiter>();
