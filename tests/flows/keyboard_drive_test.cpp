@@ -439,7 +439,7 @@ class StepKeyProbe : public Component {
   const KeyScript* keys = nullptr;
   std::vector<long> right_held;  // race steps (0: the first after GO) the right arrow was down in
   void physics_step() override {
-    if (!keys || keys->race_seconds() < 0.0 || !Input::current().key_held(SDL_SCANCODE_RIGHT)) return;
+    if (!keys || keys->race_seconds() < 0.0 || !engine().input().key_held(SDL_SCANCODE_RIGHT)) return;
     right_held.push_back(std::lround(keys->race_seconds() / double(Time::physics_step)) - 1);
   }
 };
