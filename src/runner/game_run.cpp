@@ -50,6 +50,7 @@ GameRun::GameRun(const RunConfig& config) {
     if (config.on_step) config.on_step(what);
   };
   engine_.app().development = config.development;
+  promo::set_settings(engine_, config.ads_settings);
   engine_.set_input(&input_);
   engine_.set_events(&events_);
   if (config.window) {

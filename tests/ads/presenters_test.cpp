@@ -54,7 +54,7 @@ TEST_F(PresenterTest, CustomInterstitialShowsItsBuiltInPictureBeforeAnyArrived) 
   EXPECT_EQ(ci->inst_bg->texture, tex(promo::builtin_picture("poster_0")));
   picture_button(*ci)->click();
   ASSERT_EQ(opened().size(), 1u);
-  EXPECT_EQ(opened()[0], promo::store_page(promo::builtin_interstitial_game().app_id));
+  EXPECT_EQ(opened()[0], promo::store_page(h.engine, promo::builtin_interstitial_game().app_id));
   EXPECT_FALSE(showing(*ci));
 }
 
@@ -265,7 +265,7 @@ TEST_F(PresenterTest, StaticIconAdRotatesBuiltInGamesAndOpensTheirStorePages) {
   s->open_link();
   EXPECT_EQ(opened().back(), "market://details?id=" + s->pkg_id);
   s->open_sponsored_link();
-  EXPECT_EQ(opened().back(), promo::settings().ad_privacy_page);
+  EXPECT_EQ(opened().back(), promo::settings(h.engine).ad_privacy_page);
 }
 
 TEST_F(PresenterTest, BannerSetHidesAllWhenEnabledAndShowsOnePerScreenChange) {
