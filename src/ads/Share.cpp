@@ -8,7 +8,7 @@ namespace rf {
 
 void Share::on_started() {
   if (engine().app().platform != "Android") return;
-  sharePluginClass = share::find_plugin(promo::settings(engine()).share_plugin_class);
+  sharePluginClass = share::find_plugin(engine(), promo::settings(engine()).share_plugin_class);
   log::info(sharePluginClass ? "sharePluginClass is not null" : "sharePluginClass is null");
   playerClass = sharePluginClass != nullptr;
   currActivity = playerClass;

@@ -152,7 +152,7 @@ void start_ads_services(Engine& engine, const ServiceOptions& o) {
     engine.set_analytics(std::make_unique<analytics::MemoryService>());
   else
     engine.set_analytics(std::make_unique<analytics::QueueService>(analytics::queue_path(o.data_dir), qc));
-  share::set_plugin(std::make_unique<share::RecordingBridge>());
+  share::set_plugin(engine, std::make_unique<share::RecordingBridge>());
   links::reset_shared(s);
   ads::ensure_manager(engine, ads::load_ads_config(asset_path(s.ads_config)));
   install_ads_hooks(engine);
@@ -168,7 +168,7 @@ void stop_ads_services(Engine& engine) {
   remove_ads_hooks(engine);
   engine.set_analytics(nullptr);
   engine.set_http(nullptr);
-  share::set_plugin(nullptr);
+  share::set_plugin(engine, nullptr);
   // A report written after the run reads what the section says now, not an engine that is gone.
   report::set_section("ads", [j = report_section(engine)] { return j; });
 }

@@ -58,17 +58,17 @@ class AdsTest : public ::testing::Test {
     point_settings_at(server.url());
     h.engine.set_http(net::make_curl_client(promo::settings(h.engine).http));
     h.engine.http().set_application(&h.engine.app());
-    net::set_texture_binder([n = 0u](const net::Image&) mutable { return ++n; });
+    net::set_texture_binder(h.engine, [n = 0u](const net::Image&) mutable { return ++n; });
     auto bridge = std::make_unique<share::RecordingBridge>();
     shares = bridge.get();
-    share::set_plugin(std::move(bridge));
+    share::set_plugin(h.engine, std::move(bridge));
   }
   ~AdsTest() override {
     h.engine.destroy_all();
-    net::set_texture_binder(nullptr);
+    net::set_texture_binder(h.engine, nullptr);
     h.engine.set_http(nullptr);
     h.engine.set_analytics(nullptr);
-    share::set_plugin(nullptr);
+    share::set_plugin(h.engine, nullptr);
   }
 
   void reset_run_state() {
