@@ -26,7 +26,7 @@ void BannerHandlerScript::on_enabled() {
 
 void BannerHandlerScript::SendBannerCall() {
   if (!promo::online(engine())) return;
-  ads::AdManager* m = promo::ad_manager();
+  ads::AdManager* m = promo::ad_manager(engine());
   if (!m) {
     promo::dev_error("I got ADvertizement gameobject as null");
     return;

@@ -16,11 +16,11 @@ void Custom_Interstitial::on_enabled() {
   std::erase_if(list, [this](const Handle<Custom_Interstitial>& h) { return !h || h.get() == this; });
   list.emplace_back(this);
   find_fetcher();
-  if (ads::AdManager* m = promo::ad_manager())
+  if (ads::AdManager* m = promo::ad_manager(engine()))
     subscription_ = m->show_custom_interstitial_notice.subscribe([h = Handle<Custom_Interstitial>(this)] {
       if (h) h->Show_Custom_Interstitial();
     });
-  if (!promo::ads_may_be_shown()) show_picture(false);
+  if (!promo::ads_may_be_shown(engine())) show_picture(false);
 }
 
 void Custom_Interstitial::on_started() {
@@ -31,7 +31,7 @@ void Custom_Interstitial::on_started() {
 
 void Custom_Interstitial::on_disabled() {
   std::erase_if(enabled_ones(), [this](const Handle<Custom_Interstitial>& h) { return !h || h.get() == this; });
-  if (ads::AdManager* m = promo::ad_manager()) m->show_custom_interstitial_notice.unsubscribe(subscription_);
+  if (ads::AdManager* m = promo::ad_manager(engine())) m->show_custom_interstitial_notice.unsubscribe(subscription_);
   subscription_ = 0;
 }
 
@@ -75,7 +75,7 @@ void Custom_Interstitial::open_game() {
   show_picture(false);
 }
 
-void Custom_Interstitial::open_privacy() { engine().app().open_url(promo::settings().ad_privacy_page); }
+void Custom_Interstitial::open_privacy() { engine().app().open_url(promo::settings(engine()).ad_privacy_page); }
 
 void Custom_Interstitial::close_btn() { show_picture(false); }
 

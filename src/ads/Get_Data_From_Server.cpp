@@ -25,7 +25,7 @@ void Get_Data_From_Server::on_created() {
   // A server the settings do not name is not asked: its surfaces keep the
   // game's built-in content.
   const bool inst_server = serves_inst();
-  const bool native_server = !promo::family_host(promo::family_of_account(account_is)).empty();
+  const bool native_server = !promo::family_host(engine(), promo::family_of_account(account_is)).empty();
   start_routine("country_lookup", country_lookup(engine()));
   if (native_server) start_routine("DownloadNativeLinks", DownloadNativeLinks());
   if (inst_server) start_routine("DownloadTopNewGamesLinks", DownloadTopNewGamesLinks());
@@ -42,20 +42,20 @@ void Get_Data_From_Server::on_created() {
   if (native_server) start_routine("DownloadNativeImage", DownloadNativeImage());
 }
 
-bool Get_Data_From_Server::serves_inst() const { return !promo::family_host(account_nature_is).empty(); }
+bool Get_Data_From_Server::serves_inst() const { return !promo::family_host(engine(), account_nature_is).empty(); }
 
 void Get_Data_From_Server::reassign_string() {
-  const std::string inst_base = promo::family_host(account_nature_is);
+  const std::string inst_base = promo::family_host(engine(), account_nature_is);
   const std::string folder =
       inst_base + (screen_type_is == promo::screen_type::landscape ? "/inst/" : "/potrait/inst/");
   inst_images_account_string = folder;
   inst_links_account_string = folder + "inst_links.html";
-  const auto& accounts = promo::account_tables().accounts;
+  const auto& accounts = promo::account_tables(engine()).accounts;
   if (account_is < 0 || account_is >= static_cast<int>(accounts.size()) ||
       accounts[static_cast<std::size_t>(account_is)].empty())
     return;
   const std::string& code = accounts[static_cast<std::size_t>(account_is)];
-  const std::string native = promo::family_host(promo::family_of_account(account_is)) + "/" + code + "/native/";
+  const std::string native = promo::family_host(engine(), promo::family_of_account(account_is)) + "/" + code + "/native/";
   native_images_account_string = native;
   native_links_account_string = native + "native_links_" + code + ".html";
   account_name_is = code;
@@ -186,8 +186,8 @@ Get_Data_From_Server* Get_Data_From_Server::find(Engine& e) {
 Routine country_lookup(Engine& engine) {
   // No lookup named, no lookup: nothing is stored, and a missing country
   // passes the country gate (storing the failure country would shut it).
-  if (promo::settings().geo_page.empty()) co_return;
-  net::RequestPtr req = engine.http().get_text(promo::settings().geo_page);
+  if (promo::settings(engine).geo_page.empty()) co_return;
+  net::RequestPtr req = engine.http().get_text(promo::settings(engine).geo_page);
   co_await req;
   if (!req->ok()) {
     keys::set(keys::which_country, "Pakistan");

@@ -8,7 +8,7 @@ namespace rf {
 
 void Share::on_started() {
   if (engine().app().platform != "Android") return;
-  sharePluginClass = share::find_plugin(promo::settings().share_plugin_class);
+  sharePluginClass = share::find_plugin(engine(), promo::settings(engine()).share_plugin_class);
   log::info(sharePluginClass ? "sharePluginClass is not null" : "sharePluginClass is null");
   playerClass = sharePluginClass != nullptr;
   currActivity = playerClass;
@@ -23,7 +23,7 @@ void Share::share_game() {
 }
 
 void Share::CallShare() {
-  CallShare(promo::settings().share_headline, "Real awesome game", "Try this game as a challenge " + links::rate_us_link);
+  CallShare(promo::settings(engine()).share_headline, "Real awesome game", "Try this game as a challenge " + links::rate_us_link);
 }
 
 void Share::CallShare(const std::string& handline, const std::string& subject, const std::string& text) {

@@ -12,10 +12,10 @@
 namespace rf::promo {
 namespace {
 
-std::optional<AccountTables>& loaded() {
-  static std::optional<AccountTables> t;
-  return t;
-}
+// What an engine carries: empty until the tables are first asked for.
+struct LoadedTables {
+  std::optional<AccountTables> tables;
+};
 
 std::vector<std::string> read_list(const nlohmann::json& j, const char* key, int count, const std::string& file) {
   std::vector<std::string> out(static_cast<std::size_t>(count));
@@ -69,19 +69,21 @@ AccountTables load_account_tables(const std::filesystem::path& path) {
   return t;
 }
 
-const AccountTables& account_tables() {
-  if (!loaded()) loaded() = load_account_tables(asset_path(settings().accounts));
-  return *loaded();
+const AccountTables& account_tables(Engine& engine) {
+  std::optional<AccountTables>& t = engine.own<LoadedTables>().tables;
+  if (!t) t = load_account_tables(asset_path(settings(engine).accounts));
+  return *t;
 }
 
-void set_account_tables(AccountTables t) { loaded() = std::move(t); }
+void set_account_tables(Engine& engine, AccountTables t) { engine.own<LoadedTables>().tables = std::move(t); }
 
 account_type family_of_account(int account) {
   return account <= 10 ? account_type::local_account : account_type::global_account;
 }
 
-std::string family_host(account_type family) {
-  return family == account_type::local_account ? settings().local_host : settings().global_host;
+std::string family_host(const Engine& engine, account_type family) {
+  const Settings& s = settings(engine);
+  return family == account_type::local_account ? s.local_host : s.global_host;
 }
 
 }  // namespace rf::promo

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/engine.h"
+
 namespace rf::promo {
 
 /// The account families, each with its own host.
@@ -30,13 +32,13 @@ inline constexpr int more_games_global_count = 24;
 bool valid_account_code(const std::string& code);
 /// Reads the tables; bad rows are logged and left empty, a bad file gives empty tables.
 AccountTables load_account_tables(const std::filesystem::path& path);
-/// The tables of this run, loaded from the settings' path on first use.
-const AccountTables& account_tables();
-void set_account_tables(AccountTables t);
+/// The tables `engine` carries, loaded from its settings' path on first use.
+const AccountTables& account_tables(Engine& engine);
+void set_account_tables(Engine& engine, AccountTables t);
 
 /// The family whose host serves account value `account` (0..10 local, else global).
 account_type family_of_account(int account);
-/// The server root of a family, from the settings, without a trailing "/".
-std::string family_host(account_type family);
+/// The server root of a family, from the engine's settings, without a trailing "/".
+std::string family_host(const Engine& engine, account_type family);
 
 }  // namespace rf::promo

@@ -20,13 +20,13 @@ int network_index_of(std::string_view ad_is) {
   return -1;
 }
 
-void show_ad_with_date_checker(const std::string& ad_is) {
+void show_ad_with_date_checker(Engine& engine, const std::string& ad_is) {
   if (!country_gate_passes() || !read_date::dev_release) return;
-  show_ad_without_date_checker(ad_is);
+  show_ad_without_date_checker(engine, ad_is);
 }
 
-void show_ad_without_date_checker(const std::string& ad_is) {
-  ads::AdManager* m = ad_manager();
+void show_ad_without_date_checker(Engine& engine, const std::string& ad_is) {
+  ads::AdManager* m = engine.ads();
   if (!m) return;
   const int n = network_index_of(ad_is);
   if (n >= 0)
@@ -35,27 +35,27 @@ void show_ad_without_date_checker(const std::string& ad_is) {
     m->show_interstitial();
 }
 
-void show_ad_network_specific(const std::string& ad_is, int untillWhichLevel) {
+void show_ad_network_specific(Engine& engine, const std::string& ad_is, int untillWhichLevel) {
   if (GameManagerRunFields::level_no > untillWhichLevel) {
-    show_ad_without_date_checker();
+    show_ad_without_date_checker(engine);
     return;
   }
   const int n = network_index_of(ad_is);
   if (n < 0) return;
-  ads::AdManager* m = ad_manager();
+  ads::AdManager* m = engine.ads();
   if (!m) return;
   if (m->is_interstitial_ready(n))
-    show_ad_without_date_checker(ad_is);
+    show_ad_without_date_checker(engine, ad_is);
   else
     m->show_custom_interstitial();
 }
 
-void Show_Banner() {
-  if (ads::AdManager* m = ad_manager()) m->show_banner(ads::BannerPosition::bottom, ads::BannerType::smart);
+void Show_Banner(Engine& engine) {
+  if (ads::AdManager* m = engine.ads()) m->show_banner(ads::BannerPosition::bottom, ads::BannerType::smart);
 }
 
-void Hide_Banner() {
-  if (ads::AdManager* m = ad_manager()) m->hide_banner();
+void Hide_Banner(Engine& engine) {
+  if (ads::AdManager* m = engine.ads()) m->hide_banner();
 }
 
 void Hide_Banner_silencing(const GameObject& caller, Handle<GameObject>& banner_script) {
@@ -74,7 +74,7 @@ void Hide_Banner_silencing(const GameObject& caller, Handle<GameObject>& banner_
     b->stop_all_routines();
     b->disable_all();
   }
-  Hide_Banner();
+  Hide_Banner(caller.engine());
 }
 
 }  // namespace rf::promo

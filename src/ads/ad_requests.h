@@ -1,7 +1,7 @@
 // The game's ad requests: the gated, ungated and network-specific
 // interstitial requests, the banner methods and the silencing of the custom
 // banner, as the level bootstrap, the level interface and the menu call them.
-// Every request goes to the run's ad manager; without one nothing happens.
+// Every request goes to the engine's ad manager; without one nothing happens.
 #pragma once
 
 #include <string>
@@ -18,17 +18,17 @@ int network_index_of(std::string_view ad_is);
 
 /// Returns at once unless the release gate and the country gate pass; then
 /// as show_ad_without_date_checker.
-void show_ad_with_date_checker(const std::string& ad_is = {});
+void show_ad_with_date_checker(Engine& engine, const std::string& ad_is = {});
 /// A known key asks for that network's interstitial, anything else for the mediation order.
-void show_ad_without_date_checker(const std::string& ad_is = {});
+void show_ad_without_date_checker(Engine& engine, const std::string& ad_is = {});
 /// Past level `untillWhichLevel`: mediation order. Up to it: that network's
 /// interstitial when ready, else the game's own interstitial (online only);
 /// an unknown key gives no ad at all.
-void show_ad_network_specific(const std::string& ad_is, int untillWhichLevel);
+void show_ad_network_specific(Engine& engine, const std::string& ad_is, int untillWhichLevel);
 /// A smart banner at the bottom.
-void Show_Banner();
+void Show_Banner(Engine& engine);
 /// Hides every banner (the custom banner through the package's notice).
-void Hide_Banner();
+void Hide_Banner(Engine& engine);
 /// The level bootstrap's Hide_Banner: silences the custom banner first (its
 /// object given by the scene, else looked up by tag), then hides every banner.
 /// `banner_script` is updated with what the lookup found.

@@ -34,7 +34,7 @@ const char* kind_text(ads::AdKind k) {
 nlohmann::json report_section(const Engine& engine) {
   nlohmann::json j = nlohmann::json::object();
   nlohmann::json shown = nlohmann::json::array();
-  if (ads::AdManager* m = ads::AdManager::instance()) {
+  if (ads::AdManager* m = engine.ads()) {
     for (const auto& s : m->shown()) shown.push_back({{"kind", kind_text(s.kind)}, {"network", s.network}});
     j["network_banner_on_screen"] = m->is_network_banner_on_screen();
   }
@@ -65,16 +65,18 @@ std::string services_not_named(const Settings& s) {
 
 void install_ads_hooks(Engine& engine) {
   GameHooks& h = game_hooks(engine);
-  h.show_banner = [] { Show_Banner(); };
-  h.hide_banner = [] { Hide_Banner(); };
+  h.show_banner = [&engine] { Show_Banner(engine); };
+  h.hide_banner = [&engine] { Hide_Banner(engine); };
   h.hide_banner_silencing = [](const GameObject& caller, Handle<GameObject>& banner_script) {
     Hide_Banner_silencing(caller, banner_script);
   };
-  h.show_ad_with_date_checker = [] { show_ad_with_date_checker(); };
-  h.show_ad_without_date_checker = [](const std::string& key) { show_ad_without_date_checker(key); };
-  h.show_ad_network_specific = [](const std::string& key, int level) { show_ad_network_specific(key, level); };
-  h.rewarded_video_ready = [] {
-    ads::AdManager* m = ads::AdManager::instance();
+  h.show_ad_with_date_checker = [&engine] { show_ad_with_date_checker(engine); };
+  h.show_ad_without_date_checker = [&engine](const std::string& key) { show_ad_without_date_checker(engine, key); };
+  h.show_ad_network_specific = [&engine](const std::string& key, int level) {
+    show_ad_network_specific(engine, key, level);
+  };
+  h.rewarded_video_ready = [&engine] {
+    ads::AdManager* m = engine.ads();
     return m && m->is_rewarded_video_available();
   };
   h.revive_event = [&engine] {
@@ -140,7 +142,7 @@ void remove_ads_hooks(Engine& engine) {
 }
 
 void start_ads_services(Engine& engine, const ServiceOptions& o) {
-  const Settings& s = settings();
+  const Settings& s = settings(engine);
   if (const std::string unnamed = services_not_named(s); !unnamed.empty()) log::info(unnamed);
   engine.set_http(o.network ? net::make_network_client(s.http) : net::make_null_client());
   engine.http().set_application(&engine.app());
@@ -150,8 +152,8 @@ void start_ads_services(Engine& engine, const ServiceOptions& o) {
     engine.set_analytics(std::make_unique<analytics::MemoryService>());
   else
     engine.set_analytics(std::make_unique<analytics::QueueService>(analytics::queue_path(o.data_dir), qc));
-  share::set_plugin(std::make_unique<share::RecordingBridge>());
-  links::reset_shared();
+  share::set_plugin(engine, std::make_unique<share::RecordingBridge>());
+  links::reset_shared(s);
   ads::ensure_manager(engine, ads::load_ads_config(asset_path(s.ads_config)));
   install_ads_hooks(engine);
   report::set_section("ads", [&engine] { return report_section(engine); });
@@ -166,7 +168,7 @@ void stop_ads_services(Engine& engine) {
   remove_ads_hooks(engine);
   engine.set_analytics(nullptr);
   engine.set_http(nullptr);
-  share::set_plugin(nullptr);
+  share::set_plugin(engine, nullptr);
   // A report written after the run reads what the section says now, not an engine that is gone.
   report::set_section("ads", [j = report_section(engine)] { return j; });
 }

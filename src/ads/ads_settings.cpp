@@ -13,11 +13,6 @@
 namespace rf::promo {
 namespace {
 
-Settings& current() {
-  static Settings s;
-  return s;
-}
-
 using nlohmann::json;
 
 enum class Kind { fetch_url, link, text, path };
@@ -56,8 +51,13 @@ struct Reader {
 
 }  // namespace
 
-const Settings& settings() { return current(); }
-void set_settings(Settings s) { current() = std::move(s); }
+const Settings& settings(const Engine& engine) {
+  static const Settings built_in;
+  const Settings* s = engine.service<Settings>();
+  return s ? *s : built_in;
+}
+
+void set_settings(Engine& engine, Settings s) { engine.own<Settings>() = std::move(s); }
 
 std::filesystem::path asset_path(const std::string& p) {
   std::filesystem::path path(p);
@@ -155,7 +155,7 @@ Settings read_object(const std::string& name, const json& j, Settings s) {
 
 }  // namespace
 
-bool load_settings(const std::filesystem::path& override_file, std::string* problem) {
+bool load_settings(Settings& out, const std::filesystem::path& override_file, std::string* problem) {
   Settings s = read_settings(asset_path("config/settings.json"), Settings{});
   bool ok = true;
   if (!override_file.empty()) {
@@ -170,7 +170,7 @@ bool load_settings(const std::filesystem::path& override_file, std::string* prob
       ok = false;
     }
   }
-  set_settings(std::move(s));
+  out = std::move(s);
   return ok;
 }
 

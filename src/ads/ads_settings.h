@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/engine.h"
 #include "platform/net/http_client.h"
 
 namespace rf::promo {
@@ -42,19 +43,21 @@ struct Settings {
   net::Limits http;
 };
 
-/// The settings of this run (the built-in defaults until loaded).
-const Settings& settings();
-void set_settings(Settings s);
+/// The settings `engine` carries (the built-in defaults until some are installed).
+const Settings& settings(const Engine& engine);
+/// Installs the run's settings on its engine.
+void set_settings(Engine& engine, Settings s);
 
 /// Reads `file` over `base`: every field present and valid replaces base's
 /// value; a bad field is logged with the file, the field and the reason and
 /// keeps base's value. A missing or malformed file is logged and gives `base`.
 Settings read_settings(const std::filesystem::path& file, Settings base);
 /// Loads the shipped settings (assets/config/settings.json over the built-in
-/// defaults), then `override_file` when given, and installs them.
+/// defaults), then `override_file` when given, into `out`.
 /// Returns false when the override file is missing, unreadable, not JSON or
 /// not an object; `problem` (when given) then says which, else it is logged.
-bool load_settings(const std::filesystem::path& override_file = {}, std::string* problem = nullptr);
+/// `out` holds the shipped settings then.
+bool load_settings(Settings& out, const std::filesystem::path& override_file = {}, std::string* problem = nullptr);
 
 /// A path of the settings resolved against the assets folder.
 std::filesystem::path asset_path(const std::string& p);

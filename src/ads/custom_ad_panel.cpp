@@ -23,6 +23,6 @@ void custom_ad_panel::off_all_panels() {
     if (GameObject* o = p.get()) o->set_active(false);
 }
 
-void custom_ad_panel::open_link(const std::string& pkg_id) { engine().app().open_url(promo::store_page(pkg_id)); }
+void custom_ad_panel::open_link(const std::string& pkg_id) { engine().app().open_url(promo::store_page(engine(), pkg_id)); }
 
 }  // namespace rf

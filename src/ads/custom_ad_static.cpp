@@ -22,8 +22,8 @@ Routine custom_ad_static::rotate() {
   }
 }
 
-void custom_ad_static::open_link() { engine().app().open_url(promo::store_page(pkg_id)); }
+void custom_ad_static::open_link() { engine().app().open_url(promo::store_page(engine(), pkg_id)); }
 
-void custom_ad_static::open_sponsored_link() { engine().app().open_url(promo::settings().ad_privacy_page); }
+void custom_ad_static::open_sponsored_link() { engine().app().open_url(promo::settings(engine()).ad_privacy_page); }
 
 }  // namespace rf

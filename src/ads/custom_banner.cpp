@@ -31,6 +31,6 @@ void custom_banner::close_btn_banner() {
 
 void custom_banner::more_game_pressed_1() { engine().app().open_url(links::more_games_link1); }
 
-void custom_banner::open_link(const std::string& pkg_id) { engine().app().open_url(promo::store_page(pkg_id)); }
+void custom_banner::open_link(const std::string& pkg_id) { engine().app().open_url(promo::store_page(engine(), pkg_id)); }
 
 }  // namespace rf

@@ -11,7 +11,7 @@ void custom_banner_timer::on_created() {
 }
 
 void custom_banner_timer::follow_ads_setting() {
-  if (promo::ads_may_be_shown()) {
+  if (promo::ads_may_be_shown(engine())) {
     on_btn_banner();
   } else {
     stop_all_routines();
@@ -21,7 +21,7 @@ void custom_banner_timer::follow_ads_setting() {
 
 void custom_banner_timer::on_enabled() {
   if (Get_Data_From_Server* f = Get_Data_From_Server::find(engine())) server_script = f;
-  if (ads::AdManager* m = promo::ad_manager()) {
+  if (ads::AdManager* m = promo::ad_manager(engine())) {
     const Handle<custom_banner_timer> self(this);
     hide_sub_ = m->hide_custom_banner_notice.subscribe([self] {
       if (self) self->close_btn_banner();
@@ -34,7 +34,7 @@ void custom_banner_timer::on_enabled() {
 }
 
 void custom_banner_timer::on_disabled() {
-  if (ads::AdManager* m = promo::ad_manager()) {
+  if (ads::AdManager* m = promo::ad_manager(engine())) {
     m->hide_custom_banner_notice.unsubscribe(hide_sub_);
     m->show_custom_banner_notice.unsubscribe(show_sub_);
   }

@@ -4,18 +4,8 @@
 
 namespace rf {
 
-links::links() {
-  const auto& l = promo::settings().links;
-  android_app_link = l.android_app_link;
-  android_more_games = l.android_more_games;
-  ios_rate_app = l.ios_rate_app;
-  ios_more_app = l.ios_more_app;
-  amazon_app_link = l.amazon_app_link;
-  amazon_more_games = l.amazon_more_games;
-}
-
-void links::reset_shared() {
-  const auto& l = promo::settings().links;
+void links::reset_shared(const promo::Settings& s) {
+  const auto& l = s.links;
   rate_us_link.clear();
   more_games_link.clear();
   more_games_link1 = l.more_games_link1;
@@ -23,7 +13,21 @@ void links::reset_shared() {
   fb_link = l.fb_link;
 }
 
-void links::on_created() { pick(true); }
+void links::on_created() {
+  // The store links default to the settings the engine carries, read once the
+  // component is on its engine; a link the scene gave it before that stays.
+  const auto& l = promo::settings(engine()).links;
+  auto fill = [](std::string& link, const std::string& fallback) {
+    if (link.empty()) link = fallback;
+  };
+  fill(android_app_link, l.android_app_link);
+  fill(android_more_games, l.android_more_games);
+  fill(ios_rate_app, l.ios_rate_app);
+  fill(ios_more_app, l.ios_more_app);
+  fill(amazon_app_link, l.amazon_app_link);
+  fill(amazon_more_games, l.amazon_more_games);
+  pick(true);
+}
 void links::on_started() { pick(false); }
 
 void links::pick(bool on_create) {
@@ -36,7 +40,7 @@ void links::pick(bool on_create) {
     more_games_link = amazon_more_games;
   }
   if (engine().app().platform == "IPhonePlayer") {
-    const std::string& prefix = promo::settings().ios_store_prefix;
+    const std::string& prefix = promo::settings(engine()).ios_store_prefix;
     rate_us_link = prefix + ios_rate_app;
     more_games_link = prefix + ios_more_app;
     more_games_link1 = prefix + ios_more_app;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "ads/ads_settings.h"
 #include "platform/core/engine.h"
 
 namespace rf {
@@ -13,7 +14,6 @@ class links : public Component {
  public:
   enum class game_for { android = 0, amazon = 1 };
 
-  links();
   void on_created() override;
   void on_started() override;
 
@@ -32,7 +32,7 @@ class links : public Component {
   static inline std::string fb_link;
 
   /// Sets the shared links to the settings' defaults (at the start of a run).
-  static void reset_shared();
+  static void reset_shared(const promo::Settings& s);
 
  private:
   void pick(bool on_create);

@@ -44,6 +44,6 @@ void native_icon_ad::open_link() {
     engine().app().open_url(games_links[static_cast<std::size_t>(rand)]);
 }
 
-void native_icon_ad::open_sponsored_link() { engine().app().open_url(promo::settings().ad_privacy_page); }
+void native_icon_ad::open_sponsored_link() { engine().app().open_url(promo::settings(engine()).ad_privacy_page); }
 
 }  // namespace rf

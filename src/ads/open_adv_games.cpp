@@ -9,9 +9,9 @@ namespace rf {
 void open_adv_games::open_link(const std::string& pkg_id) {
   const std::string& p = engine().app().platform;
   if (p == "Android" || p == "WindowsPlayer" || p == "WindowsEditor")
-    engine().app().open_url(promo::store_page(pkg_id));
+    engine().app().open_url(promo::store_page(engine(), pkg_id));
   else if (p == "IPhonePlayer")
-    engine().app().open_url(promo::settings().ios_store_prefix + pkg_id);
+    engine().app().open_url(promo::settings(engine()).ios_store_prefix + pkg_id);
   else
     log::info("store pages are not opened on " + p + " (" + pkg_id + ")");
 }

@@ -89,7 +89,7 @@ Handle<T> handle(T* t) {
 }
 
 // Built-in content in the presenters' slots 1..5 (slot 0 stays empty).
-void builtin_slots(std::vector<Picture>& images, std::vector<std::string>& names, std::vector<std::string>& links_out,
+void builtin_slots(const Engine& e, std::vector<Picture>& images, std::vector<std::string>& names, std::vector<std::string>& links_out,
                    bool icons) {
   const auto& games = builtin_games();
   images.assign(games.size() + 1, nullptr);
@@ -98,7 +98,7 @@ void builtin_slots(std::vector<Picture>& images, std::vector<std::string>& names
   for (std::size_t i = 0; i < games.size(); ++i) {
     images[i + 1] = builtin_picture(icons ? games[i].icon : games[i].poster);
     names[i + 1] = games[i].name;
-    links_out[i + 1] = store_page(games[i].app_id);
+    links_out[i + 1] = store_page(e, games[i].app_id);
   }
 }
 
@@ -163,7 +163,7 @@ Custom_Interstitial* make_custom_interstitial(Engine& e) {
   ci->inst_images.assign(5, nullptr);
   ci->links.assign(5, {});
   ci->inst_images[0] = builtin_picture(g.poster);
-  ci->links[0] = store_page(g.app_id);
+  ci->links[0] = store_page(e, g.app_id);
   p->set_active(false);
   return ci;
 }
@@ -190,7 +190,7 @@ custom_banner_timer* make_custom_banner(Engine& e) {
   b->banner_obj = s;
   b->icon = icon;
   b->game_name = name;
-  builtin_slots(b->game_images, b->game_names, b->games_links, true);
+  builtin_slots(e, b->game_images, b->game_names, b->games_links, true);
   return b;
 }
 
@@ -217,7 +217,7 @@ native_icon_ad* make_native_icon_ad(Engine& e, GameObject* parent, const Layout&
          }, 20);
   n->icon = icon;
   n->game_name = name;
-  builtin_slots(n->game_images, n->game_names, n->games_links, true);
+  builtin_slots(e, n->game_images, n->game_names, n->games_links, true);
   return n;
 }
 
@@ -311,7 +311,7 @@ more_games* make_more_games_panels(Engine& e, GameObject* parent, const Layout& 
     ui::make_text(e, po, "GameName", Layout::rect(150, 20, 300, 50), games[i].name, 30, ui::look::text,
                   ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold);
     button(e, po, "Get", Layout::rect(150, 80, 160, 56), "GET", kGet, [&e, id = games[i].app_id] {
-      e.app().open_url(store_page(id));
+      e.app().open_url(store_page(e, id));
     });
     ad_mark(e, po, Layout::anchored({1, 0}, {-8, 8}, {44, 24}));
     po->set_active(false);

@@ -29,6 +29,8 @@ void dev_error(std::string_view text) {
   if (log::development()) log::error(text);
 }
 
-std::string store_page(std::string_view pkg_id) { return settings().android_store_prefix + std::string(pkg_id); }
+std::string store_page(const Engine& e, std::string_view pkg_id) {
+  return settings(e).android_store_prefix + std::string(pkg_id);
+}
 
 }  // namespace rf::promo

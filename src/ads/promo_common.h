@@ -17,10 +17,10 @@ class Get_Data_From_Server;
 
 namespace rf::promo {
 
-/// The run's ad manager, or null.
-inline ads::AdManager* ad_manager() { return ads::AdManager::instance(); }
+/// The engine's ad manager, or null.
+inline ads::AdManager* ad_manager(const Engine& e) { return e.ads(); }
 /// Whether the ad package lets ads be shown (false without a manager).
-inline bool ads_may_be_shown() { return ad_manager() && ad_manager()->ads_may_be_shown(); }
+inline bool ads_may_be_shown(const Engine& e) { return e.ads() && e.ads()->ads_may_be_shown(); }
 /// The device has internet, as the last network results say.
 inline bool online(Engine& e) { return e.app().internet != Reachability::not_reachable; }
 
@@ -37,7 +37,7 @@ void copy_native_content(const Get_Data_From_Server& fetcher, std::string_view o
 /// An error line in development builds only.
 void dev_error(std::string_view text);
 
-/// The Android store page of an application identifier.
-std::string store_page(std::string_view pkg_id);
+/// The Android store page of an application identifier, by the engine's settings.
+std::string store_page(const Engine& e, std::string_view pkg_id);
 
 }  // namespace rf::promo

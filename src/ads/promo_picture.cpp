@@ -34,12 +34,12 @@ Picture builtin_picture(const std::string& name) {
 
 void show_picture(ui::RawImage* target, const Picture& p) {
   if (!target || !p) return;
-  target->texture = net::ui_texture(p.get());
+  target->texture = net::ui_texture(target->engine(), p.get());
 }
 
 void show_picture(ui::Image* target, const Picture& p) {
   if (!target || !p) return;
-  target->texture = net::ui_texture(p.get());
+  target->texture = net::ui_texture(target->engine(), p.get());
 }
 
 }  // namespace rf::promo

@@ -8,16 +8,18 @@
 
 namespace rf {
 
-remote_more_games::remote_more_games() : serverUrl(promo::settings().more_games_page) {}
+void remote_more_games::on_created() {
+  if (serverUrl.empty()) serverUrl = promo::settings(engine()).more_games_page;
+}
 
 void remote_more_games::on_enabled() { watch_.reset(engine()); }
 
 void remote_more_games::on_started() {
-  const auto& table = promo::account_tables().more_games;
+  const auto& table = promo::account_tables(engine()).more_games;
   if (account_name_is >= 0 && account_name_is < static_cast<int>(table.size()) &&
       !table[static_cast<std::size_t>(account_name_is)].empty()) {
     const std::string& m = table[static_cast<std::size_t>(account_name_is)];
-    account_string = promo::family_host(promo::account_type::local_account) + "/" + m + "/" + m + "_";
+    account_string = promo::family_host(engine(), promo::account_type::local_account) + "/" + m + "/" + m + "_";
   }
   fetch_new_url();
 }
@@ -28,7 +30,7 @@ void remote_more_games::update() {
 
 void remote_more_games::fetch_new_url() {
   if (engine().app().platform != "Android") return;
-  if (promo::family_host(promo::account_type::local_account).empty()) return;  // no server named
+  if (promo::family_host(engine(), promo::account_type::local_account).empty()) return;  // no server named
   serverUrl = account_string + std::to_string(random().range(1, 3)) + ".html";
   if (once_in_life)
     once_in_life = false;

@@ -13,7 +13,7 @@ namespace rf {
 
 class remote_more_games : public Component {
  public:
-  remote_more_games();
+  void on_created() override;
   void on_enabled() override;
   void on_started() override;
   void update() override;

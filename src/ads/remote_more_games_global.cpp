@@ -21,17 +21,17 @@ void remote_more_games_global::update() {
 }
 
 void remote_more_games_global::build_account_string() {
-  const auto& table = promo::account_tables().more_games_global;
+  const auto& table = promo::account_tables(engine()).more_games_global;
   if (account_name_is < 0 || account_name_is >= static_cast<int>(table.size()) ||
       table[static_cast<std::size_t>(account_name_is)].empty())
     return;
   const std::string& m = table[static_cast<std::size_t>(account_name_is)];
-  account_string = promo::family_host(promo::account_type::global_account) + "/" + m + "/" + m + "_";
+  account_string = promo::family_host(engine(), promo::account_type::global_account) + "/" + m + "/" + m + "_";
 }
 
 void remote_more_games_global::fetch_new_url() {
   if (engine().app().platform != "Android") return;
-  if (promo::family_host(promo::account_type::global_account).empty()) return;  // no server named
+  if (promo::family_host(engine(), promo::account_type::global_account).empty()) return;  // no server named
   serverUrl = account_string + std::to_string(random().range(1, 3)) + ".html";
   stop_routine("WaitForRequest");
   start_routine("WaitForRequest", WaitForRequest());

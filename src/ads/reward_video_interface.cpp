@@ -18,7 +18,7 @@ HudLink* reward_video_interface::level_interface() {
 }
 
 void reward_video_interface::check_video() {
-  ads::AdManager* m = promo::ad_manager();
+  ads::AdManager* m = promo::ad_manager(engine());
   const bool available = m && m->is_rewarded_video_available();
   if (available) {
     if (revive_functionality)
@@ -32,7 +32,7 @@ void reward_video_interface::check_video() {
 }
 
 void reward_video_interface::watch_video_pressed() {
-  ads::AdManager* m = promo::ad_manager();
+  ads::AdManager* m = promo::ad_manager(engine());
   if (!m) {
     log::problem("reward_video_interface: there is no ad manager to play a video");
     return;

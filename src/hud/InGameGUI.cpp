@@ -63,7 +63,7 @@ void InGameGUI::update() {
   // A full-screen ad has the screen, as the ad's own activity has on a
   // phone: the offer waits for the player to come back (or the video would
   // outlast the ring it was watched to stop).
-  const bool ad_on_screen = ads::AdManager::instance() && ads::AdManager::instance()->fullscreen_ad_showing();
+  const bool ad_on_screen = engine().ads() && engine().ads()->fullscreen_ad_showing();
   if (is_Waiting && ring && !ad_on_screen)
     ring->set_fill(ring->fill_amount - engine().time().delta / waitTime_For_Paid_Life);
   if (ring && ring->fill_amount == 0.0f && !once_new_Life) end_revive_offer();

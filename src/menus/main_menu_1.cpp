@@ -67,7 +67,7 @@ void main_menu_1::set_player_prefs() {
 }
 
 void main_menu_1::Hide_Banner() {
-  if (ads::AdManager* ads = ads::AdManager::instance()) ads->hide_banner();
+  if (ads::AdManager* ads = engine().ads()) ads->hide_banner();
 }
 
 // Panels -----------------------------------------------------------------------

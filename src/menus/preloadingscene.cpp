@@ -59,7 +59,7 @@ void preloadingscene::yes_consent(bool accept) {
 }
 
 void preloadingscene::consent_taken() {
-  ads::initialize();
+  ads::initialize(engine());
   if (GameObject* p = loading_panel.get())
     p->set_active(true);
   else

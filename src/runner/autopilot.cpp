@@ -79,7 +79,7 @@ bool Autopilot::close_ads() {
     GameObject* c = ad ? ad->find_descendant("Close") : nullptr;
     if (ui::Button* b = c ? c->get<ui::Button>() : nullptr) press(*b, what);
   };
-  if (ads::AdManager* m = ads::AdManager::instance(); m && m->fullscreen_ad_showing()) {
+  if (ads::AdManager* m = engine_.ads(); m && m->fullscreen_ad_showing()) {
     release_controls();
     if (auto* v = dynamic_cast<ads::CanvasAdView*>(&m->view())) close_in(v->interstitial(), "close the interstitial");
     return true;

@@ -50,6 +50,7 @@ GameRun::GameRun(const RunConfig& config) {
     if (config.on_step) config.on_step(what);
   };
   engine_.app().development = config.development;
+  promo::set_settings(engine_, config.ads_settings);
   engine_.set_input(&input_);
   engine_.set_events(&events_);
   if (config.window) {
@@ -96,7 +97,7 @@ GameRun::GameRun(const RunConfig& config) {
   step("audio");
   // Pictures (our other games' built-in ones, downloaded ones) become textures
   // the interface can draw, with or without the ads services.
-  net::set_texture_binder([this](const net::Image& im) {
+  net::set_texture_binder(engine_, [this](const net::Image& im) {
     return ui_->texture_id(render_->renderer().create_texture(im.width, im.height, im.rgba));
   });
   if (config.ads) {
@@ -110,7 +111,7 @@ GameRun::GameRun(const RunConfig& config) {
 
 GameRun::~GameRun() {
   bot_.reset();
-  net::set_texture_binder(nullptr);
+  net::set_texture_binder(engine_, nullptr);
   if (ads_) promo::stop_ads_services(engine_);
   // Scene objects go while the systems they use still exist.
   engine_.destroy_all();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "ads/ads_settings.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -32,6 +33,8 @@ struct RunConfig {
   bool ads = false;
   std::string data_dir;   ///< the player's data folder (analytics queue)
   bool network = true;    ///< ads may reach the network (false: nothing leaves the machine)
+  /// The ads and cross-promotion settings the run's engine carries (the built-in defaults unless loaded).
+  promo::Settings ads_settings;
   /// Called after each step of setting the run up ("window", "renderer",
   /// "interface", "audio", "scenes"); the start-up benchmark times them.
   std::function<void(const char*)> on_step;

@@ -289,7 +289,8 @@ int run_game(int argc, char** argv, const BuildInfo& build) {
       return 2;
     }
   std::string settings_problem;
-  if (!promo::load_settings(opt.settings, &settings_problem)) {
+  promo::Settings ads_settings;
+  if (!promo::load_settings(ads_settings, opt.settings, &settings_problem)) {
     std::fprintf(stderr, "roadfire: --settings '%s': %s\n", opt.settings.c_str(), settings_problem.c_str());
     return 2;
   }
@@ -319,6 +320,7 @@ int run_game(int argc, char** argv, const BuildInfo& build) {
   rc.record = opt.record;
   rc.ads = true;
   rc.data_dir = data_dir.string();
+  rc.ads_settings = std::move(ads_settings);
   auto loop = std::make_unique<Loop>(opt, rc, started);
   if (loop->exit_code != 0) return loop->exit_code;
 #ifdef __EMSCRIPTEN__

@@ -49,6 +49,27 @@ TEST_F(AdManagerTest, NetworksLoadOnlyAfterInitialiseAndOnlyOnline) {
   EXPECT_FALSE(m.ready(0, AdKind::interstitial)) << "a loaded ad does not count offline";
 }
 
+// Each engine carries its own manager: a second run's requests never reach
+// the first run's networks, and a destroyed manager is gone from its engine.
+TEST_F(AdManagerTest, EachEngineCarriesItsOwnManagerUntilItIsDestroyed) {
+  ads::AdManager& m = ads::ensure_manager(h.engine, test_networks());
+  EXPECT_EQ(h.engine.ads(), &m);
+  EXPECT_EQ(&ads::ensure_manager(h.engine, test_networks()), &m) << "one manager per engine";
+  {
+    Engine other;
+    EXPECT_EQ(other.ads(), nullptr);
+    ads::AdManager& second = ads::ensure_manager(other, test_networks());
+    EXPECT_NE(&second, &m);
+    EXPECT_EQ(other.ads(), &second);
+    EXPECT_EQ(h.engine.ads(), &m) << "a second engine leaves this one's manager alone";
+    other.destroy_all();
+  }
+  h.engine.destroy(&m.object());
+  EXPECT_EQ(h.engine.ads(), nullptr) << "gone from lookups at once";
+  h.frames(1);
+  EXPECT_EQ(h.engine.ads(), nullptr);
+}
+
 TEST_F(AdManagerTest, ZeroFillNeverLoadsAndUnservedKindsNeverLoad) {
   ads::AdsConfig c = test_networks();
   c.networks[0].interstitial.fill = 0.0f;

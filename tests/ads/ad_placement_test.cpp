@@ -117,31 +117,31 @@ TEST_F(RequestTest, NetworkKeysMapExactly) {
 TEST_F(RequestTest, GatedRequestWaitsForBothGatesUngatedDoesNot) {
   m->load_now(6, AdKind::interstitial);
   read_date::dev_release = false;
-  promo::show_ad_with_date_checker();
+  promo::show_ad_with_date_checker(h.engine);
   EXPECT_EQ(shown(), -1) << "release gate closed: no level-start interstitial";
-  promo::show_ad_without_date_checker();
+  promo::show_ad_without_date_checker(h.engine);
   EXPECT_EQ(shown(), 6) << "the pause interstitial ignores the gates";
 
   close_interstitial();
   m->load_now(6, AdKind::interstitial);
   read_date::dev_release = true;
   keys::set(keys::which_country, "Pakistan");
-  promo::show_ad_with_date_checker();
+  promo::show_ad_with_date_checker(h.engine);
   EXPECT_EQ(shown(), -1) << "country gate closed";
   keys::set(keys::which_country, "Netherlands");
-  promo::show_ad_with_date_checker();
+  promo::show_ad_with_date_checker(h.engine);
   EXPECT_EQ(shown(), 6);
 }
 
 TEST_F(RequestTest, KnownKeyAsksItsNetworkOtherKeysTheMediationOrder) {
   m->load_now(0, AdKind::interstitial);
   m->load_now(6, AdKind::interstitial);
-  promo::show_ad_without_date_checker("admob");
+  promo::show_ad_without_date_checker(h.engine, "admob");
   EXPECT_EQ(shown(), 0);
   close_interstitial();
   m->load_now(0, AdKind::interstitial);
   m->load_now(6, AdKind::interstitial);
-  promo::show_ad_without_date_checker("Admob");
+  promo::show_ad_without_date_checker(h.engine, "Admob");
   EXPECT_EQ(shown(), 6) << "an unknown key means no particular network";
 }
 
@@ -167,7 +167,7 @@ TEST_F(RequestTest, LevelEndPrefersAdmobUpToLevelTwoThenTheMediationOrder) {
     if (c.admob_ready) m->load_now(0, AdKind::interstitial);
     m->load_now(6, AdKind::interstitial);
     set_online(c.online);
-    promo::show_ad_network_specific(c.key, 2);
+    promo::show_ad_network_specific(h.engine, c.key, 2);
     EXPECT_EQ(shown(), c.online ? c.shown : -1) << "level " << c.level << " " << c.key;
     EXPECT_EQ(custom, c.custom) << "level " << c.level << " " << c.key;
   }
@@ -177,12 +177,12 @@ TEST_F(RequestTest, BannerMethodsAskForABottomSmartBannerAndHideEverything) {
   int show_custom = 0, hide_custom = 0;
   m->show_custom_banner_notice.subscribe([&] { ++show_custom; });
   m->hide_custom_banner_notice.subscribe([&] { ++hide_custom; });
-  promo::Show_Banner();
+  promo::Show_Banner(h.engine);
   EXPECT_EQ(show_custom, 1);
   m->load_now(0, AdKind::banner);
-  promo::Show_Banner();
+  promo::Show_Banner(h.engine);
   EXPECT_TRUE(m->is_network_banner_on_screen());
-  promo::Hide_Banner();
+  promo::Hide_Banner(h.engine);
   EXPECT_FALSE(m->is_network_banner_on_screen());
   EXPECT_EQ(hide_custom, 2);
 }
@@ -203,7 +203,7 @@ TEST_F(RequestTest, BootstrapHideBannerFindsTheCustomBannerByTagAndLogsWhy) {
   h.frames(1);
   h.engine.create("Impostor")->set_tag("custom_banner_timer");
   m->load_now(0, AdKind::banner);
-  promo::Show_Banner();
+  promo::Show_Banner(h.engine);
   ASSERT_TRUE(m->is_network_banner_on_screen());
   Handle<GameObject> none;
   promo::Hide_Banner_silencing(*starter, none);

@@ -56,22 +56,22 @@ class AdsTest : public ::testing::Test {
     events = events_owned.get();
     h.engine.set_analytics(std::move(events_owned));
     point_settings_at(server.url());
-    h.engine.set_http(net::make_curl_client(promo::settings().http));
+    h.engine.set_http(net::make_curl_client(promo::settings(h.engine).http));
     h.engine.http().set_application(&h.engine.app());
-    net::set_texture_binder([n = 0u](const net::Image&) mutable { return ++n; });
+    net::set_texture_binder(h.engine, [n = 0u](const net::Image&) mutable { return ++n; });
     auto bridge = std::make_unique<share::RecordingBridge>();
     shares = bridge.get();
-    share::set_plugin(std::move(bridge));
+    share::set_plugin(h.engine, std::move(bridge));
   }
   ~AdsTest() override {
     h.engine.destroy_all();
-    net::set_texture_binder(nullptr);
+    net::set_texture_binder(h.engine, nullptr);
     h.engine.set_http(nullptr);
     h.engine.set_analytics(nullptr);
-    share::set_plugin(nullptr);
+    share::set_plugin(h.engine, nullptr);
   }
 
-  static void reset_run_state() {
+  void reset_run_state() {
     reset_promo_gates();
     GameManager::level_no = 0;
     GameManager::level_start_count = 0;
@@ -82,13 +82,14 @@ class AdsTest : public ::testing::Test {
     ads::reset_run_state();
     random().seed(1);
     log::set_development(false);
-    promo::set_settings(promo::Settings{});
-    promo::set_account_tables(promo::load_account_tables(std::string(RF_SOURCE_DIR) + "/assets/config/accounts.json"));
-    links::reset_shared();
+    promo::set_settings(h.engine, promo::Settings{});
+    promo::set_account_tables(h.engine,
+                              promo::load_account_tables(std::string(RF_SOURCE_DIR) + "/assets/config/accounts.json"));
+    links::reset_shared(promo::settings(h.engine));
   }
 
   /// Both family hosts, the geo page and the more-games page on `base`.
-  static void point_settings_at(const std::string& base) {
+  void point_settings_at(const std::string& base) {
     promo::Settings s;
     s.local_host = base;
     s.global_host = base;
@@ -96,8 +97,8 @@ class AdsTest : public ::testing::Test {
     s.more_games_page = base + "/rfmore/rfmore_1.html";
     s.http.connect_timeout_ms = 2000;
     s.http.total_timeout_ms = 4000;
-    promo::set_settings(s);
-    links::reset_shared();
+    promo::set_settings(h.engine, s);
+    links::reset_shared(s);
   }
 
   /// Serves the project's sample promotion content.

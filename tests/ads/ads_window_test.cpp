@@ -38,7 +38,7 @@ class AdsWindowTest : public AdsTest {
       ui_renderer->draw(f, out, m);
     });
     // What the runner installs: downloaded pictures become textures the interface can show.
-    net::set_texture_binder([this](const net::Image& im) {
+    net::set_texture_binder(h.engine, [this](const net::Image& im) {
       return ui_renderer->texture_id(rs->renderer().create_texture(im.width, im.height, im.rgba));
     });
     serve_sample_content();
@@ -49,7 +49,7 @@ class AdsWindowTest : public AdsTest {
   }
   void TearDown() override {
     h.engine.destroy_all();
-    net::set_texture_binder(nullptr);
+    net::set_texture_binder(h.engine, nullptr);
     ui::set_text_measurer(nullptr);
     ui_renderer.reset();
     rs.reset();

@@ -37,10 +37,10 @@ TEST_F(FetcherTest, BuildsItsAddressesFromFamilyScreenAndAccount) {
   auto* f = o->add<Get_Data_From_Server>();
   f->account_is = 12;  // a global-family account
   f->screen_type_is = promo::screen_type::potrait;
-  promo::Settings s = promo::settings();
+  promo::Settings s = promo::settings(h.engine);
   s.local_host = "https://local.example.org";
   s.global_host = "https://global.example.org";
-  promo::set_settings(s);
+  promo::set_settings(h.engine, s);
   f->reassign_string();
   EXPECT_EQ(f->inst_images_account_string, "https://local.example.org/potrait/inst/");
   EXPECT_EQ(f->inst_links_account_string, "https://local.example.org/potrait/inst/inst_links.html");
@@ -55,7 +55,7 @@ TEST_F(FetcherTest, BuildsItsAddressesFromFamilyScreenAndAccount) {
 }
 
 TEST_F(FetcherTest, AccountTablesHold36ValidCodesAndTwoMoreGamesLists) {
-  const auto& t = promo::account_tables();
+  const auto& t = promo::account_tables(h.engine);
   ASSERT_EQ(t.accounts.size(), 36u);
   EXPECT_EQ(t.more_games.size(), 15u);
   EXPECT_EQ(t.more_games_global.size(), 24u);

@@ -24,7 +24,7 @@ namespace {
 
 using ads::AdKind;
 
-std::uint32_t tex(const promo::Picture& p) { return net::ui_texture(p.get()); }
+std::uint32_t tex(const Engine& e, const promo::Picture& p) { return net::ui_texture(e, p.get()); }
 
 class PresenterTest : public AdsTest {
  protected:
@@ -51,10 +51,10 @@ TEST_F(PresenterTest, CustomInterstitialShowsItsBuiltInPictureBeforeAnyArrived) 
   m.show_interstitial();  // no network ad ready, online: the package hands over
   ASSERT_TRUE(showing(*ci));
   EXPECT_EQ(ci->random_number_for_links, 0);
-  EXPECT_EQ(ci->inst_bg->texture, tex(promo::builtin_picture("poster_0")));
+  EXPECT_EQ(ci->inst_bg->texture, tex(h.engine, promo::builtin_picture("poster_0")));
   picture_button(*ci)->click();
   ASSERT_EQ(opened().size(), 1u);
-  EXPECT_EQ(opened()[0], promo::store_page(promo::builtin_interstitial_game().app_id));
+  EXPECT_EQ(opened()[0], promo::store_page(h.engine, promo::builtin_interstitial_game().app_id));
   EXPECT_FALSE(showing(*ci));
 }
 
@@ -76,7 +76,7 @@ TEST_F(PresenterTest, CustomInterstitialShowsTheNewestFetchedPictureButNeverThis
   ASSERT_TRUE(downloads_settle());
   m.show_custom_interstitial();
   EXPECT_EQ(ci->random_number_for_links, 2);
-  EXPECT_EQ(ci->inst_bg->texture, tex(f->get_inst_image(2)));
+  EXPECT_EQ(ci->inst_bg->texture, tex(h.engine, f->get_inst_image(2)));
   picture_button(*ci)->click();
   EXPECT_EQ(opened().back(), "market://details?id=com.roadfire.thundertrucks");
 }
@@ -122,11 +122,11 @@ TEST_F(PresenterTest, CustomBannerShowsDownloadedIconsAndNamesExceptThisGame) {
       // The fetched fifth icon is this game: the built-in fifth game stays.
       saw_own_slot = true;
       EXPECT_EQ(s.name, "Frost Rally");
-      EXPECT_EQ(s.texture, tex(promo::builtin_picture("icon_5")));
+      EXPECT_EQ(s.texture, tex(h.engine, promo::builtin_picture("icon_5")));
     } else {
       saw_fetched = true;
       EXPECT_EQ(s.name, f->native_names[static_cast<std::size_t>(s.rand)]);
-      EXPECT_EQ(s.texture, tex(f->native_images[static_cast<std::size_t>(s.rand)]));
+      EXPECT_EQ(s.texture, tex(h.engine, f->native_images[static_cast<std::size_t>(s.rand)]));
     }
   }
   EXPECT_TRUE(saw_fetched);
@@ -157,7 +157,7 @@ TEST_F(PresenterTest, CustomBannerTakesDownloadsThatArriveAfterItStarted) {
     if (!fetched_slot) continue;
     ++fetched_shown;
     EXPECT_EQ(s.name, f->native_names[i]);
-    EXPECT_EQ(s.texture, tex(f->native_images[i]));
+    EXPECT_EQ(s.texture, tex(h.engine, f->native_images[i]));
   }
   EXPECT_GT(fetched_shown, 0);
 }
@@ -265,7 +265,7 @@ TEST_F(PresenterTest, StaticIconAdRotatesBuiltInGamesAndOpensTheirStorePages) {
   s->open_link();
   EXPECT_EQ(opened().back(), "market://details?id=" + s->pkg_id);
   s->open_sponsored_link();
-  EXPECT_EQ(opened().back(), promo::settings().ad_privacy_page);
+  EXPECT_EQ(opened().back(), promo::settings(h.engine).ad_privacy_page);
 }
 
 TEST_F(PresenterTest, BannerSetHidesAllWhenEnabledAndShowsOnePerScreenChange) {

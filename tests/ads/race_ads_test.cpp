@@ -32,8 +32,7 @@ using analytics::EventKind;
 void reset_ads_run_state() {
   reset_promo_gates();
   ads::reset_run_state();
-  promo::set_settings(promo::Settings{});
-  links::reset_shared();
+  links::reset_shared(promo::Settings{});
 }
 
 class RaceWithAds : public ::testing::Test {
@@ -145,7 +144,7 @@ TEST_F(RaceWithAds, PauseShowsAnInterstitialTheClosedGateKeepsFromTheLevelStart)
   read_date::dev_release = false;
   RaceRun& r = start(2, with_ints({{"levels_unlocked", 2}}));
   go_online(r);
-  ads::AdManager* m = ads::AdManager::instance();
+  ads::AdManager* m = r.engine().ads();
   ASSERT_NE(m, nullptr);
   m->load_now(6, ads::AdKind::interstitial);
   r.engine().load_scene_now("2");  // a level start with one ready
@@ -180,7 +179,7 @@ TEST_F(RaceWithAds, TheRaceBeginningSilencesTheGameOwnBanner) {
 TEST_F(RaceWithAds, TheBotClosesTheLevelEndInterstitial) {
   RaceRun& r = start(1, with_ints({{"levels_unlocked", 1}, {"total_coins", 0}}));
   go_online(r);
-  ads::AdManager* m = ads::AdManager::instance();
+  ads::AdManager* m = r.engine().ads();
   ASSERT_NE(m, nullptr);
   m->load_now(0, ads::AdKind::interstitial);  // level 1 prefers this network's
   const float clock = r.level_script()->clock_seconds;

@@ -29,8 +29,8 @@ class SettingsTest : public AdsTest {
 };
 
 TEST_F(SettingsTest, ShippedSettingsNameNoService) {
-  ASSERT_TRUE(promo::load_settings());
-  const promo::Settings& s = promo::settings();
+  promo::Settings s;
+  ASSERT_TRUE(promo::load_settings(s));
   for (const std::string& host : {s.local_host, s.global_host, s.geo_page, s.more_games_page})
     EXPECT_EQ(host, "");
   EXPECT_TRUE(s.analytics_endpoint.empty());
@@ -43,11 +43,15 @@ TEST_F(SettingsTest, ShippedSettingsNameNoService) {
 
 TEST_F(SettingsTest, OverrideFileReplacesOnlyWhatItNames) {
   const auto p = write("local.json", R"({"local_host": "http://127.0.0.1:8480/", "geo_page": "http://127.0.0.1:8480/geo.json"})");
-  ASSERT_TRUE(promo::load_settings(p));
-  EXPECT_EQ(promo::settings().local_host, "http://127.0.0.1:8480") << "the trailing / is dropped";
-  EXPECT_EQ(promo::settings().geo_page, "http://127.0.0.1:8480/geo.json");
-  EXPECT_EQ(promo::settings().global_host, "");
-  EXPECT_FALSE(promo::load_settings("/nonexistent/settings.json"));
+  promo::Settings s;
+  ASSERT_TRUE(promo::load_settings(s, p));
+  EXPECT_EQ(s.local_host, "http://127.0.0.1:8480") << "the trailing / is dropped";
+  EXPECT_EQ(s.geo_page, "http://127.0.0.1:8480/geo.json");
+  EXPECT_EQ(s.global_host, "");
+  std::string problem;
+  EXPECT_FALSE(promo::load_settings(s, "/nonexistent/settings.json", &problem));
+  EXPECT_EQ(problem, "the settings file does not exist");
+  EXPECT_EQ(s.local_host, "") << "a file that cannot be used leaves the shipped settings";
 }
 
 TEST_F(SettingsTest, BadFieldsAreRefusedOneByOneAndLogged) {
@@ -111,7 +115,7 @@ class RecordingClient final : public net::HttpClient {
 TEST_F(SettingsTest, ARunWhoseSettingsNameNoServiceAsksNothingStoresNoCountryAndSaysSoOnce) {
   promo::Settings none;
   none.local_host = none.global_host = none.geo_page = none.more_games_page = none.analytics_endpoint = "";
-  promo::set_settings(none);
+  promo::set_settings(h.engine, none);
   h.engine.app().platform = "Android";  // the more-games fetchers ask only there
   LogCapture capture;
   promo::ServiceOptions o;
@@ -141,7 +145,7 @@ TEST_F(SettingsTest, ARunStartsItsServicesInstallsTheHooksAndStopsThem) {
   promo::ServiceOptions o;
   o.network = false;
   promo::start_ads_services(h.engine, o);
-  ASSERT_NE(ads::AdManager::instance(), nullptr);
+  ASSERT_NE(h.engine.ads(), nullptr);
   EXPECT_TRUE(static_cast<bool>(game_hooks(h.engine).show_ad_network_specific));
   promo::build_ads_object(h.engine);
   promo::build_ads_object(h.engine);  // a second start-up build keeps the first ads object

@@ -119,7 +119,7 @@ RunConfig with_ads() {
 }
 ads::AdManager& video_ready(RaceRun& r, bool loaded = true) {
   r.engine().app().internet = Reachability::via_local_area;
-  ads::AdManager* m = ads::AdManager::instance();
+  ads::AdManager* m = r.engine().ads();
   EXPECT_NE(m, nullptr);
   ads::AdsConfig c;
   c.load_seconds = 0.0f;

@@ -75,8 +75,9 @@ TEST_F(Consent, AnUnwritableFolderKeepsTheAnswerForThisRunOnly) {
 
 TEST_F(Consent, InitialiseRunsOncePerRun) {
   EXPECT_FALSE(initialized());
-  initialize();
-  initialize();
+  Engine engine;
+  initialize(engine);
+  initialize(engine);
   EXPECT_TRUE(initialized());
   reset_run_state();
   EXPECT_FALSE(initialized());

@@ -8,11 +8,6 @@
 namespace rf::ads {
 namespace {
 
-Handle<AdManager>& the_manager() {
-  static Handle<AdManager> h;
-  return h;
-}
-
 const char* kind_name(AdKind k) {
   return k == AdKind::banner ? "banner" : k == AdKind::interstitial ? "interstitial" : "rewarded video";
 }
@@ -21,9 +16,7 @@ const char* kind_name(AdKind k) {
 
 AdManager::~AdManager() = default;
 
-AdManager* AdManager::instance() { return the_manager().get(); }
-
-void AdManager::on_created() { the_manager() = this; }
+void AdManager::on_created() { engine().set_ads(this); }
 
 AdView& AdManager::view() {
   if (!view_) view_ = std::make_unique<CanvasAdView>(engine(), config_);
@@ -31,7 +24,7 @@ AdView& AdManager::view() {
 }
 
 void AdManager::on_destroyed() {
-  if (the_manager().get() == this) the_manager().reset();
+  if (engine().ads() == this) engine().set_ads(nullptr);
 }
 
 void AdManager::configure(AdsConfig config) {
@@ -230,11 +223,11 @@ void AdManager::show_rewarded_video(RewardedDone done) {
 }
 
 AdManager& ensure_manager(Engine& engine, const AdsConfig& config) {
-  if (AdManager* m = AdManager::instance()) return *m;
+  if (AdManager* m = engine.ads()) return *m;
   GameObject* o = engine.create("AdManager");
   engine.keep_across_loads(o);
   auto* m = o->add<AdManager>();
-  the_manager() = m;  // inside a scene build its created callback comes later
+  engine.set_ads(m);  // inside a scene build its created callback comes later
   m->configure(config);
   if (ads::initialized()) m->initialize();  // consent was settled before the manager existed
   return *m;

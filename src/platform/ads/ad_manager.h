@@ -1,7 +1,8 @@
 // The ad mediation package: one ad manager for the whole run, on a kept
-// object. Its networks are test networks whose readiness and fill come from
-// the configuration; their ads are drawn by the game as labelled test ads.
-// It hands over to the game's own ad surfaces through three notices.
+// object that its engine carries (Engine::ads). Its networks are test
+// networks whose readiness and fill come from the configuration; their ads
+// are drawn by the game as labelled test ads. It hands over to the game's own
+// ad surfaces through three notices.
 //
 // Readiness needs the device to be online (the engine's reachability): a
 // network only loads an ad while online, and a loaded ad only counts as
@@ -54,9 +55,6 @@ class AdManager : public Component {
   void on_created() override;
   void update() override;
   void on_destroyed() override;
-
-  /// The ad manager of the run, or null when none exists.
-  static AdManager* instance();
 
   /// Sets the configuration (before `initialize`).
   void configure(AdsConfig config);

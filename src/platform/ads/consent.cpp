@@ -84,14 +84,14 @@ bool record_consent(bool accepted) {
   return true;
 }
 
-void initialize() {
+void initialize(Engine& engine) {
   State& s = state();
   if (s.initialized) return;
   s.initialized = true;
   const std::optional<bool> answer = consent_answer();
   log::info(std::string("ads: starting the networks (consent ") +
             (answer ? (*answer ? kAccepted : kDeclined) : "not recorded") + ")");
-  if (AdManager* m = AdManager::instance()) m->initialize();
+  if (AdManager* m = engine.ads()) m->initialize();
 }
 
 bool initialized() { return state().initialized; }

@@ -8,6 +8,10 @@
 #include <filesystem>
 #include <optional>
 
+namespace rf {
+class Engine;
+}
+
 namespace rf::ads {
 
 /// Sets the folder that holds the consent file (the runner passes the data folder).
@@ -26,10 +30,10 @@ std::optional<bool> consent_answer();
 /// the file cannot be written; the answer then holds for this run only.
 bool record_consent(bool accepted);
 
-/// Starts the ad networks once consent is settled: the run's ad manager
+/// Starts the ad networks once consent is settled: the engine's ad manager
 /// initialises now, and a manager made later starts at once when it sees
 /// `initialized()`. Later calls do nothing.
-void initialize();
+void initialize(Engine& engine);
 /// True once `initialize` has run in this run.
 bool initialized();
 

@@ -1,14 +1,15 @@
 #include "platform/ads/share_bridge.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace rf::share {
 namespace {
 
-std::unique_ptr<Bridge>& installed() {
-  static std::unique_ptr<Bridge> b;
-  return b;
-}
+// What an engine carries: the bridge of its run, if any.
+struct InstalledBridge {
+  std::unique_ptr<Bridge> bridge;
+};
 
 }  // namespace
 
@@ -17,11 +18,13 @@ void RecordingBridge::share(const std::string& headline, const std::string& subj
   shared.push_back({headline, subject, text});
 }
 
-Bridge* find_plugin(const std::string& class_name) {
+Bridge* find_plugin(Engine& engine, const std::string& class_name) {
   if (class_name.empty()) return nullptr;
-  return installed().get();
+  return engine.own<InstalledBridge>().bridge.get();
 }
 
-void set_plugin(std::unique_ptr<Bridge> bridge) { installed() = std::move(bridge); }
+void set_plugin(Engine& engine, std::unique_ptr<Bridge> bridge) {
+  engine.own<InstalledBridge>().bridge = std::move(bridge);
+}
 
 }  // namespace rf::share

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace rf {
+class Engine;
+}
+
 namespace rf::share {
 
 class Bridge {
@@ -27,9 +31,9 @@ class RecordingBridge final : public Bridge {
   std::vector<Message> shared;
 };
 
-/// The plugin class of this name, or null when the platform has none.
-Bridge* find_plugin(const std::string& class_name);
-/// Installs the bridge that `find_plugin` returns (null: none).
-void set_plugin(std::unique_ptr<Bridge> bridge);
+/// The plugin class of this name on `engine`, or null when the platform has none.
+Bridge* find_plugin(Engine& engine, const std::string& class_name);
+/// Installs the bridge that `find_plugin` returns on `engine` (null: none).
+void set_plugin(Engine& engine, std::unique_ptr<Bridge> bridge);
 
 }  // namespace rf::share

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ads/ad_manager.h"
 #include "platform/core/log.h"
 #include "platform/analytics/analytics.h"
 #include "platform/input/input.h"
@@ -28,6 +29,8 @@ void Engine::set_http(std::unique_ptr<net::HttpClient> c) { http_ = c ? std::mov
 void Engine::set_analytics(std::unique_ptr<analytics::Service> s) {
   analytics_ = s ? std::move(s) : std::make_unique<analytics::MemoryService>();
 }
+
+void Engine::set_ads(ads::AdManager* m) { ads_ = m; }
 
 void Engine::destroy_all() {
   for (auto& o : objects_)

@@ -46,6 +46,9 @@ class HttpClient;
 namespace analytics {
 class Service;
 }
+namespace ads {
+class AdManager;
+}
 
 /// Physics takes part in the frame through this hook.
 class PhysicsHook {
@@ -155,6 +158,9 @@ class Engine {
   analytics::Service& analytics() const { return *analytics_; }
   /// Installs the run's analytics; null puts an in-memory one back.
   void set_analytics(std::unique_ptr<analytics::Service> s);
+  /// The ad manager of this run (null until one is made on this engine, and once it is destroyed).
+  ads::AdManager* ads() const { return ads_.get(); }
+  void set_ads(ads::AdManager* m);
 
   /// A service of the game's layers that the platform does not know (the
   /// hooks between subsystems, the records of a run): this engine's own T,
@@ -273,6 +279,7 @@ class Engine {
   audio::AudioSystem* audio_ = nullptr;
   std::unique_ptr<net::HttpClient> http_;
   std::unique_ptr<analytics::Service> analytics_;  // goes before the client its sends ride on
+  Handle<ads::AdManager> ads_;
   std::vector<ServiceSlot> services_;
 
   Time time_;
