@@ -121,7 +121,7 @@ GameObject* car_info(Engine& e, GameObject* parent, int car, Handle<weapon_selec
     ui::Text* reading = figure(e, info, std::string("Reading") + std::to_string(i), Layout::rect(324, y, 108, 40), "", 22,
                                kDim, ui::HAlign::right);
     // A stat row reads name, bar, figure from the reading side; the bar already fills from there.
-    for (GameObject* o : {&name->object(), &bar->object(), &reading->object()})
+    for (GameObject* o : {&name->object(), bar->object().parent(), &reading->object()})
       mirror_for_reading(*o);
     if (i == 0) {
       auto* speed = reading->object().add<top_speed_label>();

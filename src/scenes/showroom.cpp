@@ -120,8 +120,12 @@ void showroom_while_shown::on_enabled() {
   shown(showroom, true);
   shown(backdrop, false);
 }
+// Panels hand over in either order (the one opening may show before the one
+// closing hides), so the painted backdrop comes back only when no room is up.
 void showroom_while_shown::on_disabled() {
   shown(showroom, false);
+  for (showroom_while_shown* other : engine().find_objects_of_type<showroom_while_shown>())
+    if (other != this && other->object().active_in_hierarchy() && other->backdrop.get() == backdrop.get()) return;
   shown(backdrop, true);
 }
 
