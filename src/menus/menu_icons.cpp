@@ -145,12 +145,15 @@ void draw(Pen& p, Icon which) {
       p.stroke(0.34f, 0.62f, 0.38f, 0.16f, 45.0f);
       p.stroke(0.60f, 0.48f, 0.66f, 0.16f, -50.0f);
       break;
-    case Icon::controls:  // a steering wheel: the rim, the hub and three spokes
-      p.ring(0.5f, 0.5f, 0.40f, 0.10f);
-      p.bar(0.5f, 0.5f, 0.76f, 0.12f);
-      p.bar(0.5f, 0.68f, 0.12f, 0.36f);
-      p.disc(0.5f, 0.5f, 0.14f);
+    case Icon::controls: {  // a game pad: a cross on the left, two buttons on the right
+      const ui::Color blue{0.16f, 0.45f, 0.85f, 1.0f};  // cut out in the blue of its button
+      p.box(0.02f, 0.24f, 0.96f, 0.54f, 0.24f);
+      p.box(0.16f, 0.46f, 0.28f, 0.10f, 0.02f, blue);
+      p.box(0.25f, 0.37f, 0.10f, 0.28f, 0.02f, blue);
+      p.box(0.60f, 0.36f, 0.14f, 0.14f, 0.07f, blue);
+      p.box(0.74f, 0.50f, 0.14f, 0.14f, 0.07f, blue);
       break;
+    }
     case Icon::privacy:  // a padlock
       p.ring(0.5f, 0.36f, 0.22f, 0.08f);
       p.box(0.18f, 0.40f, 0.64f, 0.50f, 0.10f);
