@@ -40,6 +40,14 @@ struct Pen {
   }
   // A bar centred on (cx, cy), rounded at its ends.
   ui::Image* bar(float cx, float cy, float w, float h) { return box(cx - w * 0.5f, cy - h * 0.5f, w, h, std::min(w, h) * 0.5f); }
+  // A rounded stroke of `length` centred on (cx, cy), turned `degrees` clockwise from lying flat.
+  ui::Image* stroke(float cx, float cy, float length, float width, float degrees) {
+    ui::Image* i = bar(cx, cy, length, width);
+    i->object().get<ui::RectTransform>()->layout =
+        Layout{{0, 0}, {0, 0}, {0.5f, 0.5f}, {cx * size, cy * size}, {length * size, width * size}};
+    i->object().set_local_rotation(glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1)));
+    return i;
+  }
 };
 
 void draw(Pen& p, Icon which) {
@@ -116,6 +124,40 @@ void draw(Pen& p, Icon which) {
       p.box(0.54f, 0.14f, 0.28f, 0.08f, 0.04f);
       p.ring(0.76f, 0.28f, 0.10f, 0.05f);
       break;
+    case Icon::back:  // the play arrow's steps, pointing back
+      for (int i = 0; i < 4; ++i) {
+        const float h = 0.72f - i * 0.20f;
+        p.box(0.61f - i * 0.15f, 0.5f - h * 0.5f, 0.17f, h, 0.03f);
+      }
+      break;
+    case Icon::buy:  // a coin with its stamp
+      p.ring(0.5f, 0.5f, 0.40f, 0.10f);
+      p.bar(0.5f, 0.5f, 0.16f, 0.46f);
+      break;
+    case Icon::upgrade:  // an arrow head pointing up, in steps, over its stem
+      for (int i = 0; i < 3; ++i) {
+        const float w = 0.80f - i * 0.26f;
+        p.box(0.5f - w * 0.5f, 0.46f - i * 0.14f, w, 0.16f, 0.03f);
+      }
+      p.box(0.38f, 0.58f, 0.24f, 0.34f, 0.04f);
+      break;
+    case Icon::equip:  // a tick
+      p.stroke(0.34f, 0.62f, 0.38f, 0.16f, 45.0f);
+      p.stroke(0.60f, 0.48f, 0.66f, 0.16f, -50.0f);
+      break;
+    case Icon::controls: {  // a game pad: a cross on the left, two buttons on the right
+      const ui::Color blue{0.16f, 0.45f, 0.85f, 1.0f};  // cut out in the blue of its button
+      p.box(0.02f, 0.24f, 0.96f, 0.54f, 0.24f);
+      p.box(0.16f, 0.46f, 0.28f, 0.10f, 0.02f, blue);
+      p.box(0.25f, 0.37f, 0.10f, 0.28f, 0.02f, blue);
+      p.box(0.60f, 0.36f, 0.14f, 0.14f, 0.07f, blue);
+      p.box(0.74f, 0.50f, 0.14f, 0.14f, 0.07f, blue);
+      break;
+    }
+    case Icon::privacy:  // a padlock
+      p.ring(0.5f, 0.36f, 0.22f, 0.08f);
+      p.box(0.18f, 0.40f, 0.64f, 0.50f, 0.10f);
+      break;
   }
 }
 
@@ -161,6 +203,12 @@ void add_icon(Engine& e, ui::Button& b, Icon which) {
   auto* place = b.object().add<icon_at_reading_start>();
   place->word = b.object().get_in_children<ui::Text>(true);
   place->picture = icon(e, &b.object(), Layout{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {18, 0}, {44, 44}}, which);
+}
+
+void add_icons(Engine& e, GameObject& root, std::initializer_list<std::pair<const char*, Icon>> icons) {
+  for (ui::Button* b : root.get_all_in_children<ui::Button>(true))
+    for (const auto& [name, which] : icons)
+      if (b->object().name() == name && !b->object().find_child("Icon")) menu::add_icon(e, *b, which);
 }
 
 }  // namespace rf::menu

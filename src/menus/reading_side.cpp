@@ -13,6 +13,15 @@ ui::HAlign aligned_for_reading(ui::HAlign designed, bool right_to_left) {
   return designed;
 }
 
+ui::Layout mirrored(const ui::Layout& designed) {
+  ui::Layout m = designed;
+  m.anchor_min.x = 1.0f - designed.anchor_max.x;
+  m.anchor_max.x = 1.0f - designed.anchor_min.x;
+  m.pivot.x = 1.0f - designed.pivot.x;
+  m.position.x = -designed.position.x;
+  return m;
+}
+
 namespace {
 
 ui::FillOrigin origin_for_reading(ui::FillOrigin designed, bool right_to_left) {
@@ -43,6 +52,15 @@ void reading_side::capture() {
   for (ui::Slider* s : object().get_all_in_children<ui::Slider>(true)) sliders_.emplace_back(s, s->direction);
 }
 
+void reading_side::mirror(GameObject& o) {
+  if (auto* rt = o.get<ui::RectTransform>()) mirrored_.emplace_back(rt, rt->layout);
+}
+
+void mirror_for_reading(GameObject& o) {
+  if (GameObject* p = o.parent())
+    if (auto* side = p->get_in_parent<reading_side>()) side->mirror(o);
+}
+
 void reading_side::on_enabled() {
   if (!captured_) capture();
   const bool rtl = reads_right_to_left();
@@ -52,6 +70,8 @@ void reading_side::on_enabled() {
     if (ui::Image* i = h.get()) i->fill_origin = origin_for_reading(designed, rtl);
   for (auto& [h, designed] : sliders_)
     if (ui::Slider* s = h.get()) s->direction = slider_for_reading(designed, rtl);
+  for (auto& [h, designed] : mirrored_)
+    if (ui::RectTransform* rt = h.get()) rt->layout = rtl ? mirrored(designed) : designed;
 }
 
 }  // namespace rf

@@ -114,12 +114,15 @@ GameObject* car_info(Engine& e, GameObject* parent, int car, Handle<weapon_selec
                {"NITRO", base.nitro / 70.0f}};
   for (int i = 0; i < 3; ++i) {
     const float y = 64.0f + static_cast<float>(i) * 46.0f;
-    menu::label(e, info, std::string("Stat") + std::to_string(i), Layout::rect(0, y, 150, 40), stats[i].name, 22,
-                ui::HAlign::left);
+    ui::Text* name = menu::label(e, info, std::string("Stat") + std::to_string(i), Layout::rect(0, y, 150, 40),
+                                 stats[i].name, 22, ui::HAlign::left);
     ui::Image* bar = ui::make_bar(e, info, std::string("StatBar") + std::to_string(i), Layout::rect(156, y + 11, 160, 18),
                                   stats[i].fill, menu::orange);
     ui::Text* reading = figure(e, info, std::string("Reading") + std::to_string(i), Layout::rect(324, y, 108, 40), "", 22,
                                kDim, ui::HAlign::right);
+    // A stat row reads name, bar, figure from the reading side; the bar already fills from there.
+    for (GameObject* o : {&name->object(), bar->object().parent(), &reading->object()})
+      mirror_for_reading(*o);
     if (i == 0) {
       auto* speed = reading->object().add<top_speed_label>();
       speed->car = car;

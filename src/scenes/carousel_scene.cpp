@@ -23,6 +23,7 @@
 #include "menus/level_selection_locking.h"
 #include "menus/loading_text.h"
 #include "race/menu_messages.h"
+#include "menus/menu_icons.h"
 #include "menus/menu_widgets.h"
 #include "persistence/car_table.h"
 #include "menus/reading_side.h"
@@ -233,11 +234,12 @@ GameObject* info_panel(Engine& e, GameObject* parent, int car, Handle<character_
   ui::Text* price = ui::make_text(e, locked, "Price", Layout::rect(52, 18, 140, 60), std::to_string(eco.car_price(car)), 40,
                                   {1.0f, 0.80f, 0.22f, 1}, ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold);
   Handle<ui::Text> ph = price;
-  menu::button(e, locked, "Buy", Layout::rect(196, 0, 164, menu::kButtonHeight), "BUY", menu::green,
-               [carousel, ph] {
-                 if (character_selection* c = carousel.get()) c->buy_character(ph.get());
-               },
-               menu::Sound::own);
+  ui::Button* buy = menu::button(e, locked, "Buy", Layout::rect(196, 0, 164, menu::kButtonHeight), "BUY", menu::green,
+                                 [carousel, ph] {
+                                   if (character_selection* c = carousel.get()) c->buy_character(ph.get());
+                                 },
+                                 menu::Sound::own);
+  menu::add_icon(e, *buy, menu::Icon::buy);
   g->locked_obj = locked;
   GameObject* owned = &ui::make_node(e, info, "Owned", Layout::rect(20, 70, 360, 100))->object();
   menu::label(e, owned, "Text", Layout::rect(0, 20, 360, 60), "OWNED", 34, ui::HAlign::left, ui::FontStyle::bold)->color =

@@ -19,6 +19,7 @@
 #include "menus/menu_icons.h"
 #include "menus/menu_widgets.h"
 #include "menus/music_senstivity_value.h"
+#include "menus/reading_side.h"
 #include "menus/row_spread.h"
 #include "menus/sensitivity_value.h"
 #include "menus/sound_senstivity_value.h"
@@ -27,6 +28,7 @@
 #include "scenes/save_notice_canvas.h"
 #include "scenes/menu_panels.h"
 #include "scenes/scenes.h"
+#include "scenes/showroom.h"
 
 namespace rf::scenes {
 namespace {
@@ -97,6 +99,9 @@ void volume_row(Engine& e, GameObject* panel, float y, const char* name, const c
   }));
   ui::Slider* s = ui::make_slider(e, panel, std::string(name) + "Slider", Layout::rect(380, y + 30, 520, 36), 0, 1, 0.5f);
   e.create(std::string(name) + "Setting", panel)->add<SliderComponent>()->bind_slider(s);
+  // The word on the reading side, its control after it.
+  mirror_for_reading(*bo);
+  mirror_for_reading(s->object());
 }
 
 }  // namespace
@@ -125,14 +130,24 @@ void build_main_menu(Engine& e) {
   more->on_click.add(call(m, [](main_menu_1& x) { x.store_open_header(); }));
   mm->anim = {logo, header};
 
-  // Main panel.
-  GameObject* main = menu::titled_panel(e, c, "main_menu_panel", "", {760, 508}, ui::look::title, {0, 62});
+  // Main panel: a band of buttons along the bottom, PLAY the big one at its
+  // reading end, so the car on its stand stands clear above it.
+  const glm::vec2 band{menu::kMaxPanel.x, 304};
+  GameObject* main = menu::titled_panel(e, c, "main_menu_panel", "", band);
+  main->get<ui::RectTransform>()->layout = Layout::anchored({0.5f, 1}, {0, -menu::kEdge}, band);
   main->add<reveal_on_enable>()->objects = {logo, header};
+  // Behind the main panel the selected car turns on its stand in a lit room,
+  // in place of the painted backdrop.
+  auto* stage = main->add<showroom_while_shown>();
+  stage->showroom = build_menu_stage(e).root;
+  stage->backdrop = c->find_child("Backdrop");
   mm->main_menu_panel = main;
   main->set_active(false);  // the controller picks the first panel when it starts
-  GameObject* play_row = row(e, main, "PlayRow", Layout::rect(28, 26, 704, 118));
+  constexpr float kRowHeight = 80, kRowStep = 92, kRowsWidth = 740;
+  GameObject* play_row = row(e, main, "PlayRow", Layout::rect(20 + kRowsWidth + 16, 20, band.x - kRowsWidth - 56, 264));
+  mirror_for_reading(*play_row);
   menu::button(e, play_row, "Play", Layout::fill(), "PLAY", menu::green, call(m, [](main_menu_1& x) { x.play_btn_presssed(); }));
-  GameObject* cars_row = row(e, main, "CarsRow", Layout::rect(28, 162, 704, menu::kButtonHeight));
+  GameObject* cars_row = row(e, main, "CarsRow", Layout::rect(20, 20, kRowsWidth, kRowHeight));
   menu::button(e, cars_row, "Garage", Layout::fill(), "GARAGE", menu::blue,
                call(m, [](main_menu_1& x) { x.open_character_panel(); }), Sound::own);
   // The car parade (the scene "1"): the cars drive past and a race starts from there too.
@@ -143,7 +158,7 @@ void build_main_menu(Engine& e) {
                  }
                }));
   menu::button(e, cars_row, "Store", Layout::fill(), "STORE", menu::orange, call(m, [](main_menu_1& x) { x.store_open(); }));
-  GameObject* setup_row = row(e, main, "SetupRow", Layout::rect(28, 274, 704, menu::kButtonHeight));
+  GameObject* setup_row = row(e, main, "SetupRow", Layout::rect(20, 20 + kRowStep, kRowsWidth, kRowHeight));
   menu::button(e, setup_row, "Settings", Layout::fill(), "SETTINGS", menu::blue,
                call(m, [](main_menu_1& x) { x.setting_btn_pressed(); }), Sound::own);
   menu::button(e, setup_row, "Language", Layout::fill(), "LANGUAGE", menu::blue,
@@ -151,7 +166,7 @@ void build_main_menu(Engine& e) {
       ->object()
       .add<can_enable>()
       ->is_language_changer_button = true;
-  GameObject* leave_row = row(e, main, "LeaveRow", Layout::rect(28, 386, 704, menu::kButtonHeight));
+  GameObject* leave_row = row(e, main, "LeaveRow", Layout::rect(20, 20 + 2 * kRowStep, kRowsWidth, kRowHeight));
   menu::button(e, leave_row, "RateUs", Layout::fill(), "RATE US", menu::grey, call(m, [](main_menu_1& x) { x.exit(); }),
                Sound::own);
   menu::button(e, leave_row, "MoreGames", Layout::fill(), "MORE GAMES", menu::grey,
@@ -159,6 +174,7 @@ void build_main_menu(Engine& e) {
       ->object()
       .add<can_enable>();
   menu::button(e, leave_row, "Quit", Layout::fill(), "QUIT", menu::red, call(m, [](main_menu_1& x) { x.exit_rate(); }));
+  for (GameObject* r : {cars_row, setup_row, leave_row}) mirror_for_reading(*r);
 
   // An icon and a word on every button of the main panel.
   const std::pair<const char*, menu::Icon> icons[] = {
@@ -171,21 +187,24 @@ void build_main_menu(Engine& e) {
 
   mm->adv_panel = &ui::make_node(e, c, "adv_panel", Layout::fill())->object();
 
-  // Our other games beside the main panel, shown and hidden with it: a
-  // rotating icon of fetched games on the left, one of the built-in games on
-  // the right under the newest-games button.
-  menu::menu_style(e, promo::make_native_icon_ad(e, main, Layout::rect(-220, 160, 200, 250))->object());
-  menu::menu_style(e, promo::make_top_new_games_button(e, main, Layout::rect(780, 80, 200, 70))->object());
-  menu::menu_style(e, promo::make_static_icon_ad(e, main, Layout::rect(780, 160, 200, 250))->object());
+  // Our other games above the main panel's corners, beside the car and
+  // shown and hidden with the panel: a rotating icon of fetched games on the
+  // left, one of the built-in games on the right under the newest-games
+  // button in the top corner.
+  menu::menu_style(e, promo::make_native_icon_ad(e, main, Layout::rect(0, -242, 200, 232))->object());
+  menu::menu_style(e, promo::make_top_new_games_button(e, main, Layout::rect(band.x - 200, -336, 200, 70))->object());
+  menu::menu_style(e, promo::make_static_icon_ad(e, main, Layout::rect(band.x - 200, -242, 200, 232))->object());
 
   // Settings.
   GameObject* settings = menu::titled_panel(e, c, "setting_menu_panel", "SETTINGS", {960, menu::kMaxPanel.y});
   const float row0 = menu::kTitleHeight + 24, step = menu::kButtonHeight + 12;
   volume_row<music_senstivity_value>(e, settings, row0, "Music", "MUSIC", true, m);
   volume_row<sound_senstivity_value>(e, settings, row0 + step, "Sound", "SOUND", false, m);
-  menu::label(e, settings, "SensitivityLabel", Layout::rect(40, row0 + 2 * step, 300, menu::kButtonHeight),
-              "SENSITIVITY", 32, ui::HAlign::center, ui::FontStyle::bold);
+  ui::Text* sen_label = menu::label(e, settings, "SensitivityLabel", Layout::rect(40, row0 + 2 * step, 300, menu::kButtonHeight),
+                                    "SENSITIVITY", 32, ui::HAlign::center, ui::FontStyle::bold);
   ui::Slider* sen = ui::make_slider(e, settings, "SensitivitySlider", Layout::rect(380, row0 + 2 * step + 30, 520, 36), 0, 1, 0.5f);
+  mirror_for_reading(sen_label->object());
+  mirror_for_reading(sen->object());
   e.create("SensitivitySetting", settings)->add<sensitivity_value>()->bind_slider(sen);
   const float row3 = row0 + 3 * step;
   GameObject* links = row(e, settings, "LinksRow", Layout::rect(40, row3, 880, menu::kButtonHeight));
@@ -279,6 +298,14 @@ void build_main_menu(Engine& e) {
 
   // The car selection, level and store panels.
   build_menu_panels(e, c, *mm);
+
+  // The other panels' buttons carry the same kind of picture beside their word.
+  menu::add_icons(e, *c,
+                  {{"Play", menu::Icon::play}, {"NextLevel", menu::Icon::play}, {"Resume", menu::Icon::play},
+                   {"Back", menu::Icon::back}, {"Buy", menu::Icon::buy}, {"FreeCoins", menu::Icon::buy},
+                   {"Upgrade", menu::Icon::upgrade}, {"Equip", menu::Icon::equip}, {"Controls", menu::Icon::controls},
+                   {"RateUs", menu::Icon::rate}, {"MoreGames", menu::Icon::more_games},
+                   {"Privacy", menu::Icon::privacy}});
 
   for (GameObject* panel : {settings, controls, mm->character_Selection.get(), mm->level_selection_panel.get(),
                             mm->store_penel_play.get()})

@@ -7,6 +7,7 @@
 #include "effects/SmoothCameraOrbit.h"
 #include "menus/characer_selection_env.h"
 #include "persistence/car_table.h"
+#include "persistence/prefs_keys.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/car_meshes.h"
 #include "platform/render/depth_of_field.h"
@@ -22,8 +23,9 @@ namespace {
 
 using namespace kit;
 
-// The showroom's own drawing layer: only its camera draws it.
+// The showrooms' own drawing layers: only each room's camera draws it.
 constexpr int kShowroomLayer = 20;
+constexpr int kStageLayer = 21;
 
 void set_layer_tree(GameObject* o, int layer) {
   o->set_layer(layer);
@@ -118,14 +120,18 @@ void showroom_while_shown::on_enabled() {
   shown(showroom, true);
   shown(backdrop, false);
 }
+// Panels hand over in either order (the one opening may show before the one
+// closing hides), so the painted backdrop comes back only when no room is up.
 void showroom_while_shown::on_disabled() {
   shown(showroom, false);
+  for (showroom_while_shown* other : engine().find_objects_of_type<showroom_while_shown>())
+    if (other != this && other->object().active_in_hierarchy() && other->backdrop.get() == backdrop.get()) return;
   shown(backdrop, true);
 }
 
 namespace {
-GameObject* showroom_model(Engine& e, GameObject* parent, int car) {
-  GameObject* m = e.create("ShowroomCar" + std::to_string(car), parent);
+GameObject* showroom_model(Engine& e, GameObject* parent, const std::string& prefix, int car) {
+  GameObject* m = e.create(prefix + std::to_string(car), parent);
   m->add<drop_in>();
   // What the showroom camera's focus finds.
   auto* box = m->add<BoxCollider>();
@@ -153,10 +159,13 @@ GameObject* showroom_model(Engine& e, GameObject* parent, int car) {
 
 }  // namespace
 
-Showroom build_showroom(Engine& e, GameObject* window) {
+namespace {
+
+// The room itself: floor, back wall, the turning stand and a model of every
+// car on it (all hidden), under a root carrying the models' switch.
+Showroom build_room(Engine& e, std::string name, const std::string& model_prefix, render::MaterialHandle& wall_out) {
   Showroom s;
-  s.root = e.create("characer_selection_env");
-  s.root->set_tag(tags::characters);
+  s.root = e.create(std::move(name));
   s.env = s.root->add<characer_selection_env>();
   RenderSystem* rs = e.render_system();
   render::MaterialHandle plain, wall;
@@ -182,7 +191,6 @@ Showroom build_showroom(Engine& e, GameObject* window) {
   back->add<BoxCollider>()->size = {44.0f, 16.0f, 0.4f};
 
   GameObject* models = e.create("Models", s.root);
-  models->set_tag(tags::selection_cars);
   models->add<turntable>();
   s.stand = e.create("Stand", models);
   mesh(s.stand, "showroom-stand", [] { return render::shapes::cylinder(3.0f, 0.3f, 36, render::rgb255(235, 238, 245)); },
@@ -191,11 +199,38 @@ Showroom build_showroom(Engine& e, GameObject* window) {
   mesh(rim, "showroom-rim", [] { return render::shapes::cylinder(3.25f, 0.12f, 36, render::rgb255(40, 42, 50)); }, plain);
   s.env->characters.resize(kCarCount + 1);
   for (int car = 1; car <= kCarCount; ++car) {
-    GameObject* m = showroom_model(e, models, car);
+    GameObject* m = showroom_model(e, models, model_prefix, car);
     m->set_active(false);
     s.env->characters[static_cast<std::size_t>(car)] = m;
   }
   s.env->characters[0] = s.env->characters[1];  // a stored car 0 shows car 1
+  wall_out = wall;
+  return s;
+}
+
+// The menu's camera, whose view the rooms sit in, leaves each room to its own.
+void keep_off_main_camera(Engine& e, int layer) {
+  if (GameObject* main = e.find_with_tag(tags::MainCamera))
+    if (auto* mc = main->get<Camera>()) mc->layer_mask &= ~(1u << layer);
+}
+
+/// Behind the main menu: the stored selected car is the one on the stand,
+/// whatever the car panel last showed or stored.
+class selected_car_on_stand : public Component {
+ public:
+  void on_enabled() override {
+    if (auto* env = object().get<characer_selection_env>()) env->make_charater_on(on_stand(keys::get(keys::weapon_sel_1)));
+  }
+  static int on_stand(int stored) { return stored >= 1 && stored <= kCarCount ? stored : 1; }
+};
+
+}  // namespace
+
+Showroom build_showroom(Engine& e, GameObject* window) {
+  render::MaterialHandle wall;
+  Showroom s = build_room(e, "characer_selection_env", "ShowroomCar", wall);
+  s.root->set_tag(tags::characters);
+  s.root->find_child("Models")->set_tag(tags::selection_cars);
 
   GameObject* cam_obj = e.create("ShowroomCamera", s.root);
   cam_obj->set_position(glm::vec3(0.0f, 2.3f, 7.4f));
@@ -231,9 +266,32 @@ Showroom build_showroom(Engine& e, GameObject* window) {
   walls->wall_material = wall;
   walls->camera = cam;
   set_layer_tree(s.root, kShowroomLayer);
-  // The menu's camera, whose view the window sits in, leaves the showroom to its own.
-  if (GameObject* main = e.find_with_tag(tags::MainCamera))
-    if (auto* mc = main->get<Camera>()) mc->layer_mask &= ~(1u << kShowroomLayer);
+  keep_off_main_camera(e, kShowroomLayer);
+  s.root->set_active(false);
+  return s;
+}
+
+Showroom build_menu_stage(Engine& e) {
+  render::MaterialHandle wall;
+  Showroom s = build_room(e, "MenuStage", "StageCar", wall);
+  s.root->add<selected_car_on_stand>();
+  // A slow turn, and the car already standing there each time the menu shows.
+  if (GameObject* models = s.root->find_child("Models")) models->get<turntable>()->degrees_per_second = 16.0f;
+  for (auto& h : s.env->characters)
+    if (GameObject* car = h.get()) car->get<drop_in>()->start_height = 0.0f;
+  // Over the whole screen, looking down a little past the stand so the car
+  // stands in the upper half, between the game's name and the buttons below.
+  GameObject* cam_obj = e.create("StageCamera", s.root);
+  cam_obj->set_position(glm::vec3(0.0f, 3.0f, 14.0f));
+  cam_obj->set_rotation(glm::quatLookAt(glm::normalize(glm::vec3(0.0f, -0.3f, 0.0f) - cam_obj->position()), glm::vec3(0, 1, 0)));
+  auto* cam = cam_obj->add<Camera>();
+  cam->depth = 1;
+  cam->fov = 34.0f;
+  cam->clear = render::ClearMode::colour;
+  cam->clear_colour = render::rgb255(24, 36, 58);
+  cam->layer_mask = 1u << kStageLayer;
+  set_layer_tree(s.root, kStageLayer);
+  keep_off_main_camera(e, kStageLayer);
   s.root->set_active(false);
   return s;
 }

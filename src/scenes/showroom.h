@@ -1,6 +1,7 @@
-// The car panel's showroom: the car on a turning stand in a lit room of its
-// own, drawn by its own camera into the panel's window (on a drawing layer
-// only that camera sees), with the stage buttons' wall colours.
+// The showrooms: the car on a turning stand in a lit room of its own, drawn
+// by its own camera (on a drawing layer only that camera sees). The car
+// panel's is drawn into the panel's window, with the stage buttons' wall
+// colours; the main menu's fills the screen behind the menu.
 #pragma once
 
 #include <vector>
@@ -24,7 +25,11 @@ struct Showroom {
 /// The showroom (hidden), its camera drawing into the rect of `window`.
 Showroom build_showroom(Engine& e, GameObject* window);
 
-/// On the car panel: the showroom runs and the painted backdrop steps aside while it is up.
+/// The main menu's stage: a room of its own drawn over the whole screen
+/// behind the menu, the stored selected car turning slowly on its stand (hidden).
+Showroom build_menu_stage(Engine& e);
+
+/// On the car panel (and the main panel, with the stage): the showroom runs and the painted backdrop steps aside while it is up.
 class showroom_while_shown : public Component {
  public:
   void on_enabled() override;

@@ -90,13 +90,16 @@ void build_startup(Engine& e) {
               30, ui::HAlign::center)
       ->wrap = true;
   Handle<preloadingscene> start = pre;
-  menu::button(e, panel, "Agree", Layout::rect(50, 336, 380, menu::kButtonHeight + 8), "AGREE", menu::green, [start] {
-    if (auto* p = start.get()) p->yes_consent(true);
-  });
-  menu::button(e, panel, "Decline", Layout::rect(470, 336, 380, menu::kButtonHeight + 8), "DECLINE", menu::grey,
-               [start] {
-                 if (auto* p = start.get()) p->yes_consent(false);
-               });
+  ui::Button* agree = menu::button(e, panel, "Agree", Layout::rect(50, 336, 380, menu::kButtonHeight + 8), "AGREE",
+                                   menu::green, [start] {
+                                     if (auto* p = start.get()) p->yes_consent(true);
+                                   });
+  ui::Button* decline = menu::button(e, panel, "Decline", Layout::rect(470, 336, 380, menu::kButtonHeight + 8), "DECLINE",
+                                     menu::grey, [start] {
+                                       if (auto* p = start.get()) p->yes_consent(false);
+                                     });
+  // The answer a reader meets first is the agreeing one, on the right in Arabic.
+  for (ui::Button* b : {agree, decline}) mirror_for_reading(b->object());
   consent->set_active(false);
   pre->dialog = consent;
 }

@@ -20,6 +20,11 @@
 #include "platform/ads/ad_manager.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio_source.h"
+#include "persistence/car_table.h"
+#include "platform/physics/physics_system.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/render_system.h"
+#include "platform/ui/canvas.h"
 #include "platform/text/arabic_shaper.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -225,6 +230,80 @@ TEST_F(MainMenu, QuitQuestionAndRatePrompt) {
   EXPECT_FALSE(engine().app().quit_requested);
   menu().exit_rate();  // asked already in this visit: not liked, so it quits
   EXPECT_TRUE(engine().app().quit_requested);
+}
+
+TEST_F(MainMenu, TheStoredCarTurnsOnItsStandBehindTheMainPanelClearOfEveryButton) {
+  // A car number outside the table shows car 1, as the car panel does.
+  const struct {
+    int stored, on_stand;
+  } cases[] = {{3, 3}, {1, 1}, {9, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    launch(false, "");
+    keys::set(keys::language_selected, 1);
+    keys::set(keys::weapon_sel_1, c.stored);
+    ASSERT_TRUE(run->start("main_menu"));
+    frames(30);  // the panel's pop is over
+    ASSERT_TRUE(shown("main_menu_panel"));
+    ASSERT_TRUE(shown("StageCamera"));
+    EXPECT_FALSE(shown("Backdrop")) << "the painted backdrop would hide the room";
+    for (int car = 1; car <= kCarCount; ++car)
+      EXPECT_EQ(shown("StageCar" + std::to_string(car)), car == c.on_stand) << "car " << car;
+
+    // The car's box, seen through the stage camera, in canvas units.
+    GameObject* cam_obj = object("StageCamera");
+    const Camera* cam = cam_obj->get<Camera>();
+    render::Camera view;
+    view.position = cam_obj->position();
+    view.rotation = cam_obj->rotation();
+    view.fov_y_degrees = cam->fov;
+    GameObject* car = object("StageCar" + std::to_string(c.on_stand));
+    const auto* box = car->get<BoxCollider>();
+    ui::layout_all(engine());
+    const ui::Canvas* canvas = ui::canvas_of(*object("main_menu_panel"));
+    const glm::ivec2 window = ui::screen_size();
+    ui::Rect seen{1e9f, 1e9f, 0, 0};
+    float right = -1e9f, bottom = -1e9f;
+    for (int i = 0; i < 8; ++i) {
+      const glm::vec3 corner = box->center + 0.5f * box->size * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+      glm::vec2 px;
+      ASSERT_TRUE(render::world_to_screen(view, glm::vec3(car->world_matrix() * glm::vec4(corner, 1.0f)), window, px));
+      px /= canvas->scale();
+      seen.x = std::min(seen.x, px.x);
+      seen.y = std::min(seen.y, px.y);
+      right = std::max(right, px.x);
+      bottom = std::max(bottom, px.y);
+    }
+    seen.w = right - seen.x;
+    seen.h = bottom - seen.y;
+    EXPECT_GT(seen.h, 100.0f) << "big enough to be seen";
+    auto overlap = [](ui::Rect a, ui::Rect b) {
+      return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+    };
+    int buttons = 0;
+    for (ui::Button* b : engine().find_objects_of_type<ui::Button>()) {
+      if (!b->object().active_in_hierarchy()) continue;
+      ++buttons;
+      EXPECT_FALSE(overlap(b->object().get<ui::RectTransform>()->canvas_rect(), seen)) << b->object().name() << " covers the car";
+    }
+    EXPECT_GT(buttons, 8);
+    EXPECT_FALSE(overlap(object("main_menu_panel")->get<ui::RectTransform>()->canvas_rect(), seen));
+    EXPECT_FALSE(overlap(object("Logo")->get<ui::RectTransform>()->canvas_rect(), seen));
+
+    // It turns, slowly.
+    const glm::quat before = car->rotation();
+    seconds(1.0);
+    const float turned = glm::degrees(glm::angle(glm::inverse(before) * car->rotation()));
+    EXPECT_GT(turned, 5.0f);
+    EXPECT_LT(turned, 40.0f);
+  }
+  // A car chosen while the menu is up is the one on the stand when the main panel comes back.
+  keys::set(keys::weapon_sel_1, 2);
+  ASSERT_TRUE(click("Settings"));
+  EXPECT_FALSE(shown("StageCamera"));
+  ASSERT_TRUE(click("Back"));
+  EXPECT_TRUE(shown("StageCar2"));
+  EXPECT_FALSE(shown("StageCar1"));
 }
 
 TEST_F(MainMenu, OurOtherGamesSitBesideThePanelAndTheLeavingDialogShowsTheNextEachTime) {

@@ -109,9 +109,41 @@ TEST_F(MenuLanguages, ArabicLabelsKeepToTheRightAndBarsFillFromTheRight) {
     const float icon_x = play->find_child("Icon")->get<ui::RectTransform>()->canvas_rect().center().x;
     const float button_x = play->get<ui::RectTransform>()->canvas_rect().center().x;
     EXPECT_EQ(icon_x > button_x, c.language == 5);
+    // The rows that read better mirrored swap sides: a setting's word and
+    // its control, a stat's name and its bar, the main panel's PLAY and the rest.
+    auto x_of = [](GameObject* o) { return o->get<ui::RectTransform>()->canvas_rect().center().x; };
+    const bool mirrored = c.language == 5;
+    EXPECT_EQ(x_of(settings->find_child("Music")) > x_of(object("MusicSlider")), mirrored);
+    EXPECT_EQ(x_of(object("SensitivityLabel")) > x_of(object("SensitivitySlider")), mirrored);
+    EXPECT_EQ(x_of(stat) > x_of(bar), mirrored);
+    EXPECT_EQ(x_of(object("Play")) < x_of(object("Garage")), mirrored);
+    // Whatever the side, a row stays inside its panel.
+    const ui::Rect settings_box = settings->get<ui::RectTransform>()->canvas_rect();
+    const ui::Rect slider = object("MusicSlider")->get<ui::RectTransform>()->canvas_rect();
+    EXPECT_GE(slider.x, settings_box.x);
+    EXPECT_LE(slider.right(), settings_box.right());
+    // The icons inside a mirrored row are pictures: never turned.
+    EXPECT_EQ(play->find_child("Icon")->local_rotation(), glm::quat(1, 0, 0, 0));
     // Centred words stay centred; a word leaning on its figure stays beside it.
     EXPECT_EQ(object("Back")->get_in_children<ui::Text>(true)->halign, ui::HAlign::center);
     EXPECT_EQ(object("OwnedLabel")->get<ui::Text>()->halign, ui::HAlign::right);
+  }
+}
+
+TEST_F(MenuLanguages, TheConsentQuestionOffersAgreeFirstInTheReadingDirection) {
+  for (int lang : {1, 5, 1}) {
+    SCOPED_TRACE(lang);
+    launch(false, "");
+    keys::set(keys::language_selected, lang);
+    ASSERT_TRUE(run->start("startup"));
+    frames(1);
+    GameObject* dialog = object("dialog");
+    ASSERT_TRUE(dialog);
+    dialog->set_active(true);
+    frames(1);
+    ui::layout_all(engine());
+    auto x_of = [&](const char* name) { return object(name)->get<ui::RectTransform>()->canvas_rect().center().x; };
+    EXPECT_EQ(x_of("Agree") > x_of("Decline"), lang == 5);
   }
 }
 

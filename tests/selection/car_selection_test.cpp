@@ -136,7 +136,7 @@ TEST_F(CarSelection, LeavingThePanelRestoresTheGravity) {
 TEST_F(CarSelection, TheShowroomDrawsIntoThePanelsWindowOnlyWhileItIsUp) {
   open_menu();
   EXPECT_FALSE(visible("ShowroomCamera"));
-  EXPECT_TRUE(visible("Backdrop"));
+  EXPECT_TRUE(visible("StageCamera"));  // the main menu's own room stands behind it
   ASSERT_TRUE(click("Play"));
   frames(30);  // the panel's pop is over
   ASSERT_TRUE(visible("ShowroomCamera"));
@@ -159,9 +159,11 @@ TEST_F(CarSelection, TheShowroomDrawsIntoThePanelsWindowOnlyWhileItIsUp) {
   GameObject* car = shown_object("ShowroomCar1");
   ASSERT_NE(car, nullptr);
   EXPECT_NEAR(car->local_position().y, 0.3f, 1e-3);
+  EXPECT_FALSE(visible("StageCamera"));
   ASSERT_TRUE(click("Back"));
   EXPECT_FALSE(visible("ShowroomCamera"));
-  EXPECT_TRUE(visible("Backdrop"));
+  EXPECT_TRUE(visible("StageCamera"));
+  EXPECT_FALSE(visible("Backdrop"));
 }
 
 TEST_F(CarSelection, AStoredCarThePanelHasNoCarForShowsCarOne) {
