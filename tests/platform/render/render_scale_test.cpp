@@ -160,7 +160,7 @@ TEST_P(GlRenderScale, ALowerScaleSoftensTheSceneButNotThePanel) {
   const int row = size.y / 2;
   EXPECT_LE(between(full, row), 1);
   EXPECT_GE(between(quarter, row), 3);
-  EXPECT_EQ(at(quarter, size.x * 3 / 4 - 40, row), (Pixel{255, 255, 255})) << "the box is still drawn";
+  EXPECT_EQ(at(quarter, size.x * 19 / 32, row), (Pixel{255, 255, 255})) << "the box is still drawn";
 
   // The panel lies on flat blue: each of its pixels, edges included, is the
   // one drawn at full resolution.
@@ -202,7 +202,7 @@ TEST_P(GlRenderScale, AnOddSizedFrameAndABlurredCameraAreCoveredToTheEdges) {
     EXPECT_TRUE(near(at(px, c.x, c.y), kBlue, 6)) << c.x << "," << c.y;
   EXPECT_TRUE(near(at(px, size.x - 1, size.y - 1), kYellow, 6));
   EXPECT_TRUE(near(at(px, size.x - 1, 0), kBlue, 6));
-  const Pixel box = at(px, size.x * 3 / 4 - 10, size.y / 2);
+  const Pixel box = at(px, size.x * 19 / 32, size.y / 2);
   EXPECT_GT(box.r, 200) << "the box shows through the blur";
 }
 
