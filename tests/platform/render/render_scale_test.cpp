@@ -192,6 +192,20 @@ TEST_P(GlRenderScale, BackAtFullScaleTheFrameIsTheSameAsNeverScaled) {
   EXPECT_TRUE(before == after);
 }
 
+TEST_P(GlRenderScale, ALargerFrameGetsALargerTarget) {
+  // A phone turned or a page resized: the scene follows the new size, not
+  // the first frame's stretched over it.
+  renderer_->set_render_scale(0.5f);
+  frame(scene(), {320, 180}, "render_scale_small");
+  const glm::ivec2 size = window_->drawable_size();
+  const auto px = frame(scene(), size, "render_scale_grown");
+  const int ramp = between(px, size.y / 2);
+  EXPECT_GE(ramp, 1);
+  // The row crosses both sides of the box; at half scale each blends over
+  // about two pixels, where the small frame's target stretched would give eight.
+  EXPECT_LE(ramp, 6);
+}
+
 TEST_P(GlRenderScale, AnOddSizedFrameAndABlurredCameraAreCoveredToTheEdges) {
   // A frame smaller than the window and of odd size, at a scale that does
   // not divide it; the main camera goes through the depth-of-field pass.
