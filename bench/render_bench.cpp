@@ -3,7 +3,7 @@
 // 1280x720 window. Prints the CPU time to build and submit a frame, the whole
 // frame time (GPU finished, swapped), the draw calls and the core count.
 // Runs under Xvfb: uses DISPLAY, or starts an Xvfb of its own.
-//   bench_render_bench [--frames N] [--env 1..4] [--msaa SAMPLES] [--screenshot FILE]
+//   bench_render_bench [--frames N] [--env 1..4] [--msaa SAMPLES] [--render-scale S] [--screenshot FILE]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -353,12 +353,14 @@ struct RaceScene {
 
 int main(int argc, char** argv) {
   int frames = 300, env = 1, msaa = 0;
+  float render_scale = 1.0f;
   std::string screenshot;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(10, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--env") && i + 1 < argc) env = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--msaa") && i + 1 < argc) msaa = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) screenshot = argv[++i];
+    else if (!std::strcmp(argv[i], "--render-scale") && i + 1 < argc) render_scale = std::strtof(argv[++i], nullptr);
   }
   if (!ensure_display()) {
     std::printf("render bench: no display and no Xvfb; nothing measured\n");
@@ -380,6 +382,7 @@ int main(int argc, char** argv) {
     stop_display();
     return 1;
   }
+  renderer->set_render_scale(render_scale);
   {
     RaceScene scene(*renderer, env);
     DrawList list;
@@ -462,8 +465,8 @@ int main(int argc, char** argv) {
       std::fclose(f);
     }
     auto verdict = [](bool ok) { return ok ? "met" : "NOT met"; };
-    std::printf("render bench: %dx%d, environment %d, %d frames, MSAA %d, %u cores%s%s, load average %.1f\n", size.x,
-                size.y, env, frames, msaa, std::thread::hardware_concurrency(), lp ? ", LP_NUM_THREADS=" : "",
+    std::printf("render bench: %dx%d, 3D at scale %.2f, environment %d, %d frames, MSAA %d, %u cores%s%s, load average %.1f\n",
+                size.x, size.y, renderer->render_scale(), env, frames, msaa, std::thread::hardware_concurrency(), lp ? ", LP_NUM_THREADS=" : "",
                 lp ? lp : "", load);
     std::printf("  GL renderer: %s\n", gl_renderer_name().c_str());
   {

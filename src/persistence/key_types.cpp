@@ -33,7 +33,7 @@ constexpr std::array kDeclared = {
     named(Playing_first_time), named(consent),          named(consent_taken_or_not),
     named(TankExplosives),    named(dev_rel),           named(language_selected),
     named(sound_value),       named(music_value),       named(sen_value),
-    named(fake_loading_time_factor), named(level_end_total_fps),
+    named(fake_loading_time_factor), named(level_end_total_fps), named(render_scale),
     named(which_country),     named(like_game),
 };
 

@@ -53,6 +53,7 @@ inline constexpr FloatKey music_value{"music_value", 0.5f, "music volume 0..1; 0
 inline constexpr FloatKey sen_value{"sen_value", 0.5f, "steering sensitivity 0.1..1"};
 inline constexpr FloatKey fake_loading_time_factor{"fake_loading_time_factor", 6.0f, "loading-time factor, written once"};
 inline constexpr FloatKey level_end_total_fps{"level_end_total_fps", 60.0f, "frame-rate figure, written once"};
+inline constexpr FloatKey render_scale{"render_scale", 0.0f, "share of the window's resolution the 3D scene draws at, 0.25..1; 0 or unset: the build's own (1 desktop, 0.75 browser)"};
 
 inline constexpr StringKey which_country{"which_country", "", "the player's country as looked up once"};
 inline constexpr StringKey like_game{"like_game", "yes", "written as \"yes\" on every main-menu start"};

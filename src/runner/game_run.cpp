@@ -5,11 +5,13 @@
 
 #include "ads/ads_services.h"
 #include "menus/show_values.h"
+#include "persistence/prefs_keys.h"
 #include "platform/app/services.h"
 #include "platform/net/texture_binder.h"
 #include "platform/app/report.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/canvas.h"
 #include "scenes/scenes.h"
 
@@ -154,6 +156,9 @@ void GameRun::frame(double dt) {
     if (window_->close_requested()) engine_.app().quit();
     glm::ivec2 size = window_->drawable_size();
     render_->set_size(size);
+    // Read every frame so a change from the settings applies at once.
+    const float scale = keys::get(keys::render_scale);
+    render_->renderer().set_render_scale(scale > 0.0f ? scale : render::default_render_scale());
     ui::set_screen_size(size.x, size.y);
     input_.set_window_size(size);
     const bool pause = window_->should_pause();

@@ -358,7 +358,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rf_report() {
   if (!rf::web_loop) return "{}";
   nlohmann::json j = rf::web_loop->report();
   // Where the player's car is, so the page can tell that it moves.
-  for (rf::GameObject* c : rf::web_loop->run.engine().find_all_with_tag(tags::car))
+  for (rf::GameObject* c : rf::web_loop->run.engine().find_all_with_tag(rf::tags::car))
     if (auto* st = c->get<rf::CarStatus>(); st && !st->Is_AiCar) {
       const glm::vec3 p = c->position();
       const glm::vec3 f = c->rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
@@ -366,7 +366,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rf_report() {
     }
   j["audio_device"] = rf::web_loop->run.audio().device().name();
   // The race clock as the HUD shows it.
-  if (rf::GameObject* hud = rf::web_loop->run.engine().find_with_tag(tags::ingamegui))
+  if (rf::GameObject* hud = rf::web_loop->run.engine().find_with_tag(rf::tags::ingamegui))
     if (auto* gui = hud->get<rf::InGameGUI>(); gui && gui->timerText.get()) j["hud_clock"] = gui->timerText->text;
   text = j.dump();
   return text.c_str();

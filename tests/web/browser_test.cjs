@@ -339,6 +339,15 @@ async function main() {
       `(goal 60 fps) ${t720.fps >= 58 ? 'met' : 'MISSED'}; main thread in frame callbacks p50 ` +
       `${heldAt(0.5).toFixed(1)} ms, p95 ${heldAt(0.95).toFixed(1)} ms; load ${fs.readFileSync('/proc/loadavg', 'utf8').split(' ')[0]}`);
     await game.shot('09-race-1280x720.png');
+
+    // The same race with the 3D scene at every pixel, for the comparison.
+    await page.goto(url + '?args=' + encodeURIComponent('--autoplay --pref render_scale:float=1'), { waitUntil: 'load' });
+    await game.until('a race at 1280x720, full resolution', (x) => x.race && clock(x) >= 3, 120000);
+    const full = percentiles(await measureFrames(page, 10));
+    console.log(`figure: race at 1280x720 px, 3D at full resolution: ${full.fps.toFixed(1)} fps, frame p50 ` +
+      `${full.p50.toFixed(1)} ms, p95 ${full.p95.toFixed(1)} ms, p99 ${full.p99.toFixed(1)} ms; ` +
+      `load ${fs.readFileSync('/proc/loadavg', 'utf8').split(' ')[0]}`);
+    await game.shot('10-race-1280x720-full-resolution.png');
   } finally {
     await browser.close().catch(() => {});
     fs.rmSync(profile, { recursive: true, force: true });

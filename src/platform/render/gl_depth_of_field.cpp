@@ -123,7 +123,7 @@ bool GlDepthOfField::ensure_target(int width, int height) {
   return true;
 }
 
-bool GlDepthOfField::begin(const GpuPass& pass) {
+bool GlDepthOfField::begin(const GpuPass& pass, GLuint into) {
   if (!made_ && !make_program()) log::error("render: depth of field unavailable; cameras draw without it");
   if (broken_ || !program_) return false;
   const int w = pass.viewport.z, h = pass.viewport.w;
@@ -133,10 +133,11 @@ bool GlDepthOfField::begin(const GpuPass& pass) {
     return false;
   }
   pass_ = pass;
+  into_ = into;
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   if (pass.clear == ClearMode::depth_only || pass.clear == ClearMode::none) {
-    // It draws over what earlier cameras left in the window: start from that.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // It draws over what earlier cameras left: start from that.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, into_);
     glBlitFramebuffer(pass.viewport.x, pass.viewport.y, pass.viewport.x + w, pass.viewport.y + h, 0, 0, w, h,
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
@@ -148,7 +149,7 @@ bool GlDepthOfField::begin(const GpuPass& pass) {
 void GlDepthOfField::resolve() {
   if (!active_) return;
   active_ = false;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, into_);
   const glm::ivec4 vp = pass_.viewport;
   glViewport(vp.x, vp.y, vp.z, vp.w);
   glDisable(GL_DEPTH_TEST);

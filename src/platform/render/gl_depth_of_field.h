@@ -23,13 +23,15 @@ class GlDepthOfField {
   /// Keeps the GLSL version line(s) for the blur program, which is compiled
   /// when a camera first asks for the effect.
   void init(const std::string& header);
-  /// Sends the pass's drawing to the offscreen target (at 0, 0 of it). False
-  /// when the target cannot be made: the pass then draws straight to the window.
-  bool begin(const GpuPass& pass);
+  /// Sends the pass's drawing to the offscreen target (at 0, 0 of it); the
+  /// pass's viewport is in `into`, the framebuffer it would have drawn into
+  /// (0: the window). False when the target cannot be made: the pass then
+  /// draws straight into `into`.
+  bool begin(const GpuPass& pass, GLuint into = 0);
   /// A pass is drawing into the target.
   bool active() const { return active_; }
-  /// Draws the target blurred into the window over the pass's viewport and
-  /// binds the window again. Leaves blending and depth testing off and
+  /// Draws the target blurred into `into` over the pass's viewport and
+  /// binds `into` again. Leaves blending and depth testing off and
   /// texture unit 0 active with nothing known bound.
   void resolve();
 
@@ -42,6 +44,7 @@ class GlDepthOfField {
   bool made_ = false;
   GLuint program_ = 0, vao_ = 0;
   GLuint fbo_ = 0, colour_ = 0, depth_ = 0;
+  GLuint into_ = 0;
   GLint u_texel_ = -1, u_clip_ = -1, u_focus_ = -1;
   int width_ = 0, height_ = 0;
   bool active_ = false;

@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/render/gl_depth_of_field.h"
 #include "platform/render/gl_program.h"
+#include "platform/render/gl_scene_target.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/gpu_device.h"
 
@@ -67,6 +68,7 @@ class GlDevice final : public GpuDevice {
     particle_ = {glsl::kParticleVertex, glsl::kParticleFragment, "particle"};
     ui_ = {glsl::kUiVertex, glsl::kUiFragment, "interface"};
     dof_.init(header_);
+    scene_.init(header_);
     glGenVertexArrays(1, &empty_vao_);
     glGenBuffers(1, &instance_vbo_);
 
@@ -223,6 +225,8 @@ class GlDevice final : public GpuDevice {
     textures_.erase(it);
   }
 
+  void set_scene_scale(float scale) override { scene_scale_ = scale; }
+
   void begin_frame(glm::ivec2 size, bool clear) override {
     size_ = size;
     calls_ = 0;
@@ -270,9 +274,15 @@ class GlDevice final : public GpuDevice {
     finish_depth_of_field();
     pass_ = pass;
     ++pass_serial_;
-    glm::ivec4 vp = pass.viewport;
-    if (pass.dof.enabled && dof_.begin(pass)) {
-      vp = {0, 0, pass.viewport.z, pass.viewport.w};
+    if (scene_scale_ < 1.0f && !scene_.active() && scene_.begin(size_, scene_scale_)) {
+      program_ = 0;
+      bound_texture_ = 0;
+      depth_write_ = true;
+    }
+    if (scene_.active()) pass_.viewport = scale_rect(pass.viewport, scene_scale_);
+    glm::ivec4 vp = pass_.viewport;
+    if (pass.dof.enabled && dof_.begin(pass_, scene_.framebuffer())) {
+      vp = {0, 0, vp.z, vp.w};
       bound_texture_ = 0;  // making the target rebinds texture unit 0
     }
     glViewport(vp.x, vp.y, vp.z, vp.w);
@@ -368,7 +378,7 @@ class GlDevice final : public GpuDevice {
   }
 
   void draw_ui(std::span<const UiVertex> vertices, std::span<const GpuUiBatch> batches, glm::vec2 canvas) override {
-    finish_depth_of_field();
+    finish_scene();
     if (vertices.empty() || !use(ui_)) return;
     glViewport(0, 0, size_.x, size_.y);
     glDisable(GL_DEPTH_TEST);
@@ -395,7 +405,7 @@ class GlDevice final : public GpuDevice {
   }
 
   void end_frame() override {
-    finish_depth_of_field();
+    finish_scene();
     glBindVertexArray(0);
     // Asking for errors waits for a threaded driver (or a browser's GPU
     // process) to catch up: uploads are checked once at the end of the frame
@@ -450,6 +460,19 @@ class GlDevice final : public GpuDevice {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     depth_write_ = true;
+  }
+
+  // Stretches a scene drawn at a reduced scale over the window, where the 2D
+  // layer then draws at full resolution.
+  void finish_scene() {
+    finish_depth_of_field();
+    if (!scene_.active()) return;
+    scene_.resolve();
+    ++calls_;
+    program_ = 0;
+    bound_texture_ = 0;
+    blend_ = Blend::none;
+    glEnable(GL_DEPTH_TEST);
   }
 
   // A frame's stream of vertices or instances: the buffer is orphaned once
@@ -551,6 +574,8 @@ class GlDevice final : public GpuDevice {
   std::string header_;
   Program mesh_, sky_, particle_, ui_;
   GlDepthOfField dof_;
+  GlSceneTarget scene_;
+  float scene_scale_ = 1.0f;
   GLuint empty_vao_ = 0, instance_vbo_ = 0;
   GLuint particle_vao_ = 0, particle_vbo_ = 0, particle_ibo_ = 0;
   std::size_t particle_quads_ = 0;

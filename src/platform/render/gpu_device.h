@@ -99,6 +99,10 @@ class GpuDevice {
                            const std::uint8_t* pixels, const TextureOptions& options) = 0;
   virtual void destroy_texture(std::uint32_t slot) = 0;
 
+  /// Draws the cameras at `scale` (0..1] of the window's resolution from the
+  /// next frame on; the 2D layer keeps the window's. Devices that cannot
+  /// draw at a lower resolution ignore it.
+  virtual void set_scene_scale(float scale) { (void)scale; }
   /// Starts a frame of `size` pixels; `clear` blanks the whole window first
   /// (when no camera covers it, e.g. a menu drawn only in 2D).
   virtual void begin_frame(glm::ivec2 size, bool clear) = 0;

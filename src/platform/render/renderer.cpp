@@ -760,6 +760,19 @@ void Renderer::render(const DrawList& list, glm::ivec2 size) {
   im.submit(list, size, scene, stats_);
 }
 
+void Renderer::set_render_scale(float scale) {
+  render_scale_ = std::isnan(scale) ? 1.0f : std::clamp(scale, kMinRenderScale, 1.0f);
+  impl_->device->set_scene_scale(render_scale_);
+}
+
+float default_render_scale() {
+#ifdef __EMSCRIPTEN__
+  return 0.75f;
+#else
+  return 1.0f;
+#endif
+}
+
 void Renderer::finish() { impl_->device->finish(); }
 
 bool Renderer::read_pixels(std::vector<std::uint8_t>& rgba, glm::ivec2& size) {

@@ -124,6 +124,12 @@ class Renderer {
   /// Draws every camera (by depth), then the 2D layer, into a framebuffer of
   /// `size` pixels. Instances with dead handles are skipped silently.
   void render(const DrawList& list, glm::ivec2 size);
+  /// The share of the window's resolution the cameras draw at, from the next
+  /// frame on: 1 draws every pixel; less draws the 3D scene smaller and
+  /// stretches it over the window, under a 2D layer kept at full resolution.
+  /// Kept within [kMinRenderScale, 1]; a value that is not a number gives 1.
+  void set_render_scale(float scale);
+  [[nodiscard]] float render_scale() const { return render_scale_; }
   /// Figures of the last `render`.
   [[nodiscard]] const FrameStats& stats() const { return stats_; }
   /// Blocks until the GPU is done (whole-frame timing).
@@ -137,7 +143,15 @@ class Renderer {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   FrameStats stats_;
+  float render_scale_ = 1.0f;
 };
+
+/// Below this the scene is too blurred to drive by.
+inline constexpr float kMinRenderScale = 0.25f;
+
+/// The render scale a build starts with when the player has chosen none: the
+/// desktop draws every pixel; the browser's frame is bound by filling them.
+float default_render_scale();
 
 /// A renderer drawing through OpenGL on the current context; null (logged)
 /// when the context cannot run the shaders.
