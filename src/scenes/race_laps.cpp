@@ -15,6 +15,7 @@
 #include "effects/shake_Camera.h"
 #include "effects/sky_box_rotation.h"
 #include "hud/InGameGUI.h"
+#include "menus/localise.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
@@ -436,8 +437,9 @@ void build_race_laps(Engine& e, InGameGUI& gui, GameObject* hud_canvas) {
   if (hud_canvas) {
     auto* panel = ui::make_panel(e, hud_canvas, "LapBox", ui::Layout::anchored({0, 0}, {32, 296}, {226, 56}));
     box = &panel->object();
-    ui::make_text(e, box, "LapCaption", ui::Layout::rect(12, 4, 80, 48), "LAP", 26, {0.8f, 0.85f, 0.95f, 1},
-                  ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold);
+    // The caption is a word of the language in use; the count beside it is a figure.
+    localise(ui::make_text(e, box, "LapCaption", ui::Layout::rect(12, 4, 80, 48), "LAP", 26,
+                            {0.8f, 0.85f, 0.95f, 1}, ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold));
     display = ui::make_text(e, box, "LapDisplay", ui::Layout::rect(84, 4, 136, 48), "", 34, ui::look::text,
                             ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold);
   }
