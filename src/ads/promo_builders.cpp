@@ -421,7 +421,12 @@ rate_us_panel* make_rate_dialog(Engine& e, GameObject* parent, bool in_level) {
 rate_us_check* make_rate_or_more_games_button(Engine& e, GameObject* parent, const Layout& l) {
   Engine::BuildScope scope(e);  // callbacks once the whole widget exists
   ui::Button* b = ui::make_button(e, parent, "RateOrMoreGames", l, "RATE US", {0.16f, 0.45f, 0.85f, 1}, 30);
-  if (ui::Text* t = b->label()) t->object().get<ui::RectTransform>()->layout = Layout{{0, 0}, {1, 1}, {0.5f, 0.5f}, {30, 0}, {-76, -16}};
+  if (ui::Text* t = b->label()) {
+    t->object().get<ui::RectTransform>()->layout = Layout{{0, 0}, {1, 1}, {0.5f, 0.5f}, {30, 0}, {-76, -16}};
+    // rate_us_check writes this label, translated, each time the button shows
+    // (RATE US or MORE GAMES); empty here, a scene's translation pass leaves it alone.
+    t->text.clear();
+  }
   ui::Image* icon = ui::make_image(e, &b->object(), "Icon", Layout::anchored({0, 0.5f}, {10, 0}, {48, 48}), "");
   icon->raycast_target = false;
   auto* c = b->object().add<rate_us_check>();

@@ -134,8 +134,9 @@ void build_revive_offer(Engine& e, GameObject* root, InGameGUI& gui) {
   coin_icon(e, &pay->object(), Layout::rect(24, 29, 48, 48));
   buy->set_active(false);
   gui.buy_LifeContent = buy;
-  ui::make_text(e, revive, "Hint", Layout::rect(40, 340, 540, 36), "Go on from the last checkpoint", 24, kCaption,
-                ui::HAlign::center, ui::VAlign::middle);
+  fit(ui::make_text(e, revive, "Hint", Layout::rect(40, 340, 540, 36), "Go on from the last checkpoint", 24,
+                    kCaption, ui::HAlign::center, ui::VAlign::middle),
+      14);
   button(e, revive, "NoThanks", Layout::rect(150, 388, 320, 88), "No thanks", kGrey, [&gui] { gui.Refuse_The_Life(); }, 30);
   pop_in(*revive);
   revive->set_active(false);

@@ -31,14 +31,17 @@ GameObject* titled_panel(Engine& e, GameObject* parent, const std::string& name,
                          glm::vec2 size, Color title_color, Color back) {
   auto* p = ui::make_panel(e, parent, name, at({0.5f, 0.5f}, {0, 0}, size), back);
   auto* bar = ui::make_panel(e, &p->object(), "TitleBar", Layout::rect(0, 0, size.x, 84), title_color, 14);
-  ui::make_text(e, &bar->object(), "Title", Layout::fill(8), title, 44, ui::look::text, ui::HAlign::center,
-                ui::VAlign::middle, ui::FontStyle::bold);
+  fit(ui::make_text(e, &bar->object(), "Title", Layout::fill(8), title, 44, ui::look::text, ui::HAlign::center,
+                    ui::VAlign::middle, ui::FontStyle::bold),
+      24);
   return &p->object();
 }
 
 ui::Button* button(Engine& e, GameObject* parent, const std::string& name, const Layout& l, const std::string& label,
                    Color c, std::function<void()> on_click, float text_size) {
   ui::Button* b = ui::make_button(e, parent, name, l, label, c, text_size);
+  // Other languages' words for a button are often longer than the English.
+  fit(b->label(), 12);
   b->on_click.add(std::move(on_click));
   return b;
 }
@@ -58,8 +61,9 @@ void pop_in(GameObject& panel) {
 ui::Text* result_cell(Engine& e, GameObject* row, const std::string& name, const Layout& l, const std::string& caption,
                       Color figure_color) {
   GameObject* cell = &ui::make_node(e, row, name, l)->object();
-  ui::make_text(e, cell, "Caption", Layout{{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 28}}, caption, 22, kCaption,
-                ui::HAlign::center, ui::VAlign::middle, ui::FontStyle::bold);
+  fit(ui::make_text(e, cell, "Caption", Layout{{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 28}}, caption, 22, kCaption,
+                    ui::HAlign::center, ui::VAlign::middle, ui::FontStyle::bold),
+      12);
   return ui::make_text(e, cell, "Figure", Layout{{0, 0}, {1, 1}, {0.5f, 1}, {0, 0}, {0, -28}}, "", 34, figure_color,
                        ui::HAlign::center, ui::VAlign::middle, ui::FontStyle::bold);
 }
@@ -138,6 +142,14 @@ void ButtonRow::reflow() {
     const Layout want = Layout::rect(static_cast<float>(i) * (w + gap), 0.0f, w, size.y);
     shown[i]->layout = want;
   }
+}
+
+ui::Text* fit(ui::Text* t, float min_size) {
+  if (!t) return t;
+  t->best_fit = true;
+  t->max_size = t->font_size;
+  t->min_size = min_size;
+  return t;
 }
 
 }  // namespace rf::scenes::race_ui

@@ -58,6 +58,9 @@ ui::Button* button(Engine& e, GameObject* parent, const std::string& name, const
                    Color c, std::function<void()> on_click, float text_size = 34);
 /// A panel pops in: scale from 0.6 to 1 with a little overshoot.
 void pop_in(GameObject& panel);
+/// Lets a label shrink (down to min_size) where a language's word for it is
+/// longer than the English one, instead of wrapping out of its box.
+ui::Text* fit(ui::Text* t, float min_size);
 /// A caption over a bold figure, one cell of a result row; returns the figure.
 ui::Text* result_cell(Engine& e, GameObject* row, const std::string& name, const Layout& l, const std::string& caption,
                       Color figure_color = ui::look::text);

@@ -61,8 +61,9 @@ GameObject* build_drive_controls(Engine& e, InGameGUI& gui) {
   drive->right = pad(e, sw->layouts[0].get(), "Right", at({0, 1}, {kEdge + 166, -kEdge}, {150, 150}), "", kPadLine);
   arrow_icon(e, &drive->right->object(), false, 70, ui::look::text);
   // Layout 1: tilt, a hint only.
-  ui::make_text(e, sw->layouts[1].get(), "TiltHint", at({0, 1}, {kEdge, -kEdge}, {320, 60}), "TILT TO STEER", 26,
-                {1, 1, 1, 0.85f}, ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold);
+  fit(ui::make_text(e, sw->layouts[1].get(), "TiltHint", at({0, 1}, {kEdge, -kEdge}, {320, 60}), "TILT TO STEER",
+                    26, {1, 1, 1, 0.85f}, ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold),
+      14);
   // Layout 2: a steering wheel.
   {
     auto* rim = round_plate(e, sw->layouts[2].get(), "Wheel", at({0, 1}, {kEdge, -kEdge}, {230, 230}));

@@ -81,8 +81,9 @@ void build_pop_ups(Engine& e, GameObject* root, InGameGUI& gui) {
   wrong->outline_width = 3;
   wrong->outline_color = {1, 1, 1, 0.9f};
   wrong->raycast_target = false;
-  ui::make_text(e, &wrong->object(), "Text", Layout::fill(6), "WRONG WAY", 44, ui::look::text, ui::HAlign::center,
-                ui::VAlign::middle, ui::FontStyle::bold);
+  fit(ui::make_text(e, &wrong->object(), "Text", Layout::fill(6), "WRONG WAY", 44, ui::look::text,
+                    ui::HAlign::center, ui::VAlign::middle, ui::FontStyle::bold),
+      20);
   gui.Wrong_Direction_Panel = &wrong->object();
   wrong->object().set_active(false);
 }

@@ -18,8 +18,9 @@ void build_start_panel(Engine& e, GameObject* root, game_starter& starter) {
   bar->raycast_target = false;
   ui::make_text(e, start, "Title", Layout::rect(24, 12, 396, 56), "READY?", 44, ui::look::title, ui::HAlign::left,
                 ui::VAlign::middle, ui::FontStyle::bold);
-  ui::make_text(e, start, "Hint", Layout::rect(24, 68, 396, 52), "Reach the finish. Your gun fires by itself.", 22,
-                ui::look::text, ui::HAlign::left, ui::VAlign::middle);
+  fit(ui::make_text(e, start, "Hint", Layout::rect(24, 68, 396, 52), "Reach the finish. Your gun fires by itself.",
+                    22, ui::look::text, ui::HAlign::left, ui::VAlign::middle),
+      14);
   ui::Button* start_button = button(e, start, "Start", Layout::rect(20, 128, 400, 96), "START", kGreen, [] {});
   start_button->on_click.set([&starter, b = Handle<ui::Button>(start_button)] {
     // One countdown per race: the panel stays up a moment after the press.
@@ -45,8 +46,9 @@ void build_countdown(Engine& e, GameObject* root, game_starter& starter) {
   GameObject* display = &ui::make_node(e, holder, "Display", at({0.5f, 0}, {0, 110}, {400, 220}))->object();
   const char* counts[] = {"3", "2", "1", "GO!"};
   for (int i = 0; i < 4; ++i) {
-    auto* t = ui::make_text(e, display, std::string("N") + std::to_string(i), Layout::fill(), counts[i], 170,
-                            i == 3 ? kGreen : kGold, ui::HAlign::center, ui::VAlign::middle, ui::FontStyle::bold);
+    auto* t = fit(ui::make_text(e, display, std::string("N") + std::to_string(i), Layout::fill(), counts[i], 170,
+                                i == 3 ? kGreen : kGold, ui::HAlign::center, ui::VAlign::middle, ui::FontStyle::bold),
+                  60);
     t->object().set_active(false);
   }
   // The counts are spoken through the display's own source, at the effects volume.

@@ -437,9 +437,14 @@ void build_race_laps(Engine& e, InGameGUI& gui, GameObject* hud_canvas) {
   if (hud_canvas) {
     auto* panel = ui::make_panel(e, hud_canvas, "LapBox", ui::Layout::anchored({0, 0}, {32, 296}, {226, 56}));
     box = &panel->object();
-    // The caption is a word of the language in use; the count beside it is a figure.
-    localise(ui::make_text(e, box, "LapCaption", ui::Layout::rect(12, 4, 80, 48), "LAP", 26,
-                            {0.8f, 0.85f, 0.95f, 1}, ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold));
+    // The caption is a word of the language in use, shrunk where that word is
+    // longer than "LAP"; the count beside it is a figure.
+    ui::Text* caption = ui::make_text(e, box, "LapCaption", ui::Layout::rect(12, 4, 80, 48), "LAP", 26,
+                                      {0.8f, 0.85f, 0.95f, 1}, ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold);
+    caption->best_fit = true;
+    caption->max_size = 26;
+    caption->min_size = 14;
+    localise(caption);
     display = ui::make_text(e, box, "LapDisplay", ui::Layout::rect(84, 4, 136, 48), "", 34, ui::look::text,
                             ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold);
   }

@@ -1,6 +1,8 @@
-// The menu screens in every language: every label translated and inside its
+// The menu screens and the race in every language: every label translated and inside its
 // box, laid out for the language's reading direction.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 
@@ -29,9 +31,9 @@ class MenuLanguages : public MenuRun {
   }
 };
 
-TEST_F(MenuLanguages, EveryLabelOfEveryMenuScreenIsTranslatedAndFitsItsBox) {
+TEST_F(MenuLanguages, EveryLabelOfTheMenusAndTheRaceIsTranslatedAndFitsItsBox) {
   for (int lang = 1; lang <= 5; ++lang) {
-    for (const char* scene : {"startup", "main_menu", "1"}) {
+    for (const char* scene : {"startup", "main_menu", "1", "2"}) {
       SCOPED_TRACE("language " + std::to_string(lang) + ", scene " + scene);
       launch(true, "");  // development builds show "Undefined" for a missing text
       keys::set(keys::language_selected, lang);
@@ -59,6 +61,15 @@ TEST_F(MenuLanguages, EveryLabelOfEveryMenuScreenIsTranslatedAndFitsItsBox) {
         const float size = t->resolved_size(box);
         const glm::vec2 ink = ui::text_measurer().measure(t->text, t->font, size, t->wrap ? box.x : 0.0f, t->line_spacing);
         EXPECT_LE(ink.x, box.x + 1.0f) << what << " is wider than its box at " << size << " px";
+        // A word broken across two lines reads as two words.
+        for (std::size_t at = 0; at < t->text.size();) {
+          const std::size_t end = std::min(t->text.find(' ', at), t->text.size());
+          const std::string word = t->text.substr(at, end - at);
+          if (!word.empty())
+            EXPECT_LE(ui::text_measurer().measure(word, t->font, size, 0.0f, t->line_spacing).x, box.x + 1.0f)
+                << what << ": '" << word << "' does not fit on one line at " << size << " px";
+          at = end + 1;
+        }
         EXPECT_LE(ink.y, box.y + 1.0f) << what << " is taller than its box at " << size << " px";
       }
       EXPECT_GT(labels, 5);

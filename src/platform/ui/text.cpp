@@ -75,7 +75,16 @@ float Text::resolved_size(glm::vec2 box) const {
   const TextMeasurer& m = text_measurer();
   auto fits = [&](float s) {
     glm::vec2 sz = m.measure(text, font, s, wrap ? box.x : 0.0f, line_spacing);
-    return sz.x <= box.x + 1e-3f && sz.y <= box.y + 1e-3f;
+    if (sz.x > box.x + 1e-3f || sz.y > box.y + 1e-3f) return false;
+    if (!wrap) return true;
+    // Wrapping fits any box by breaking a long word, which then reads as two:
+    // a size fits only where every word stands on one line.
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
+      if (end > at && m.measure(text.substr(at, end - at), font, s, 0.0f, line_spacing).x > box.x + 1e-3f) return false;
+      at = end + 1;
+    }
+    return true;
   };
   // Whole pixel sizes; the largest that fits, else the minimum.
   int lo = int(std::ceil(std::max(1.0f, min_size))), hi = int(std::floor(std::max(min_size, max_size)));
