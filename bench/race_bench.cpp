@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
       c.level = n;
       c.cars = cars;
       c.seed = seed;
+      c.time_bullet = true;  // the /bullet column
       rf::bench::RaceResult got = rf::bench::race(c);
       if (r == 0 || got.speed_ratio > best.speed_ratio) {
         const double build = r == 0 ? got.build_ms : std::min(best.build_ms, got.build_ms);
