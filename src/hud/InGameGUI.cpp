@@ -180,17 +180,26 @@ void InGameGUI::start_play() {
 
 void InGameGUI::Update_Laps(int curr_Lap) { set_text(current_Lap, std::to_string(curr_Lap)); }
 
-std::string InGameGUI::place_text(int place) {
+std::string InGameGUI::place_text(int place, int language) {
   const int n = place + 1;
+  const std::string figure = std::to_string(n);
+  switch (language) {
+    case 2: return figure + ".\u00BA";                  // Spanish: 1.º
+    case 3: return figure + (n == 1 ? "ER" : "E");     // French: 1ER, 2E
+    case 4: return figure + "-\u0419";                 // Russian: 1-Й
+    case 5: return figure;                             // Arabic: the caption says it
+    default: break;
+  }
   const int tens = n % 100, units = n % 10;
   const char* suffix = (tens >= 11 && tens <= 13) ? "TH" : units == 1 ? "ST" : units == 2 ? "ND" : units == 3 ? "RD" : "TH";
-  return std::to_string(n) + suffix;
+  return figure + suffix;
 }
 
 void InGameGUI::Set_Position_In_Victory(int pos) {
   if (pos < 0) return;
-  set_text(victory_Position, place_text(pos));
-  set_text(fail_Position, place_text(pos));
+  const int language = keys::get(keys::language_selected);
+  set_text(victory_Position, place_text(pos, language));
+  set_text(fail_Position, place_text(pos, language));
 }
 
 void InGameGUI::Enable_WrongDirectionPanel() { show(Wrong_Direction_Panel, true); }

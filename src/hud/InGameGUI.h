@@ -62,7 +62,10 @@ class InGameGUI : public HudLink {
   /// The race clock's text for `elapsed` seconds: minutes and two-digit seconds ("1:05").
   static std::string clock_text(float elapsed);
   /// A place as the end panels show it: 0 is "1ST", 1 "2ND", 10 "11TH", 21 "22ND".
-  static std::string place_text(int place);
+  /// The place (0 = first) as the language numbered `language` writes an
+  /// ordinal: 1ST, 1.º, 1ER / 2E, 1-Й; Arabic the figure alone, under its
+  /// POSITION caption. Unknown numbers write English.
+  static std::string place_text(int place, int language = 1);
 
   // Battlefield items: each uses one item, or opens the item store when none is left.
   void air_strike_pressed();

@@ -512,6 +512,16 @@ TEST(ResultRow, PlacesAreWrittenAsEnglishOrdinals) {
   for (const Case& c : cases) EXPECT_EQ(InGameGUI::place_text(c.place), c.text) << c.place;
 }
 
+TEST(ResultRow, PlacesAreWrittenAsEachLanguageWritesOrdinals) {
+  struct Case {
+    int language, place;
+    const char* text;
+  } cases[] = {{1, 0, "1ST"}, {1, 21, "22ND"}, {2, 0, "1.\u00BA"}, {2, 11, "12.\u00BA"}, {3, 0, "1ER"},
+               {3, 1, "2E"},  {4, 2, "3-\u0419"}, {5, 0, "1"},      {5, 12, "13"},     {9, 2, "3RD"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(InGameGUI::place_text(c.place, c.language), c.text) << c.language << " " << c.place;
+}
+
 // "No thanks" loses the level now: the fail panel follows without the ring's
 // wait, once, with nothing paid and no car brought back.
 TEST(ReviveOffer, NoThanksLosesTheLevelAtOnce) {
