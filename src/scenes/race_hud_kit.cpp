@@ -40,8 +40,7 @@ GameObject* titled_panel(Engine& e, GameObject* parent, const std::string& name,
 ui::Button* button(Engine& e, GameObject* parent, const std::string& name, const Layout& l, const std::string& label,
                    Color c, std::function<void()> on_click, float text_size) {
   ui::Button* b = ui::make_button(e, parent, name, l, label, c, text_size);
-  // Other languages' words for a button are often longer than the English.
-  fit(b->label(), 12);
+  ui::theme_button(*b);
   b->on_click.add(std::move(on_click));
   return b;
 }

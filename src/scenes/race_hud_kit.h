@@ -23,11 +23,12 @@ namespace rf::scenes::race_ui {
 using ui::Layout;
 using Color = ui::Color;
 
-inline constexpr Color kGold{1.0f, 0.78f, 0.18f, 1.0f};
-inline constexpr Color kGreen{0.20f, 0.72f, 0.32f, 1.0f};
-inline constexpr Color kRed{0.86f, 0.24f, 0.20f, 1.0f};
-inline constexpr Color kOrange{0.85f, 0.55f, 0.10f, 1.0f};
-inline constexpr Color kGrey{0.30f, 0.33f, 0.40f, 1.0f};
+// The interface theme's colours, as the menus use them.
+inline constexpr Color kGold = ui::look::gold;
+inline constexpr Color kGreen = ui::look::green;
+inline constexpr Color kRed = ui::look::red;
+inline constexpr Color kOrange = ui::look::orange;
+inline constexpr Color kGrey = ui::look::grey;
 inline constexpr Color kClear{0.0f, 0.0f, 0.0f, 0.0f};
 inline constexpr Color kCaption{0.75f, 0.80f, 0.90f, 1.0f};
 // The end panels and the offer hide the race under them: the driving

@@ -98,7 +98,7 @@ void build_item_buttons(Engine& e, GameObject* root, InGameGUI& gui) {
     auto* b = ui::make_button(e, root, std::string("Item") + std::to_string(i),
                               at({1, 0}, {-kEdge - 12.0f, 144.0f + i * 94.0f}, {150, 86}), items[i],
                               {0.28f, 0.30f, 0.36f, 0.9f}, 22);
-    fit(b->label(), 12);
+    ui::theme_button(*b);
     gui.objs_to_disable.emplace_back(&b->object());
   }
 }
