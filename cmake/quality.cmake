@@ -20,6 +20,9 @@ set(rf_fuzz_links_settings rf_ads)
 set(rf_fuzz_links_promo_text rf_ads)
 
 # Sources each target reaches, for the instrumented build.
+# What a target reaches beyond them comes from these libraries, uninstrumented
+# (the settings reach the engine, and through it input, the interface and the store).
+set(rf_fuzz_plain_settings platform)
 set(rf_fuzz_src_common src/platform/core/log.cpp)
 set(rf_fuzz_src_xml_reader src/platform/text/xml_reader.cpp)
 set(rf_fuzz_src_level_loader src/race/level/level_loader.cpp src/race/level/level_template.cpp
@@ -73,12 +76,7 @@ if(ROADFIRE_FUZZ)
     add_executable(fuzz_${t} ${srcs})
     target_include_directories(fuzz_${t} PRIVATE ${RF_PLATFORM_INC} ${CMAKE_SOURCE_DIR}/src ${STB_INCLUDE_DIRS})
     target_link_libraries(fuzz_${t} PRIVATE pugixml::pugixml nlohmann_json::nlohmann_json glm::glm CURL::libcurl ZLIB::ZLIB)
-    # What a target reaches beyond its instrumented sources (the settings reach
-    # the engine, and through it input, the interface and the store) comes from
-    # the plain engine library: only the sources listed above are instrumented.
-    if(t STREQUAL "settings")
-      target_link_libraries(fuzz_${t} PRIVATE platform)
-    endif()
+    target_link_libraries(fuzz_${t} PRIVATE ${rf_fuzz_plain_${t}})
     target_compile_definitions(fuzz_${t} PRIVATE ${RF_ASSET_PLACES})
     target_compile_options(fuzz_${t} PRIVATE ${rf_fuzz_flags})
     target_link_options(fuzz_${t} PRIVATE ${rf_fuzz_flags})

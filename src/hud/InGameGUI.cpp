@@ -9,6 +9,7 @@
 #include "audio/audiopausecsharp.h"
 #include "audio/play_btn_Sound.h"
 #include "persistence/GameManager1.h"
+#include "persistence/Language_Changer_Manager.h"
 #include "persistence/economy.h"
 #include "persistence/game_hooks.h"
 #include "persistence/prefs_keys.h"
@@ -183,13 +184,13 @@ void InGameGUI::Update_Laps(int curr_Lap) { set_text(current_Lap, std::to_string
 std::string InGameGUI::place_text(int place, int language) {
   const int n = place + 1;
   const std::string figure = std::to_string(n);
-  switch (language) {
-    case 2: return figure + ".\u00BA";                  // Spanish: 1.º
-    case 3: return figure + (n == 1 ? "ER" : "E");     // French: 1ER, 2E
-    case 4: return figure + "-\u0419";                 // Russian: 1-Й
-    case 5: return figure;                             // Arabic: the caption says it
-    default: break;
-  }
+  const auto& codes = Language_Changer_Manager::language_codes;
+  const std::string_view code =
+      language > 0 && language < static_cast<int>(codes.size()) ? codes[static_cast<std::size_t>(language)] : "";
+  if (code == "es") return figure + ".\u00BA";               // 1.º
+  if (code == "fr") return figure + (n == 1 ? "ER" : "E");  // 1ER, 2E
+  if (code == "ru") return figure + "-\u0419";              // 1-Й
+  if (code == "ar") return figure;                          // the caption says it
   const int tens = n % 100, units = n % 10;
   const char* suffix = (tens >= 11 && tens <= 13) ? "TH" : units == 1 ? "ST" : units == 2 ? "ND" : units == 3 ? "RD" : "TH";
   return figure + suffix;
@@ -197,7 +198,8 @@ std::string InGameGUI::place_text(int place, int language) {
 
 void InGameGUI::Set_Position_In_Victory(int pos) {
   if (pos < 0) return;
-  const int language = keys::get(keys::language_selected);
+  // The language the panel's words are shown in (the locale's, while none is stored).
+  const int language = Language_Changer_Manager::shown_language(engine().app());
   set_text(victory_Position, place_text(pos, language));
   set_text(fail_Position, place_text(pos, language));
 }

@@ -16,6 +16,7 @@
 #include "effects/sky_box_rotation.h"
 #include "hud/InGameGUI.h"
 #include "menus/localise.h"
+#include "scenes/race_hud_kit.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
@@ -441,9 +442,7 @@ void build_race_laps(Engine& e, InGameGUI& gui, GameObject* hud_canvas) {
     // longer than "LAP"; the count beside it is a figure.
     ui::Text* caption = ui::make_text(e, box, "LapCaption", ui::Layout::rect(12, 4, 80, 48), "LAP", 26,
                                       {0.8f, 0.85f, 0.95f, 1}, ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold);
-    caption->best_fit = true;
-    caption->max_size = 26;
-    caption->min_size = 14;
+    race_ui::fit(caption, 14);
     localise(caption);
     display = ui::make_text(e, box, "LapDisplay", ui::Layout::rect(84, 4, 136, 48), "", 34, ui::look::text,
                             ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold);

@@ -3,6 +3,16 @@
 #include "platform/core/log.h"
 
 namespace rf::render {
+
+const char* const kFullScreenVertex = R"(
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  v_uv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
 namespace {
 
 GLuint compile(GLenum type, const std::string& source, const char* what) {

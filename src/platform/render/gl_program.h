@@ -12,4 +12,8 @@ namespace rf::render {
 /// the compiler's or linker's message logged under `what` (nothing left behind).
 GLuint build_program(const std::string& header, const char* vertex, const char* fragment, const char* what);
 
+/// A vertex shader drawing one triangle over the whole target from three
+/// vertex ids (no buffers), passing `v_uv` 0..1 across the target.
+extern const char* const kFullScreenVertex;
+
 }  // namespace rf::render

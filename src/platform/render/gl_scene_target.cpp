@@ -9,15 +9,6 @@
 namespace rf::render {
 namespace {
 
-const char* const kVertex = R"(
-out vec2 v_uv;
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  v_uv = p * 0.5 + 0.5;
-  gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
 const char* const kFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_texture;
@@ -47,7 +38,7 @@ void GlSceneTarget::init(const std::string& header) { header_ = header; }
 
 bool GlSceneTarget::make_program() {
   made_ = true;
-  program_ = build_program(header_, kVertex, kFragment, "scene scaling");
+  program_ = build_program(header_, kFullScreenVertex, kFragment, "scene scaling");
   if (!program_) return false;
   glUseProgram(program_);
   glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
