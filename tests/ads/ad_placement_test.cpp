@@ -66,7 +66,7 @@ TEST_F(ReleaseGateTest, PakistanKeepsTheGateClosedOtherSpellingsPass) {
   for (const Case& c : cases) {
     set_prefs(std::make_unique<prefs::MemoryStore>());
     keys::set(keys::which_country, c.country);
-    preloadingscene::ignore_country = c.ignore_country;
+    PreloadingSceneRunFields::ignore_country = c.ignore_country;
     read_date::dev_release = false;
     start_up({1, 1, 2030});
     EXPECT_EQ(read_date::dev_release, c.open) << "'" << c.country << "'";

@@ -19,8 +19,8 @@
 #include "ads/rate_us_panel.h"
 #include "ads/read_date.h"
 #include "ads/Share.h"
-#include "menus/preloadingscene.h"
 #include "net_support/local_http_server.h"
+#include "persistence/run_fields.h"
 #include "platform/ads/ad_manager.h"
 #include "platform/ads/consent.h"
 #include "platform/ads/share_bridge.h"
@@ -44,7 +44,7 @@ inline void reset_promo_gates() {
   Get_Data_From_Server::native_counter = 0;
   read_date::dev_release = false;
   read_date::clock = nullptr;
-  preloadingscene::ignore_country = false;
+  PreloadingSceneRunFields::ignore_country = false;
 }
 
 class AdsTest : public ::testing::Test {

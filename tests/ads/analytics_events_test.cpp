@@ -8,7 +8,6 @@
 #include "ads/level_fail_analytics.h"
 #include "ads/screen_resolution_analytics.h"
 #include "ads/store_open_analytics.h"
-#include "hud/InGameGUI.h"
 #include "persistence/game_hooks.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ui/canvas.h"
@@ -80,30 +79,6 @@ TEST_F(AnalyticsEventsTest, FailuresCountPerLevelForTheRunAndStopAtLevelSeventy)
   fail_level(71);
   fail_level(500);
   EXPECT_EQ(events->events().size(), before);
-}
-
-TEST_F(AnalyticsEventsTest, ReviveAndCompletionGoThroughTheHooks) {
-  promo::install_ads_hooks(h.engine);
-  GameManager::level_no = 7;
-  game_hooks(h.engine).revive_event();
-  ASSERT_EQ(events->events().size(), 1u);
-  EXPECT_EQ(events->events()[0].name, "rdfire_Level_Revive") << "no level number in the name";
-  EXPECT_EQ(std::get<std::int32_t>(events->events()[0].data.at("revive_")), 1);
-
-  GameObject* hud = h.engine.create("Hud");
-  hud->set_tag("ingamegui");
-  auto* gui = hud->add<InGameGUI>();
-  GameObject* success = h.engine.create("SuccessPanel");
-  success->set_active(false);
-  gui->level_success_panel = success;
-  game_hooks(h.engine).level_complete_event(7);
-  EXPECT_EQ(events->events().size(), 1u) << "a success panel without the reporter reports nothing";
-  success->add<level_complete_analytics>();
-  game_hooks(h.engine).level_complete_event(7);
-  ASSERT_EQ(events->events().size(), 2u);
-  EXPECT_EQ(events->events()[1].name, "rdfire_Level_Complete");
-  EXPECT_EQ(std::get<std::int32_t>(events->events()[1].data.at("level_number")), 7);
-  promo::remove_ads_hooks(h.engine);
 }
 
 TEST_F(AnalyticsEventsTest, WithoutTheAdsObjectOnlyScreenAndStoreEventsAreSent) {

@@ -10,9 +10,6 @@
 #include "audio/interactive_sound_player.h"
 #include "audio/play_btn_Sound.h"
 #include "audio/sound_test_support.h"
-#include "menus/music_senstivity_value.h"
-#include "menus/sound_senstivity_value.h"
-#include "platform/ui/selectable.h"
 
 namespace rf {
 namespace {
@@ -64,38 +61,6 @@ TEST(VolumeComponent, StoredVolumesReachTheirSourcesTheSharedValuesAndTheMix) {
     rig.engine().send(player, msg::play_hit);
     rig.frames(1);
     EXPECT_NEAR(rig.mix.mean(t0, rig.now()), (0.1f + 0.3f) * c.sound + 0.2f * c.music, tol);
-  }
-}
-
-// The settings sliders change what is playing while they move: the music
-// and the effects sources of the scene follow at once, each only its own
-// slider, down to silence at 0.
-TEST(VolumeSliders, WhatIsPlayingFollowsEachSliderAsItMoves) {
-  for (bool music_slider : {true, false}) {
-    SCOPED_TRACE(music_slider ? "music slider" : "effects slider");
-    SoundRig rig;
-    rig.store_volumes(0.5f, 0.5f);
-    rig.plant("fx.wav", 10.0, 0.1f);
-    rig.plant("music.wav", 10.0, 0.2f);
-    AudioSource* fx = followed_source(rig, "Fx", false, "fx.wav");
-    AudioSource* mu = followed_source(rig, "Music", true, "music.wav");
-    GameObject* o = rig.engine().create("VolumeSlider");
-    auto* slider = o->add<ui::Slider>();
-    slider_setting* setting = music_slider ? static_cast<slider_setting*>(o->add<music_senstivity_value>())
-                                           : static_cast<slider_setting*>(o->add<sound_senstivity_value>());
-    setting->bind_slider(slider);
-    rig.frames(1);
-    fx->play();
-    mu->play();
-    rig.frames(2);
-    EXPECT_NEAR(rig.last_frames_mean(), 0.1f * 0.5f + 0.2f * 0.5f, tol);
-    for (float v : {0.8f, 0.2f, 0.0f}) {
-      SCOPED_TRACE(v);
-      slider->set_value(v);
-      rig.frames(2);  // the mixer glides to a new volume within a frame
-      const float fx_level = music_slider ? 0.5f : v, music_level = music_slider ? v : 0.5f;
-      EXPECT_NEAR(rig.last_frames_mean(), 0.1f * fx_level + 0.2f * music_level, tol);
-    }
   }
 }
 

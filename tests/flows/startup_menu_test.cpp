@@ -3,7 +3,7 @@
 // layout, language), and then the next start with everything kept.
 #include <gtest/gtest.h>
 
-#include "menus/menu_run.h"
+#include "support/menu_run.h"
 #include "persistence/Language_Changer_Manager.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ads/consent.h"

@@ -7,7 +7,7 @@
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/canvas.h"
-#include "selection/selection_run.h"
+#include "scenes/selection_run.h"
 
 namespace rf::test {
 namespace {

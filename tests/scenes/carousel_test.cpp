@@ -8,7 +8,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "race/GameManager.h"
-#include "selection/selection_run.h"
+#include "scenes/selection_run.h"
 
 namespace rf::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "ads/read_date.h"
 #include "menus/fake_loading.h"
-#include "menus/menu_run.h"
+#include "support/menu_run.h"
 #include "menus/preloadingscene.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ads/consent.h"

@@ -20,7 +20,7 @@
 #include "platform/analytics/analytics.h"
 #include "platform/net/http_client.h"
 #include "platform/ui/canvas.h"
-#include "ads_fixture.h"
+#include "ads/ads_fixture.h"
 #include "support/race_run.h"
 
 namespace rf::test {

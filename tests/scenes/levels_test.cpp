@@ -17,7 +17,7 @@
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/ui_build.h"
 #include "race/GameManager.h"
-#include "selection/selection_run.h"
+#include "scenes/selection_run.h"
 #include "support/harness.h"
 
 namespace rf::test {

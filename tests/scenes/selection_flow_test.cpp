@@ -6,7 +6,7 @@
 
 #include "platform/app/report.h"
 #include "race/GameManager.h"
-#include "selection/selection_run.h"
+#include "scenes/selection_run.h"
 
 namespace rf::test {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "menus/characer_selection_env.h"
-#include "menus/menu_run.h"
+#include "support/menu_run.h"
 #include "menus/weapon_selection.h"
 #include "persistence/economy.h"
 #include "persistence/prefs_keys.h"

@@ -3,7 +3,7 @@
 // language while it cannot, and gone again once it can.
 #include <gtest/gtest.h>
 
-#include "menus/menu_run.h"
+#include "support/menu_run.h"
 #include "menus/save_notice.h"
 #include "persistence/prefs_keys.h"
 #include "platform/app/services.h"

@@ -17,7 +17,7 @@
 #include "race/CarStatus.h"
 #include "race/GameManager.h"
 #include "race/race_messages.h"
-#include "selection/selection_run.h"
+#include "scenes/selection_run.h"
 #include "support/harness.h"
 
 namespace rf::test {

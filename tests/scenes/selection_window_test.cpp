@@ -10,7 +10,7 @@
 
 #include <SDL.h>
 
-#include "selection/selection_run.h"
+#include "scenes/selection_run.h"
 #include "persistence/Language_Changer_Manager.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ui/canvas.h"

@@ -15,7 +15,7 @@
 #include "persistence/game_data.h"
 #include "platform/ui/graphic.h"
 #include "race/GameManager.h"
-#include "selection/selection_run.h"
+#include "scenes/selection_run.h"
 #include "support/harness.h"
 
 namespace rf::test {

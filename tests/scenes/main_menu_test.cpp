@@ -8,7 +8,7 @@
 #include "ads/menu_links.h"
 #include "audio/play_btn_Sound.h"
 #include "menus/main_menu_1.h"
-#include "menus/menu_run.h"
+#include "support/menu_run.h"
 #include "menus/music_senstivity_value.h"
 #include "menus/music_value.h"
 #include "menus/sensitivity_value.h"

@@ -4,7 +4,7 @@
 
 #include "menus/fade.h"
 #include "menus/loading_text.h"
-#include "menus/menu_run.h"
+#include "support/menu_run.h"
 #include "menus/panel_tweens.h"
 #include "menus/row_spread.h"
 #include "menus/show_values.h"

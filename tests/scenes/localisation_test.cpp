@@ -12,7 +12,7 @@
 #include "ads/native_icon_ad.h"
 #include "menus/Langauge_Changer_UI_Text.h"
 #include "menus/localise.h"
-#include "menus/menu_run.h"
+#include "support/menu_run.h"
 #include "persistence/Language_Changer_Manager.h"
 #include "persistence/prefs_keys.h"
 #include "platform/app/services.h"

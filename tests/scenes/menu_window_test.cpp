@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "menus/menu_run.h"
+#include "support/menu_run.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ads/consent.h"
 #include "platform/ui/canvas.h"

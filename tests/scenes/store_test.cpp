@@ -8,7 +8,7 @@
 #include "menus/store1.h"
 #include "menus/store_selection.h"
 #include "race/GameManager.h"
-#include "selection/selection_run.h"
+#include "scenes/selection_run.h"
 #include "support/harness.h"
 
 namespace rf::test {
