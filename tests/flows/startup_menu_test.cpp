@@ -3,13 +3,13 @@
 // layout, language), and then the next start with everything kept.
 #include <gtest/gtest.h>
 
-#include "support/menu_run.h"
 #include "persistence/Language_Changer_Manager.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ads/consent.h"
 #include "platform/text/arabic_shaper.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/selectable.h"
+#include "support/menu_run.h"
 
 namespace rf::test {
 namespace {

@@ -12,7 +12,6 @@
 #include "ads/native_icon_ad.h"
 #include "menus/Langauge_Changer_UI_Text.h"
 #include "menus/localise.h"
-#include "support/menu_run.h"
 #include "persistence/Language_Changer_Manager.h"
 #include "persistence/prefs_keys.h"
 #include "platform/app/services.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "support/harness.h"
+#include "support/menu_run.h"
 
 namespace rf::test {
 namespace {

@@ -8,7 +8,6 @@
 #include "ads/menu_links.h"
 #include "audio/play_btn_Sound.h"
 #include "menus/main_menu_1.h"
-#include "support/menu_run.h"
 #include "menus/music_senstivity_value.h"
 #include "menus/music_value.h"
 #include "menus/sensitivity_value.h"
@@ -30,6 +29,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "race/GameManager.h"
+#include "support/menu_run.h"
 
 namespace rf::test {
 namespace {

@@ -9,7 +9,6 @@
 #include "menus/Langauge_Changer_UI_Text.h"
 #include "persistence/Language_Changer_Manager.h"
 #include "menus/localise.h"
-#include "support/menu_run.h"
 #include "menus/reading_side.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ui/canvas.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "support/menu_run.h"
 
 namespace rf::test {
 namespace {

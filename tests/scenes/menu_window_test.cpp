@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "support/menu_run.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ads/consent.h"
 #include "platform/ui/canvas.h"
+#include "support/menu_run.h"
 
 namespace rf::test {
 namespace {

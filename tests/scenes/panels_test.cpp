@@ -4,7 +4,6 @@
 
 #include "menus/fade.h"
 #include "menus/loading_text.h"
-#include "support/menu_run.h"
 #include "menus/panel_tweens.h"
 #include "menus/row_spread.h"
 #include "menus/show_values.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
 #include "support/harness.h"
+#include "support/menu_run.h"
 
 namespace rf::test {
 namespace {

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "ads/Get_Data_From_Server.h"
+#include "ads/ads_fixture.h"
 #include "ads/ads_settings.h"
 #include "ads/custom_banner_timer.h"
 #include "ads/links.h"
@@ -20,7 +21,6 @@
 #include "platform/analytics/analytics.h"
 #include "platform/net/http_client.h"
 #include "platform/ui/canvas.h"
-#include "ads/ads_fixture.h"
 #include "support/race_run.h"
 
 namespace rf::test {

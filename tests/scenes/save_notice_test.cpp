@@ -3,13 +3,13 @@
 // language while it cannot, and gone again once it can.
 #include <gtest/gtest.h>
 
-#include "support/menu_run.h"
 #include "menus/save_notice.h"
 #include "persistence/prefs_keys.h"
 #include "platform/app/services.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/ui/text.h"
 #include "race/GameManager.h"
+#include "support/menu_run.h"
 
 namespace rf::test {
 namespace {

@@ -11,13 +11,13 @@
 #include <string_view>
 
 #include "menus/characer_selection_env.h"
-#include "support/menu_run.h"
 #include "menus/weapon_selection.h"
 #include "persistence/economy.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "race/game_starter.h"
+#include "support/menu_run.h"
 
 namespace rf::test {
 

@@ -10,12 +10,12 @@
 
 #include <SDL.h>
 
-#include "scenes/selection_run.h"
 #include "persistence/Language_Changer_Manager.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ui/canvas.h"
 #include "race/GameManager.h"
 #include "race/game_starter.h"
+#include "scenes/selection_run.h"
 
 namespace rf::test {
 namespace {

@@ -4,7 +4,6 @@
 
 #include "ads/read_date.h"
 #include "menus/fake_loading.h"
-#include "support/menu_run.h"
 #include "menus/preloadingscene.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ads/consent.h"
@@ -13,6 +12,7 @@
 #include "platform/prefs/sqlite_store.h"
 #include "platform/ui/graphic.h"
 #include "scenes/scenes.h"
+#include "support/menu_run.h"
 
 namespace rf::test {
 namespace {
