@@ -9,7 +9,7 @@ namespace rf {
 
 void bar_fill::on_created() {
   weapon_name = keys::weapon_stat(weapon_number, inventory_name);
-  if (!keys::has(weapon_name)) player_prefs().set_int(weapon_name, initial_value);
+  if (!keys::has(player_prefs(), weapon_name)) player_prefs().set_int(weapon_name, initial_value);
 }
 
 void bar_fill::on_enabled() {

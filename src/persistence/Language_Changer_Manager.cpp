@@ -30,9 +30,10 @@ int Language_Changer_Manager::language_of_locale(std::string_view locale) {
   return 0;
 }
 
-int Language_Changer_Manager::shown_language(const Application& app) {
-  if (keys::has(keys::language_selected.name)) return keys::get(keys::language_selected);
-  return language_of_locale(app.locale);
+int Language_Changer_Manager::shown_language(Engine& engine) {
+  const prefs::Store& store = engine.player_prefs();
+  if (keys::has(store, keys::language_selected.name)) return keys::get(store, keys::language_selected);
+  return language_of_locale(engine.app().locale);
 }
 
 void Language_Changer_Manager::on_created() {
@@ -60,7 +61,7 @@ void Language_Changer_Manager::on_destroyed() {
 void Language_Changer_Manager::language_has_been_changed() { load(); }
 
 void Language_Changer_Manager::load() {
-  Current_Language_Number = shown_language(engine().app());
+  Current_Language_Number = shown_language(engine());
   lang_dictionary.clear();
   key_text_dictionary.clear();
   const int n = Current_Language_Number;
@@ -106,7 +107,7 @@ void Language_Changer_Manager::load() {
 }
 
 std::string Language_Changer_Manager::GetText(const std::string& key) {
-  Current_Language_Number = shown_language(engine().app());
+  Current_Language_Number = shown_language(engine());
   if (lang_dictionary.count(Current_Language_Number)) {
     auto it = key_text_dictionary.find(key);
     if (it != key_text_dictionary.end())

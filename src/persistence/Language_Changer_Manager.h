@@ -27,7 +27,7 @@ class Language_Changer_Manager : public Component {
   static int language_of_locale(std::string_view locale);
   /// The language texts are shown in: "language_selected", or while the
   /// player has none stored, the system locale's (0 when it is none of ours).
-  static int shown_language(const Application& app);
+  static int shown_language(Engine& engine);
 
   void on_created() override;
   void on_destroyed() override;

@@ -26,15 +26,15 @@ game_data* game_data::instance(Engine& engine) {
 }
 
 int game_data::get_ist_weapon_no() {
-  if (!keys::has(keys::weapon_sel_1.name)) keys::set(keys::weapon_sel_1, 1);
-  return keys::get(keys::weapon_sel_1);
+  if (!keys::has(player_prefs(), keys::weapon_sel_1.name)) keys::set(player_prefs(), keys::weapon_sel_1, 1);
+  return keys::get(player_prefs(), keys::weapon_sel_1);
 }
 
-void game_data::set_ist_weapon_no(int weapon_number) { keys::set(keys::weapon_sel_1, weapon_number); }
+void game_data::set_ist_weapon_no(int weapon_number) { keys::set(player_prefs(), keys::weapon_sel_1, weapon_number); }
 
 int game_data::upgrade_level(const char* stat) {
   std::string key = keys::weapon_stat(get_ist_weapon_no(), stat);
-  return keys::has(key) ? player_prefs().get_int(key) : 1;
+  return keys::has(player_prefs(), key) ? player_prefs().get_int(key) : 1;
 }
 
 int game_data::get_ist_clipsize() { return upgrade_level("clipsize"); }

@@ -147,7 +147,7 @@ GameObject* car_info(Engine& e, GameObject* parent, int car, Handle<weapon_selec
                  weapon_selection* s = ws.get();
                  if (!s) return;
                  s->buy_weapon(ph.get());
-                 if (player_prefs().get_int(keys::weapons_unlocked(car)) != 0) bump(fh.get());
+                 if (s->player_prefs().get_int(keys::weapons_unlocked(car)) != 0) bump(fh.get());
                },
                Sound::own);
   // Over the showroom window: the car on the stand is not the player's yet.

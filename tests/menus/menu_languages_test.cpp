@@ -36,7 +36,7 @@ TEST_F(MenuLanguages, EveryLabelOfTheMenusAndTheRaceIsTranslatedAndFitsItsBox) {
     for (const char* scene : {"startup", "main_menu", "1", "2"}) {
       SCOPED_TRACE("language " + std::to_string(lang) + ", scene " + scene);
       launch(true, "");  // development builds show "Undefined" for a missing text
-      keys::set(keys::language_selected, lang);
+      keys::set(store(), keys::language_selected, lang);
       ASSERT_TRUE(run->start("startup"));
       frames(2);
       if (std::string(scene) != "startup") {
@@ -93,7 +93,7 @@ TEST_F(MenuLanguages, ArabicLabelsKeepToTheRightAndBarsFillFromTheRight) {
   frames(2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
-    keys::set(keys::language_selected, c.language);
+    keys::set(store(), keys::language_selected, c.language);
     if (Language_Changer_Manager* m = Language_Changer_Manager::get()) m->language_has_been_changed();
     GameObject* car_panel = object("character_Selection");
     GameObject* settings = object("setting_menu_panel");
@@ -145,7 +145,7 @@ TEST_F(MenuLanguages, TheConsentQuestionOffersAgreeFirstInTheReadingDirection) {
   for (int lang : {1, 5, 1}) {
     SCOPED_TRACE(lang);
     launch(false, "");
-    keys::set(keys::language_selected, lang);
+    keys::set(store(), keys::language_selected, lang);
     ASSERT_TRUE(run->start("startup"));
     frames(1);
     GameObject* dialog = object("dialog");

@@ -6,7 +6,6 @@
 
 #include "persistence/game_data.h"
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/prefs/sqlite_store.h"
@@ -17,10 +16,8 @@ namespace {
 
 class PrefsFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    set_prefs(std::make_unique<prefs::MemoryStore>());
-  }
-  prefs::Store& s() { return player_prefs(); }
+  prefs::Store& s() { return *store; }
+  std::shared_ptr<prefs::MemoryStore> store = std::make_shared<prefs::MemoryStore>();
 };
 
 TEST_F(PrefsFixture, EmptyStoreAfterBothRoutinesHoldsTheFirstRunValues) {
@@ -116,6 +113,7 @@ TEST_F(PrefsFixture, KeyFamiliesAndStarTotal) {
 
 class GameDataTest : public PrefsFixture {
  protected:
+  GameDataTest() { h.engine.set_player_prefs(store); }
   test::Harness h;
 };
 

@@ -101,7 +101,6 @@ TEST(PanelTweens, ASoundTimedPopWithTheEffectsMutedKeepsItsSpeedAndStaysQuiet) {
 
 TEST(PanelTweens, SlideInsComeBackToTheirPlaceAndTellTheHud) {
   Harness h;
-  set_prefs(nullptr);
   GameManager::level_no = 2;
   GameObject* hud = h.engine.create("Hud");
   hud->set_tag("ingamegui");
@@ -141,7 +140,6 @@ TEST(PanelTweens, SlideInsComeBackToTheirPlaceAndTellTheHud) {
   h.frames(2);
   EXPECT_TRUE(notice->active_self());
   EXPECT_LE(frames_until(h, [&] { return !notice->active_self(); }), 40);
-  set_prefs(nullptr);
 }
 
 TEST(PanelTweens, FadesReachTheirColourAndTheImageFadeCanHideItself) {
@@ -211,7 +209,6 @@ TEST(SmallHelpers, TheTimedCallReEnablesItsObjectsEveryOneAndAHalfRealSeconds) {
 
 TEST(SmallHelpers, PaintButtonsTextureNumbersAndRandomLabels) {
   Harness h;
-  set_prefs(nullptr);
   GameObject* a = h.engine.create("A");
   GameObject* b = h.engine.create("B");
   a->add<MeshRenderer>();
@@ -248,7 +245,6 @@ TEST(SmallHelpers, PaintButtonsTextureNumbersAndRandomLabels) {
     h.engine.destroy(o);
   }
   EXPECT_EQ(seen.size(), 3u);
-  set_prefs(nullptr);
 }
 
 }  // namespace
