@@ -120,7 +120,7 @@ void install_ads_hooks(Engine& engine) {
     else
       log::info("share: no share component in this run");
   };
-  set_menu_links_source([] {
+  set_menu_links_source(engine, [] {
     return MenuLinks{links::rate_us_link, links::more_games_link, links::more_games_link1, links::privacy_link};
   });
 }
@@ -138,7 +138,7 @@ void remove_ads_hooks(Engine& engine) {
   h.level_complete_event = nullptr;
   h.open_link = nullptr;
   h.share_game = nullptr;
-  set_menu_links_source(nullptr);
+  set_menu_links_source(engine, nullptr);
 }
 
 void start_ads_services(Engine& engine, const ServiceOptions& o) {

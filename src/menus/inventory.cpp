@@ -39,7 +39,7 @@ void inventory::show() {
     next_invent_no = a + 1;
   } else {
     if (GameObject* b = upgrade_btn.get()) b->set_active(false);
-    if (price) price->set_text(tr("UPGRADED"));
+    if (price) price->set_text(tr(engine(), "UPGRADED"));
     next_invent_no = a;
   }
 }

@@ -48,7 +48,7 @@ void main_menu_1::on_started() {
     const int system = Language_Changer_Manager::language_of_locale(engine().app().locale);
     keys::set(player_prefs(), keys::language_selected, system != 0 ? system : 1);
     // The manager loaded before a language was stored; let it hold the new one.
-    if (Language_Changer_Manager* m = Language_Changer_Manager::get()) m->language_has_been_changed();
+    if (Language_Changer_Manager* m = Language_Changer_Manager::get(engine())) m->language_has_been_changed();
     show(languages_panel, true);
     show(main_menu_panel, false);
   } else {
@@ -132,7 +132,7 @@ void main_menu_1::language_change() {
 
 void main_menu_1::language_selection_panel(int lang_id) {
   keys::set(player_prefs(), keys::language_selected, lang_id);
-  if (Language_Changer_Manager* m = Language_Changer_Manager::get()) m->language_has_been_changed();
+  if (Language_Changer_Manager* m = Language_Changer_Manager::get(engine())) m->language_has_been_changed();
   show(languages_panel, false);
   show(main_menu_panel, true);
   click_to_camera();
@@ -227,18 +227,18 @@ void main_menu_1::quit() { engine().app().quit(); }
 
 void main_menu_1::rate_us_btn_pressed() {
   keys::set(player_prefs(), keys::rate_us_pressed, 1);
-  open_link(menu_links().rate_us_link);
+  open_link(menu_links(engine()).rate_us_link);
   click();
 }
 
 void main_menu_1::more_game_pressed() {
-  open_link(menu_links().more_games_link);
+  open_link(menu_links(engine()).more_games_link);
   click();
 }
 
-void main_menu_1::open_more_games1() { open_link(menu_links().more_games_link1); }
+void main_menu_1::open_more_games1() { open_link(menu_links(engine()).more_games_link1); }
 
-void main_menu_1::privacy() { open_link(menu_links().privacy_link); }
+void main_menu_1::privacy() { open_link(menu_links(engine()).privacy_link); }
 
 void main_menu_1::share_game() {
   if (game_hooks(engine()).share_game) game_hooks(engine()).share_game();

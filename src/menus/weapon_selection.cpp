@@ -169,7 +169,7 @@ void weapon_selection::back_pressed() {
 void weapon_selection::on_character() { showroom(current_weapon); }
 
 void weapon_selection::rate_us_pressed() {
-  const std::string url = menu_links().rate_us_link;
+  const std::string url = menu_links(engine()).rate_us_link;
   if (url.empty())
     log::warn("weapon_selection: no rate link set");
   else

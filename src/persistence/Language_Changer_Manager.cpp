@@ -37,13 +37,14 @@ int Language_Changer_Manager::shown_language(Engine& engine) {
 }
 
 void Language_Changer_Manager::on_created() {
-  if (instance.get() == this) return;  // set up early by ensure()
-  if (objCreated && instance) {
+  Shared& s = shared(engine());
+  if (s.instance.get() == this) return;  // set up early by ensure()
+  if (s.objCreated && s.instance) {
     engine().destroy(&object());
     return;
   }
-  instance = this;
-  objCreated = true;
+  s.instance = this;
+  s.objCreated = true;
   if (!object().parent()) engine().keep_across_loads(&object());
   lang_dictionary.clear();
   key_text_dictionary.clear();
@@ -52,9 +53,10 @@ void Language_Changer_Manager::on_created() {
 
 void Language_Changer_Manager::on_destroyed() {
   // Only the end of the run takes the instance away; the next run starts afresh.
-  if (instance.get() == this || !instance) {
-    instance.reset();
-    objCreated = false;
+  Shared& s = shared(engine());
+  if (s.instance.get() == this || !s.instance) {
+    s.instance.reset();
+    s.objCreated = false;
   }
 }
 
@@ -117,10 +119,10 @@ std::string Language_Changer_Manager::GetText(const std::string& key) {
 }
 
 Language_Changer_Manager& Language_Changer_Manager::ensure(Engine& e) {
-  if (Language_Changer_Manager* m = get()) return *m;
+  if (Language_Changer_Manager* m = get(e)) return *m;
   GameObject* o = e.create("Language_Changer_Manager");
   auto* m = o->add<Language_Changer_Manager>();
-  if (!get()) {
+  if (!get(e)) {
     // Made inside a scene build: its creation waits for the build to close,
     // so it takes the instance here and loads at once.
     m->on_created();

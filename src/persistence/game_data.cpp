@@ -6,12 +6,20 @@
 
 namespace rf {
 
+namespace {
+// The engine's one game_data, once found or made.
+struct SharedGameData {
+  Handle<game_data> instance;
+};
+}  // namespace
+
 game_data* game_data::instance(Engine& engine) {
-  if (game_data* g = shared_.get()) return g;
+  Handle<game_data>& shared = engine.own<SharedGameData>().instance;
+  if (game_data* g = shared.get()) return g;
   auto found = engine.find_objects_of_type<game_data>();
   if (found.size() == 1) {
     found[0]->object().set_name("game_data");
-    shared_ = found[0];
+    shared = found[0];
     return found[0];
   }
   if (found.size() > 1) {
@@ -21,7 +29,7 @@ game_data* game_data::instance(Engine& engine) {
   GameObject* o = engine.create("game_data");
   game_data* g = o->add<game_data>();
   engine.keep_across_loads(o);
-  shared_ = g;
+  shared = g;
   return g;
 }
 

@@ -85,10 +85,10 @@ bool Autopilot::close_ads() {
     return true;
   }
   // A copy: closing one takes it off the list.
-  const std::vector<Handle<Custom_Interstitial>> own_ads = Custom_Interstitial::enabled_ones();
+  const std::vector<Handle<Custom_Interstitial>> own_ads = Custom_Interstitial::enabled_ones(engine_);
   for (const Handle<Custom_Interstitial>& h : own_ads) {
     Custom_Interstitial* own = h.get();
-    if (!own || &own->engine() != &engine_) continue;
+    if (!own) continue;
     ui::RawImage* pic = own->inst_bg.get();
     if (!pic || !visible(&pic->object())) continue;
     release_controls();

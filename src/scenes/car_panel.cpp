@@ -56,7 +56,7 @@ class top_speed_label : public Component {
       return p.has_key(k) ? p.get_int(k) : 1;
     };
     const CarTuning t = player_car_tuning(car, level("clipsize"), level("damage"), level("nos"), base_of(car));
-    if (ui::Text* x = text.get()) x->set_text(std::to_string(static_cast<int>(t.top_speed)) + " " + tr("KM/H"));
+    if (ui::Text* x = text.get()) x->set_text(std::to_string(static_cast<int>(t.top_speed)) + " " + tr(engine(), "KM/H"));
   }
   int car = 1;
   Handle<ui::Text> text;

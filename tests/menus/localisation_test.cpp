@@ -59,7 +59,7 @@ class Localisation : public MenuRun {
     std::ofstream(path) << body;
     return path.string();
   }
-  Language_Changer_Manager& manager() { return *Language_Changer_Manager::get(); }
+  Language_Changer_Manager& manager() { return *Language_Changer_Manager::get(engine()); }
   std::string label_of(const char* button) { return object(button)->get<ui::Button>()->label_text(); }
 };
 
@@ -146,20 +146,23 @@ TEST_F(Localisation, ArabicComesBackShaped) {
 TEST_F(Localisation, OneManagerForTheWholeRun) {
   launch();
   frames(1);
-  Language_Changer_Manager* first = Language_Changer_Manager::get();
+  Language_Changer_Manager* first = Language_Changer_Manager::get(engine());
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(engine().find_objects_of_type<Language_Changer_Manager>().size(), 1u);
   // The menu scene brings its own manager; it gives way to the kept one.
   ads::record_consent(engine(), true);
   engine().load_scene_now("main_menu");
   frames(2);
-  EXPECT_EQ(Language_Changer_Manager::get(), first);
+  EXPECT_EQ(Language_Changer_Manager::get(engine()), first);
   EXPECT_EQ(engine().find_objects_of_type<Language_Changer_Manager>().size(), 1u);
   EXPECT_TRUE(first->object().active_in_hierarchy());
-  // The next run starts with no manager of the last one.
-  end_run();
-  EXPECT_EQ(Language_Changer_Manager::get(), nullptr);
-  EXPECT_FALSE(Language_Changer_Manager::objCreated);
+  // The next run starts with no manager of the last one, and makes its own.
+  launch(false, "");
+  EXPECT_EQ(Language_Changer_Manager::get(engine()), nullptr);
+  EXPECT_FALSE(Language_Changer_Manager::shared(engine()).objCreated);
+  Language_Changer_Manager& next = Language_Changer_Manager::ensure(engine());
+  EXPECT_EQ(Language_Changer_Manager::get(engine()), &next);
+  EXPECT_EQ(engine().find_objects_of_type<Language_Changer_Manager>().size(), 1u);
 }
 
 TEST_F(Localisation, LabelsTakeTheirKeyOnceAndTranslateWhenShown) {
@@ -193,7 +196,7 @@ TEST_F(Localisation, WithNoManagerLabelsKeepTheirSceneText) {
   t->text = "PLAY";
   localise(t);
   EXPECT_EQ(t->text, "PLAY");
-  EXPECT_EQ(tr("PLAY"), "PLAY");
+  EXPECT_EQ(tr(engine(), "PLAY"), "PLAY");
 }
 
 TEST_F(Localisation, EveryLabelOfTheMenusHasATextInEveryLanguage) {
@@ -268,7 +271,7 @@ TEST_F(Localisation, LocaliseTreeTakesOnlyLabelsThatAreKeys) {
   EXPECT_EQ(later->text, "RESTART");  // translated when shown
   hidden->set_active(true);
   EXPECT_EQ(later->text, "REINICIAR");
-  EXPECT_EQ(tr("GOOD AIR TIME"), "BUEN SALTO");
+  EXPECT_EQ(tr(engine(), "GOOD AIR TIME"), "BUEN SALTO");
 }
 
 }  // namespace

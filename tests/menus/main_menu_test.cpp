@@ -500,11 +500,11 @@ TEST_F(MainMenu, TheStoreReturnsToThePanelItWasOpenedFrom) {
 }
 
 TEST_F(MainMenu, LinksOpenThroughTheLinkOpener) {
-  set_menu_links_source([] {
+  launch(false, "");
+  set_menu_links_source(engine(), [] {
     return MenuLinks{"https://play.example/rate", "market://dev?id=roadfire.pub", "https://example.org/games",
                      "javascript:alert(1)"};
   });
-  launch(false, "");
   keys::set(store(), keys::language_selected, 1);
   read_date::dev_release = true;  // the release gate lets the more-games buttons show
   ASSERT_TRUE(run->start("main_menu"));
@@ -520,7 +520,6 @@ TEST_F(MainMenu, LinksOpenThroughTheLinkOpener) {
   EXPECT_EQ(engine().app().opened_urls,
             (std::vector<std::string>{"https://play.example/rate", "market://dev?id=roadfire.pub",
                                       "https://example.org/games"}));
-  set_menu_links_source(nullptr);
 }
 
 TEST_F(MainMenu, GatedButtonsHideWhileTheirGateIsShut) {

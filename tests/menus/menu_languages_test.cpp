@@ -54,7 +54,7 @@ TEST_F(MenuLanguages, EveryLabelOfTheMenusAndTheRaceIsTranslatedAndFitsItsBox) {
           EXPECT_NE(t->text, "Undefined") << what << " has no text in this language";
         } else if (lang != 1) {
           // A language key left as scene text reads English where the language has its own word.
-          EXPECT_FALSE(is_language_key(t->text) && tr(t->text) != t->text) << what << " is not translated";
+          EXPECT_FALSE(is_language_key(t->text) && tr(engine(), t->text) != t->text) << what << " is not translated";
         }
         if (!key) continue;
         const glm::vec2 box = t->object().get<ui::RectTransform>()->size();
@@ -94,7 +94,7 @@ TEST_F(MenuLanguages, ArabicLabelsKeepToTheRightAndBarsFillFromTheRight) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     keys::set(store(), keys::language_selected, c.language);
-    if (Language_Changer_Manager* m = Language_Changer_Manager::get()) m->language_has_been_changed();
+    if (Language_Changer_Manager* m = Language_Changer_Manager::get(engine())) m->language_has_been_changed();
     GameObject* car_panel = object("character_Selection");
     GameObject* settings = object("setting_menu_panel");
     GameObject* main = object("main_menu_panel");

@@ -187,7 +187,7 @@ TEST_F(SelectionWindow, CarsUpgradesStoreAndLevels) {
 
 TEST_F(SelectionWindow, TheCarPanelInArabic) {
   keys::set(store(), keys::language_selected, 5);
-  if (Language_Changer_Manager* m = Language_Changer_Manager::get()) m->language_has_been_changed();
+  if (Language_Changer_Manager* m = Language_Changer_Manager::get(engine())) m->language_has_been_changed();
   ASSERT_TRUE(run->start("main_menu"));
   run->frames(30);
   ASSERT_TRUE(click("Play"));

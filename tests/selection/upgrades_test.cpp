@@ -158,7 +158,7 @@ TEST(UpgradeDisplays, BarsPipsAndReadingsShowTheStoredLevel) {
     const char* reads;
   } cases[] = {{0.4f, false, "4 /10"}, {0.4f, true, "240 KM/H"}, {1.0f, false, "10 /10"},
                {0.7f, false, "7 /10"}, {0.0f, true, "0 KM/H"},   {0.29f, false, "2 /10"}};
-  for (const Case& c : cases) EXPECT_EQ(inventory_handler::reading(c.fill, c.speed), c.reads) << c.fill;
+  for (const Case& c : cases) EXPECT_EQ(inventory_handler::reading(h.engine, c.fill, c.speed), c.reads) << c.fill;
 }
 
 class UpgradePanel : public SelectionRun {};
@@ -200,7 +200,7 @@ TEST_F(UpgradePanel, SpeedReadingsCarryTheUnitOfTheChosenLanguage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     open_cars([&] { keys::set(store(), keys::language_selected, c.language); });
-    if (Language_Changer_Manager* m = Language_Changer_Manager::get()) m->language_has_been_changed();
+    if (Language_Changer_Manager* m = Language_Changer_Manager::get(engine())) m->language_has_been_changed();
     ASSERT_TRUE(click("Back"));
     ASSERT_TRUE(click("Play"));
     EXPECT_EQ(text_of("Reading0"), text::shape_arabic(c.reads));  // the Arabic unit comes joined
