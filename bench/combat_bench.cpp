@@ -17,7 +17,6 @@
 #include "combat/combat_templates.h"
 #include "combat/enemy_bullet_mover.h"
 #include "platform/app/report.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/ui/event_system.h"
 #include "platform/vehicle/vehicle_components.h"

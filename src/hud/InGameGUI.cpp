@@ -15,7 +15,6 @@
 #include "persistence/prefs_keys.h"
 #include "persistence/run_fields.h"
 #include "platform/ads/ad_manager.h"
-#include "platform/app/services.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"

@@ -2,7 +2,6 @@
 
 #include "persistence/game_data.h"
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/ui/graphic.h"
 
 namespace rf {

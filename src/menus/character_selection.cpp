@@ -11,7 +11,6 @@
 #include "persistence/game_data.h"
 #include "persistence/prefs_keys.h"
 #include "persistence/run_fields.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/graphic.h"

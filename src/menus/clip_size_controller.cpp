@@ -1,7 +1,6 @@
 #include "menus/clip_size_controller.h"
 
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/ui/text.h"
 
 namespace rf {

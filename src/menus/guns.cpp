@@ -1,7 +1,6 @@
 #include "menus/guns.h"
 
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 
 namespace rf {
 

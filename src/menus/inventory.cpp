@@ -6,7 +6,6 @@
 #include "menus/localise.h"
 #include "menus/weapon_selection.h"
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"

@@ -14,7 +14,6 @@
 #include "persistence/prefs_keys.h"
 #include "persistence/run_fields.h"
 #include "platform/ads/ad_manager.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "race/menu_messages.h"
 

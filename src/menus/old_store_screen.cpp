@@ -4,7 +4,6 @@
 
 #include "menus/show_values.h"
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/ui/gui.h"
 #include "race/hud_messages.h"
 

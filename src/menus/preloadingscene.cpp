@@ -4,7 +4,6 @@
 #include "menus/show_values.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ads/consent.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 
 namespace rf {

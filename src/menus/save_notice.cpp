@@ -1,7 +1,6 @@
 #include "menus/save_notice.h"
 
 #include "menus/localise.h"
-#include "platform/app/services.h"
 #include "platform/ui/text.h"
 
 namespace rf {

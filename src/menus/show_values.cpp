@@ -6,7 +6,6 @@
 
 #include "persistence/game_hooks.h"
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/ui/text.h"
 

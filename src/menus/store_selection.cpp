@@ -6,7 +6,6 @@
 #include "menus/purchase_meta.h"
 #include "menus/show_values.h"
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "race/GameManager.h"
 #include "race/hud_messages.h"

@@ -10,7 +10,6 @@
 #include "persistence/game_data.h"
 #include "persistence/prefs_keys.h"
 #include "persistence/run_fields.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_system.h"
 #include "platform/ui/text.h"

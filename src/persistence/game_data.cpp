@@ -1,7 +1,6 @@
 #include "persistence/game_data.h"
 
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 
 namespace rf {

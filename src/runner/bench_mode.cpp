@@ -23,7 +23,6 @@
 
 #include "persistence/run_fields.h"
 #include "platform/app/report.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_system.h"
 #include "platform/prefs/data_dir.h"

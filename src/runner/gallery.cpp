@@ -19,7 +19,6 @@
 #include "hud/InGameGUI.h"
 #include "persistence/prefs_keys.h"
 #include "persistence/run_fields.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/prefs/data_dir.h"
 #include "platform/prefs/sqlite_store.h"

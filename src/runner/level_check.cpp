@@ -16,7 +16,6 @@
 
 #include "effects/level_dressing.h"
 #include "platform/app/report.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/vehicle/car.h"

@@ -30,7 +30,6 @@
 #include "menus/weapons_upgrade.h"
 #include "persistence/car_table.h"
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/canvas.h"
 #include "race/player_car_tuning.h"

@@ -18,7 +18,6 @@
 #include "persistence/GameManager1.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ads/ad_manager.h"
-#include "platform/app/services.h"
 #include "platform/audio/audio_source.h"
 #include "persistence/car_table.h"
 #include "platform/physics/physics_system.h"

@@ -9,7 +9,6 @@
 #include "menus/row_spread.h"
 #include "menus/show_values.h"
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_build.h"

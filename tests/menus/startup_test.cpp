@@ -8,7 +8,6 @@
 #include "menus/preloadingscene.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ads/consent.h"
-#include "platform/app/services.h"
 #include "platform/prefs/data_dir.h"
 #include "platform/prefs/sqlite_store.h"
 #include "platform/ui/graphic.h"

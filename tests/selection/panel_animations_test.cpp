@@ -19,7 +19,6 @@
 #include "menus/texture_no.h"
 #include "persistence/GameManager1.h"
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/graphic.h"

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "platform/app/services.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/render/render_system.h"
 #include "platform/text/arabic_shaper.h"

@@ -164,8 +164,6 @@ class Engine {
   /// The player's preference store of this run (an empty in-memory one of
   /// this engine's own until the runner or a test installs one).
   prefs::Store& player_prefs() const { return *prefs_; }
-  /// The same, shared: a test or the runner reads it on after the engine is gone.
-  const std::shared_ptr<prefs::Store>& shared_player_prefs() const { return prefs_; }
   /// Installs the run's store; null puts an empty in-memory one back.
   void set_player_prefs(std::shared_ptr<prefs::Store> store);
   /// The ad manager of this run (null until one is made on this engine, and once it is destroyed).
