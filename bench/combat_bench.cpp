@@ -17,9 +17,7 @@
 #include "combat/combat_templates.h"
 #include "combat/enemy_bullet_mover.h"
 #include "platform/app/report.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
-#include "platform/prefs/memory_store.h"
 #include "platform/ui/event_system.h"
 #include "platform/vehicle/vehicle_components.h"
 #include "race/CarStatus.h"
@@ -59,7 +57,6 @@ double at(std::vector<double> v, double q) {
 }
 
 Figures race(bool bullets, int warm_seconds, int measure_seconds) {
-  set_prefs(std::make_unique<prefs::MemoryStore>());
   GameManager::level_no = 1;
   game_starter::is_Race_Begin = false;
   rf::random().seed(5);
@@ -148,7 +145,6 @@ Figures race(bool bullets, int warm_seconds, int measure_seconds) {
     for (auto& o : opponents) f.cars += o ? 1 : 0;
     f.cars += 1;
   }
-  set_prefs(nullptr);
   report::clear();
   return f;
 }

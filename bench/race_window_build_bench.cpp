@@ -19,7 +19,6 @@
 
 #include "platform/app/services.h"
 #include "platform/core/log.h"
-#include "platform/prefs/memory_store.h"
 #include "race/GameManager.h"
 #include "race/level/level_loader.h"
 #include "runner/game_run.h"
@@ -48,7 +47,6 @@ struct Build {
 
 // One race scene built and drawn once in a new window; false when it did not build.
 bool build_once(int level, Build& out) {
-  rf::set_prefs(std::make_unique<rf::prefs::MemoryStore>());
   rf::GameManager::level_no = level;
   rf::RunConfig rc;
   rc.window = true;

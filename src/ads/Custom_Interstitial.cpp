@@ -6,13 +6,18 @@
 
 namespace rf {
 
-std::vector<Handle<Custom_Interstitial>>& Custom_Interstitial::enabled_ones() {
-  static std::vector<Handle<Custom_Interstitial>> list;
-  return list;
+namespace {
+struct EnabledInterstitials {
+  std::vector<Handle<Custom_Interstitial>> list;
+};
+}  // namespace
+
+std::vector<Handle<Custom_Interstitial>>& Custom_Interstitial::enabled_ones(Engine& engine) {
+  return engine.own<EnabledInterstitials>().list;
 }
 
 void Custom_Interstitial::on_enabled() {
-  auto& list = enabled_ones();
+  auto& list = enabled_ones(engine());
   std::erase_if(list, [this](const Handle<Custom_Interstitial>& h) { return !h || h.get() == this; });
   list.emplace_back(this);
   find_fetcher();
@@ -30,7 +35,7 @@ void Custom_Interstitial::on_started() {
 }
 
 void Custom_Interstitial::on_disabled() {
-  std::erase_if(enabled_ones(), [this](const Handle<Custom_Interstitial>& h) { return !h || h.get() == this; });
+  std::erase_if(enabled_ones(engine()), [this](const Handle<Custom_Interstitial>& h) { return !h || h.get() == this; });
   if (ads::AdManager* m = promo::ad_manager(engine())) m->show_custom_interstitial_notice.unsubscribe(subscription_);
   subscription_ = 0;
 }

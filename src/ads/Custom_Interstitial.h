@@ -29,8 +29,8 @@ class Custom_Interstitial : public Component {
   void open_privacy();
   void close_btn();
 
-  /// Every enabled one (of every engine): the player bot looks for one shown.
-  static std::vector<Handle<Custom_Interstitial>>& enabled_ones();
+  /// Every enabled one of the engine: the player bot looks for one shown.
+  static std::vector<Handle<Custom_Interstitial>>& enabled_ones(Engine& engine);
 
   Handle<ui::RawImage> inst_bg;               ///< its object is shown and hidden as a whole
   std::vector<promo::Picture> inst_images;    ///< slot 0: built-in

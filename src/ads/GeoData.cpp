@@ -11,7 +11,7 @@ void GeoData::on_enabled() { watch_.reset(engine()); }
 
 void GeoData::update() {
   if (!watch_.loaded_since(engine())) return;
-  if (keys::get(keys::which_country) == "Pakistan") start_routine("country_lookup", country_lookup(engine()));
+  if (keys::get(player_prefs(), keys::which_country) == "Pakistan") start_routine("country_lookup", country_lookup(engine()));
 }
 
 }  // namespace rf

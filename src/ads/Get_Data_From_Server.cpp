@@ -190,10 +190,10 @@ Routine country_lookup(Engine& engine) {
   net::RequestPtr req = engine.http().get_text(promo::settings(engine).geo_page);
   co_await req;
   if (!req->ok()) {
-    keys::set(keys::which_country, "Pakistan");
+    keys::set(engine.player_prefs(), keys::which_country, "Pakistan");
     co_return;
   }
-  if (auto country = promo::country_from_geo_reply(req->text())) keys::set(keys::which_country, *country);
+  if (auto country = promo::country_from_geo_reply(req->text())) keys::set(engine.player_prefs(), keys::which_country, *country);
 }
 
 }  // namespace rf

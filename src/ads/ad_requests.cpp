@@ -21,7 +21,7 @@ int network_index_of(std::string_view ad_is) {
 }
 
 void show_ad_with_date_checker(Engine& engine, const std::string& ad_is) {
-  if (!country_gate_passes() || !read_date::dev_release) return;
+  if (!country_gate_passes(engine.player_prefs()) || !read_date::dev_release) return;
   show_ad_without_date_checker(engine, ad_is);
 }
 

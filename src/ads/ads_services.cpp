@@ -40,7 +40,7 @@ nlohmann::json report_section(const Engine& engine) {
   }
   j["shown"] = shown;
   j["release_gate_open"] = read_date::dev_release;
-  j["country"] = keys::get(keys::which_country);
+  j["country"] = keys::get(engine.player_prefs(), keys::which_country);
   j["internet"] = engine.http().reachability() != Reachability::not_reachable;
   j["inst_pictures_received"] = Get_Data_From_Server::inst_counter;
   j["native_icons_received"] = Get_Data_From_Server::native_counter;
@@ -84,7 +84,7 @@ void install_ads_hooks(Engine& engine) {
     Get_Data_From_Server* f = e ? Get_Data_From_Server::find(*e) : nullptr;
     if (!f) return;
     engine.analytics().custom_event(f->account_name_is + "_Level_Revive",
-                                      {{"revive_", keys::get(keys::level_revive) + 1}});
+                                      {{"revive_", keys::get(engine.player_prefs(), keys::level_revive) + 1}});
   };
   h.level_complete_event = [&engine](int level) {
     // Only a success panel that carries the reporting component reports.
@@ -120,7 +120,7 @@ void install_ads_hooks(Engine& engine) {
     else
       log::info("share: no share component in this run");
   };
-  set_menu_links_source([] {
+  set_menu_links_source(engine, [] {
     return MenuLinks{links::rate_us_link, links::more_games_link, links::more_games_link1, links::privacy_link};
   });
 }
@@ -138,7 +138,7 @@ void remove_ads_hooks(Engine& engine) {
   h.level_complete_event = nullptr;
   h.open_link = nullptr;
   h.share_game = nullptr;
-  set_menu_links_source(nullptr);
+  set_menu_links_source(engine, nullptr);
 }
 
 void start_ads_services(Engine& engine, const ServiceOptions& o) {

@@ -4,14 +4,18 @@
 
 namespace rf {
 namespace {
-std::function<MenuLinks()>& source() {
-  static std::function<MenuLinks()> s;
-  return s;
-}
+struct MenuLinksSource {
+  std::function<MenuLinks()> read;
+};
 }  // namespace
 
-void set_menu_links_source(std::function<MenuLinks()> s) { source() = std::move(s); }
+void set_menu_links_source(Engine& engine, std::function<MenuLinks()> s) {
+  engine.own<MenuLinksSource>().read = std::move(s);
+}
 
-MenuLinks menu_links() { return source() ? source()() : MenuLinks{}; }
+MenuLinks menu_links(Engine& engine) {
+  const MenuLinksSource& s = engine.own<MenuLinksSource>();
+  return s.read ? s.read() : MenuLinks{};
+}
 
 }  // namespace rf

@@ -9,9 +9,9 @@ namespace rf {
 
 void rate_us_check::on_enabled() {
   if (ui::Text* t = object().get_in_children<ui::Text>(true)) text = t;
-  const bool rate = keys::get(keys::yes_no_rate_us) != 0;
+  const bool rate = keys::get(player_prefs(), keys::yes_no_rate_us) != 0;
   std::string label = rate ? "RATE US" : "MORE GAMES";
-  if (Language_Changer_Manager* lang = Language_Changer_Manager::get()) label = lang->GetText(label);
+  if (Language_Changer_Manager* lang = Language_Changer_Manager::get(engine())) label = lang->GetText(label);
   if (ui::Text* t = text.get()) t->set_text(label);
   if (auto* b = object().get<ui::Button>())
     b->on_click.set([self = Handle<rate_us_check>(this)] {
@@ -22,7 +22,7 @@ void rate_us_check::on_enabled() {
 }
 
 void rate_us_check::call_listner() {
-  engine().app().open_url(keys::get(keys::yes_no_rate_us) != 0 ? links::rate_us_link : links::more_games_link);
+  engine().app().open_url(keys::get(player_prefs(), keys::yes_no_rate_us) != 0 ? links::rate_us_link : links::more_games_link);
 }
 
 }  // namespace rf

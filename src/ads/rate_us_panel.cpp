@@ -15,7 +15,7 @@ void rate_us_panel::rate_us_pressed() {
 
 void rate_us_panel::rate_us_ingame_pressed() {
   rate_us_pressed();
-  keys::set(keys::rate_us_pressed, 1);
+  keys::set(player_prefs(), keys::rate_us_pressed, 1);
 }
 
 void rate_us_panel::close_ingame_pressed() {

@@ -18,8 +18,8 @@ read_date::Day read_date::today() {
 }
 
 void read_date::Check_For_Release() {
-  if (!keys::has(keys::dev_rel.name)) keys::set(keys::dev_rel, 0);
-  if (keys::get(keys::dev_rel) != 0) {
+  if (!keys::has(player_prefs(), keys::dev_rel.name)) keys::set(player_prefs(), keys::dev_rel, 0);
+  if (keys::get(player_prefs(), keys::dev_rel) != 0) {
     dev_release = true;
     return;
   }
@@ -33,9 +33,9 @@ void read_date::Check_For_Release() {
   }
   // A closed country gate leaves everything as it is, so the date is compared
   // again at the next start-up.
-  if (country_gate_passes()) {
+  if (country_gate_passes(player_prefs())) {
     dev_release = true;
-    keys::set(keys::dev_rel, 1);
+    keys::set(player_prefs(), keys::dev_rel, 1);
   }
 }
 
@@ -44,8 +44,8 @@ bool read_date::compare_to_release() const {
          (date >= expected_date && month >= expected_month && year >= expected_year);
 }
 
-bool country_gate_passes() {
-  return PreloadingSceneRunFields::ignore_country || keys::get(keys::which_country) != "Pakistan";
+bool country_gate_passes(const prefs::Store& store) {
+  return PreloadingSceneRunFields::ignore_country || keys::get(store, keys::which_country) != "Pakistan";
 }
 
 }  // namespace rf

@@ -45,6 +45,6 @@ class read_date : public Component {
 
 /// The country gate: passes unless the stored country is exactly "Pakistan",
 /// and always when `preloadingscene::ignore_country` is set.
-bool country_gate_passes();
+bool country_gate_passes(const prefs::Store& store);
 
 }  // namespace rf

@@ -57,7 +57,7 @@ void reward_video_interface::CompleteMethod(bool completed, const std::string& a
     const int coins = random_coins_or_not ? random().range(random_range_start, random_range_end - 1) : how_much_coins_to_give;
     last_gift = coins;
     if (ui::Text* t = coins_text.get()) t->set_text(std::to_string(coins));
-    keys::set(keys::total_coins, keys::get(keys::total_coins) + coins);
+    keys::set(player_prefs(), keys::total_coins, keys::get(player_prefs(), keys::total_coins) + coins);
     if (game_hooks(engine()).refresh_counters) game_hooks(engine()).refresh_counters(engine());
   }
 }

@@ -7,7 +7,7 @@
 namespace rf {
 
 void audiopausecsharp::update_value() {
-  const float v = keys::get(isMusic ? keys::music_value : keys::sound_value);
+  const float v = keys::get(player_prefs(), isMusic ? keys::music_value : keys::sound_value);
   (isMusic ? GameManager1::music_volume : GameManager1::sound_volume) = v;
   for (AudioSource* s : object().get_all<AudioSource>()) {
     s->set_volume(v);
@@ -15,10 +15,11 @@ void audiopausecsharp::update_value() {
   }
 }
 
-void read_stored_volumes(bool store_first_run) {
-  const auto read = [store_first_run](const keys::FloatKey& k) {
-    if (keys::has(k.name)) return keys::get(k);
-    if (store_first_run) keys::set(k, k.first_run);
+void read_stored_volumes(Engine& engine, bool store_first_run) {
+  prefs::Store& store = engine.player_prefs();
+  const auto read = [&store, store_first_run](const keys::FloatKey& k) {
+    if (keys::has(store, k.name)) return keys::get(store, k);
+    if (store_first_run) keys::set(store, k, k.first_run);
     return k.first_run;
   };
   GameManager1::music_volume = read(keys::music_value);

@@ -24,7 +24,7 @@ class audiopausecsharp : public Component {
 /// writes, and with `store_first_run` that value is stored, so a run that
 /// starts straight in a race is heard (the start-up scene and the main menu
 /// store their own defaults).
-void read_stored_volumes(bool store_first_run);
+void read_stored_volumes(Engine& engine, bool store_first_run);
 
 /// Every volume component of the scene re-reads the stored volumes: what
 /// is playing follows a volume setting at once.

@@ -28,10 +28,10 @@ constexpr std::uint64_t kLookupFrames = 10;
 constexpr glm::vec3 kCarBoxCentre{0.0f, 0.0f, 0.0f};
 constexpr glm::vec3 kCarBoxHalf{1.05f, 0.8f, 2.3f};
 
-Handle<ProjectilePool>& current_pool() {
-  static Handle<ProjectilePool> pool;
-  return pool;
-}
+// The engine's pool, once made.
+struct EnginePool {
+  Handle<ProjectilePool> pool;
+};
 
 }  // namespace
 
@@ -53,8 +53,8 @@ std::optional<float> segment_enters_box(const glm::vec3& a, const glm::vec3& b, 
 }
 
 ProjectilePool& ProjectilePool::of(Engine& e) {
-  Handle<ProjectilePool>& h = current_pool();
-  if (ProjectilePool* p = h.get(); p && &p->engine() == &e) return *p;
+  Handle<ProjectilePool>& h = e.own<EnginePool>().pool;
+  if (ProjectilePool* p = h.get()) return *p;
   GameObject* o = e.create("ProjectilePool");
   auto* pool = o->add<ProjectilePool>();
   h = pool;

@@ -15,7 +15,6 @@
 #include "persistence/prefs_keys.h"
 #include "persistence/run_fields.h"
 #include "platform/ads/ad_manager.h"
-#include "platform/app/services.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
@@ -51,9 +50,9 @@ void InGameGUI::on_started() {
   is_Waiting = false;
   if (GameObject* cam = engine().find_with_tag(tags::MainCamera)) playButtonSound = cam->get<play_btn_Sound>();
   start_time = static_cast<float>(engine().time().game);
-  total_air_strikes = keys::get(keys::air_strike_count);
+  total_air_strikes = keys::get(player_prefs(), keys::air_strike_count);
   level_no = GameManager::level_no;
-  if (!keys::has(keys::video_watched.name)) keys::set(keys::video_watched, 0);
+  if (!keys::has(player_prefs(), keys::video_watched.name)) keys::set(player_prefs(), keys::video_watched, 0);
   disable_para_objs();
 }
 
@@ -122,7 +121,7 @@ void InGameGUI::disable_para_objs() {
 
 void InGameGUI::enable_Controls_Tick() {
   for (auto& t : control_ticks) show(t, false);
-  const int i = keys::get(keys::control_type);
+  const int i = keys::get(player_prefs(), keys::control_type);
   if (i >= 0 && static_cast<std::size_t>(i) < control_ticks.size()) show(control_ticks[static_cast<std::size_t>(i)], true);
 }
 
@@ -199,7 +198,7 @@ std::string InGameGUI::place_text(int place, int language) {
 void InGameGUI::Set_Position_In_Victory(int pos) {
   if (pos < 0) return;
   // The language the panel's words are shown in (the locale's, while none is stored).
-  const int language = Language_Changer_Manager::shown_language(engine().app());
+  const int language = Language_Changer_Manager::shown_language(engine());
   set_text(victory_Position, place_text(pos, language));
   set_text(fail_Position, place_text(pos, language));
 }
@@ -216,8 +215,8 @@ void InGameGUI::Make_NOS_Interactable_False() {
 }
 
 void InGameGUI::check_for_rockets() {
-  const int saved = keys::get(keys::saved_missiles);
-  keys::set(keys::saved_missiles, std::min(saved, rocket_remaining));
+  const int saved = keys::get(player_prefs(), keys::saved_missiles);
+  keys::set(player_prefs(), keys::saved_missiles, std::min(saved, rocket_remaining));
 }
 
 // Battlefield items ----------------------------------------------------------
@@ -237,7 +236,7 @@ void InGameGUI::open_item_store(int page) {
 }
 
 void InGameGUI::air_strike_pressed() {
-  total_air_strikes = keys::get(keys::air_strike_count);
+  total_air_strikes = keys::get(player_prefs(), keys::air_strike_count);
   if (total_air_strikes <= 0) {
     open_item_store(2);
     return;
@@ -250,7 +249,7 @@ void InGameGUI::rocket_launcher_used() {
 }
 
 void InGameGUI::medi_kit_pressed() {
-  total_medic_packs = keys::get(keys::medic_pack_count);
+  total_medic_packs = keys::get(player_prefs(), keys::medic_pack_count);
   if (total_medic_packs > 0) {
     if (store_item_controller* c = item_controller(store_controller)) c->use_medic_kit();
   } else {
@@ -259,7 +258,7 @@ void InGameGUI::medi_kit_pressed() {
 }
 
 void InGameGUI::grenade_pressed() {
-  total_grenade_packs = keys::get(keys::grenade_count);
+  total_grenade_packs = keys::get(player_prefs(), keys::grenade_count);
   if (total_grenade_packs > 0) {
     if (store_item_controller* c = item_controller(store_controller)) c->consume_grenade();
   } else {
@@ -312,7 +311,7 @@ void InGameGUI::music_clicked(GameObject* button) {
   if (GameObject* cam = engine().find_with_tag(tags::MainCamera)) engine().send(cam, msg::Click);
   isMusicMute = !isMusicMute;
   const float v = isMusicMute ? 0.0f : 1.0f;
-  keys::set(keys::music_value, v);
+  keys::set(player_prefs(), keys::music_value, v);
   GameManager1::music_volume = v;
   for (auto& o : sound_objs)
     if (GameObject* x = o.get())
@@ -324,7 +323,7 @@ void InGameGUI::music_clicked(GameObject* button) {
 void InGameGUI::sound_clicked(GameObject* button) {
   isSoundMute = !isSoundMute;
   const float v = isSoundMute ? 0.0f : 1.0f;
-  keys::set(keys::sound_value, v);
+  keys::set(player_prefs(), keys::sound_value, v);
   GameManager1::sound_volume = v;
   for (auto& o : sound_objs)
     if (GameObject* x = o.get())
@@ -366,8 +365,8 @@ void InGameGUI::calculate_scores() {
   timer_Stopped = true;
   fill_result_rows();
   if (game_status) {
-    total_coins = keys::get(keys::total_coins);
-    const int unlocked = keys::get(keys::levels_unlocked);
+    total_coins = keys::get(player_prefs(), keys::total_coins);
+    const int unlocked = keys::get(player_prefs(), keys::levels_unlocked);
     const bool first_win = level_no >= unlocked;
     if (first_win && level_success_panel && game_hooks(engine()).level_complete_event)
       game_hooks(engine()).level_complete_event(level_no);
@@ -377,11 +376,11 @@ void InGameGUI::calculate_scores() {
     // The level and its coins in one transaction: a kill between two writes
     // would leave the next level open and its coins gone.
     if (first_win)
-      keys::set_together({{keys::Playing_first_time.name, 0},
+      keys::set_together(player_prefs(), {{keys::Playing_first_time.name, 0},
                           {keys::levels_unlocked.name, unlocked + 1},
                           {keys::total_coins.name, total_coins}});
     else
-      keys::set_together({{keys::Playing_first_time.name, 0}, {keys::total_coins.name, total_coins}});
+      keys::set_together(player_prefs(), {{keys::Playing_first_time.name, 0}, {keys::total_coins.name, total_coins}});
     // After the reward is stored, so the coin box counts up to the new total.
     if (game_hooks(engine()).refresh_counters) game_hooks(engine()).refresh_counters(engine());
     show(pause_panel, false);
@@ -442,18 +441,18 @@ void InGameGUI::Give_The_Life(int temp) {
     if (ui::Image* r = life_Content.get()) r->set_fill(1.0f);
     revive();
   } else if (temp == 0) {
-    const int coins = keys::get(keys::total_coins);
+    const int coins = keys::get(player_prefs(), keys::total_coins);
     if (coins < kRevivePrice) return;
     show(get_A_Life, false);
     is_Waiting = false;
     revive();
-    keys::set_together({{keys::total_coins.name, coins - kRevivePrice}});
+    keys::set_together(player_prefs(), {{keys::total_coins.name, coins - kRevivePrice}});
     if (ui::Image* r = life_Content.get()) r->set_fill(1.0f);
   }
 }
 
 void InGameGUI::reward_video_add_coins() {
-  keys::set(keys::total_coins, keys::get(keys::total_coins) + 2 * level_coins);
+  keys::set(player_prefs(), keys::total_coins, keys::get(player_prefs(), keys::total_coins) + 2 * level_coins);
   level_coins *= 2;
   if (game_hooks(engine()).refresh_counters) game_hooks(engine()).refresh_counters(engine());
   show(doubled_panel, true);
@@ -490,7 +489,7 @@ void InGameGUI::buy_button_pressed() {
 }
 
 void InGameGUI::oprn_rate_check() {
-  const int v = keys::get(keys::yes_no_rate_us);
+  const int v = keys::get(player_prefs(), keys::yes_no_rate_us);
   if (v == -1)
     show(rate_us_check, true);
   else if (v == 1)
@@ -500,11 +499,11 @@ void InGameGUI::oprn_rate_check() {
 void InGameGUI::yes_or_no(int temp) {
   if (temp == 1) {
     show(rate_us_check, false);
-    keys::set(keys::yes_no_rate_us, 1);
+    keys::set(player_prefs(), keys::yes_no_rate_us, 1);
     check_is_heyzap_avail();
   } else if (temp == 0) {
     show(rate_us_check, false);
-    keys::set(keys::yes_no_rate_us, 0);
+    keys::set(player_prefs(), keys::yes_no_rate_us, 0);
     // The rate-or-more-games button on show now reads MORE GAMES.
     if (auto* button = engine().find_object_of_type<::rf::rate_us_check>()) button->enable_step();
   }
@@ -513,7 +512,7 @@ void InGameGUI::yes_or_no(int temp) {
 void InGameGUI::success_effect_completed() { check_is_heyzap_avail(); }
 
 void InGameGUI::check_is_heyzap_avail() {
-  const int pressed = keys::get(keys::rate_us_pressed);
+  const int pressed = keys::get(player_prefs(), keys::rate_us_pressed);
   if (pressed == 0 && GameManager::level_no % 2 == 0) {
     show(rate_us_panel, true);
   } else {
@@ -523,7 +522,7 @@ void InGameGUI::check_is_heyzap_avail() {
 }
 
 void InGameGUI::rate_us_pressed() {
-  keys::set(keys::rate_us_pressed, 1);
+  keys::set(player_prefs(), keys::rate_us_pressed, 1);
   if (game_hooks(engine()).open_link) game_hooks(engine()).open_link("rate");
   show(rate_us_panel, false);
   click_sound();
@@ -531,7 +530,7 @@ void InGameGUI::rate_us_pressed() {
 
 void InGameGUI::share_game() {
   if (game_hooks(engine()).share_game) game_hooks(engine()).share_game();
-  keys::set_together({{keys::share_us_propmt.name, 1}, {keys::total_coins.name, keys::get(keys::total_coins) + kShareReward}});
+  keys::set_together(player_prefs(), {{keys::share_us_propmt.name, 1}, {keys::total_coins.name, keys::get(player_prefs(), keys::total_coins) + kShareReward}});
   total_coins += kShareReward;
   show(share_us_panel, false);
   show(share_added_coins, true);

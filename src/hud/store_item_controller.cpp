@@ -19,10 +19,10 @@ void store_item_controller::on_started() {
 }
 
 void store_item_controller::calculate_variable_values() {
-  air_strike_count = keys::get(keys::air_strike_count);
-  medic_pack_count = keys::get(keys::medic_pack_count);
-  grenade_count = keys::get(keys::grenade_count);
-  shield_count = keys::get(keys::shield_count);
+  air_strike_count = keys::get(player_prefs(), keys::air_strike_count);
+  medic_pack_count = keys::get(player_prefs(), keys::medic_pack_count);
+  grenade_count = keys::get(player_prefs(), keys::grenade_count);
+  shield_count = keys::get(player_prefs(), keys::shield_count);
   if (gui_script) set_gui_values();
 }
 
@@ -47,14 +47,14 @@ void store_item_controller::bombard_enemies() {
 
 void store_item_controller::consume_air_strike() {
   air_strike_count -= 1;
-  keys::set(keys::air_strike_count, air_strike_count);
+  keys::set(player_prefs(), keys::air_strike_count, air_strike_count);
 }
 
 void store_item_controller::consume_grenade() {
   if (grenade_count > 0) {
     grenade_count -= 1;
     if (GameObject* p = item_picker.get()) engine().send(p, msg::Grenade);
-    keys::set(keys::grenade_count, grenade_count);
+    keys::set(player_prefs(), keys::grenade_count, grenade_count);
     send_event_sound(engine(), msg::play_PickUpItem_Sound);
   }
   counters_changed();
@@ -72,7 +72,7 @@ void store_item_controller::use_medic_kit() {
   if (!p->get<medic_kit>()) p->add<medic_kit>();
   engine().send(p, msg::use_medic_kit);
   medic_pack_count -= 1;
-  keys::set(keys::medic_pack_count, medic_pack_count);
+  keys::set(player_prefs(), keys::medic_pack_count, medic_pack_count);
   send_event_sound(engine(), msg::play_PickUpItem_Sound);
   counters_changed();
 }

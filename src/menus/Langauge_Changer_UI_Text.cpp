@@ -12,7 +12,7 @@ void Langauge_Changer_UI_Text::on_enabled() {
     temp = label->text;
     save_orignal_word = true;
   }
-  if (Language_Changer_Manager* m = Language_Changer_Manager::get()) label->set_text(m->GetText(temp));
+  if (Language_Changer_Manager* m = Language_Changer_Manager::get(engine())) label->set_text(m->GetText(temp));
 }
 
 }  // namespace rf

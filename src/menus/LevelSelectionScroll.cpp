@@ -38,7 +38,7 @@ Routine LevelSelectionScroll::begin_scroll() {
   OriginalPos_PanelObj = moved->local_position();
   original_known_ = true;
   if (auto* lock = object().get<level_selection_locking>()) Levels_Unlocked = lock->unlocked_levels;
-  UnLocked_Level = keys::get(keys::levels_unlocked);
+  UnLocked_Level = keys::get(player_prefs(), keys::levels_unlocked);
   if (UnLocked_Level > 30) UnLocked_Level = 1;
   if (UnLocked_Level < 0 || UnLocked_Level >= static_cast<int>(Levels_Unlocked.size())) co_return;
   GameObject* target = Levels_Unlocked[static_cast<std::size_t>(UnLocked_Level)].get();

@@ -2,14 +2,13 @@
 
 #include "persistence/game_data.h"
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/ui/graphic.h"
 
 namespace rf {
 
 void bar_fill::on_created() {
   weapon_name = keys::weapon_stat(weapon_number, inventory_name);
-  if (!keys::has(weapon_name)) player_prefs().set_int(weapon_name, initial_value);
+  if (!keys::has(player_prefs(), weapon_name)) player_prefs().set_int(weapon_name, initial_value);
 }
 
 void bar_fill::on_enabled() {

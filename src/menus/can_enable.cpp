@@ -6,7 +6,7 @@ namespace rf {
 
 void can_enable::apply() {
   if (!can_show_without_date && !is_language_changer_button && !read_date::dev_release) object().set_active(false);
-  if (!country_gate_passes()) object().set_active(false);
+  if (!country_gate_passes(player_prefs())) object().set_active(false);
 }
 
 }  // namespace rf

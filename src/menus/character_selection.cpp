@@ -11,7 +11,6 @@
 #include "persistence/game_data.h"
 #include "persistence/prefs_keys.h"
 #include "persistence/run_fields.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/graphic.h"
@@ -55,7 +54,7 @@ void character_selection::on_enabled() {
   ads_obj = engine().find_with_tag(tags::ads_obj);
   show_values::refresh_all(engine());
   pick_selected();
-  keys::set(keys::weapon_sel_1, current_character);
+  keys::set(player_prefs(), keys::weapon_sel_1, current_character);
   show(guns, current_character, true);
   show(Players, current_character, true);
 }
@@ -75,7 +74,7 @@ void character_selection::pick_selected() {
   hide_panels(1);
   hide_models();
   if (GameObject* env = engine().find_with_tag(tags::characters)) charac_env = env->get<characer_selection_env>();
-  int a = game_data::instance(engine()) ? game_data::instance(engine())->get_ist_weapon_no() : keys::get(keys::weapon_sel_1);
+  int a = game_data::instance(engine()) ? game_data::instance(engine())->get_ist_weapon_no() : keys::get(player_prefs(), keys::weapon_sel_1);
   if (a < 1 || a > total_characters) a = 1;
   for (int i = 1; i < static_cast<int>(guns.size()); ++i) show(guns, i, i == a);
   current_character = a;
@@ -219,7 +218,7 @@ void character_selection::Character_Btn_Clicked(int no) {
 }
 
 void character_selection::buy_character(ui::Text* coins_req) {
-  const int coins = keys::get(keys::total_coins);
+  const int coins = keys::get(player_prefs(), keys::total_coins);
   int price = -1;
   if (coins_req) {
     const std::string& s = coins_req->text;
@@ -234,7 +233,7 @@ void character_selection::buy_character(ui::Text* coins_req) {
   }
   if (coins >= price) {
     // The car selection panel reads the same car as owned: the coins bought a car, not a flag of this screen.
-    keys::set_together({{keys::characters_unlocked(current_character), 1},
+    keys::set_together(player_prefs(), {{keys::characters_unlocked(current_character), 1},
                         {keys::weapons_unlocked(current_character), 1},
                         {keys::weapon_sel_1.name, current_character},
                         {keys::total_coins.name, coins - price}});
@@ -251,12 +250,12 @@ void character_selection::buy_character(ui::Text* coins_req) {
 void character_selection::next_pressed() {
   hide_panels(0);
   hide_models();
-  keys::set(keys::weapon_sel_1, current_character);
+  keys::set(player_prefs(), keys::weapon_sel_1, current_character);
   object().set_active(false);
   if (characer_selection_env* env = charac_env.get()) env->make_allcharater_off();
   click();
   // On to the race at the newest unlocked level; the loading panel runs in real time.
-  GameManagerRunFields::level_no = std::max(1, keys::get(keys::levels_unlocked));
+  GameManagerRunFields::level_no = std::max(1, keys::get(player_prefs(), keys::levels_unlocked));
   if (GameObject* panel = loading_panel.get()) {
     panel->set_active(true);
     engine().send(panel, msg::start_loading, std::string("2"));
@@ -268,7 +267,7 @@ void character_selection::next_pressed() {
 void character_selection::next_pressed_G3() {
   hide_panels(0);
   hide_models();
-  keys::set(keys::weapon_sel_1, current_character);
+  keys::set(player_prefs(), keys::weapon_sel_1, current_character);
   object().set_active(false);
   if (characer_selection_env* env = charac_env.get()) env->make_allcharater_off();
   if (GameObject* p = LevelSelectionPanel.get()) p->set_active(true);

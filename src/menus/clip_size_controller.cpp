@@ -1,7 +1,6 @@
 #include "menus/clip_size_controller.h"
 
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/ui/text.h"
 
 namespace rf {
@@ -9,7 +8,7 @@ namespace rf {
 void clip_size_controller::on_created() {
   weapon_name = std::to_string(weapon_number);
   const std::string key = "weapon_" + weapon_name + "_clipsize";
-  if (!keys::has(key)) player_prefs().set_int(key, initial_value);
+  if (!keys::has(player_prefs(), key)) player_prefs().set_int(key, initial_value);
 }
 
 void clip_size_controller::on_enabled() {

@@ -12,7 +12,7 @@ void equip_weapon_buttons::on_enabled() { refresh(); }
 void equip_weapon_buttons::on_started() { refresh(); }
 
 void equip_weapon_buttons::refresh() {
-  weapon_no = keys::get(keys::weapon_sel_1);
+  weapon_no = keys::get(player_prefs(), keys::weapon_sel_1);
   if (auto* g = object().get<guns>()) my_weapon_no = g->this_weapon_no;
   const bool equipped = weapon_no == my_weapon_no;
   if (GameObject* o = equiped_btn_obj.get()) o->set_active(equipped);

@@ -1,14 +1,13 @@
 #include "menus/guns.h"
 
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 
 namespace rf {
 
 void guns::on_created() {
   weapon_string = std::to_string(this_weapon_no);
   const std::string key = keys::weapons_unlocked(this_weapon_no);
-  if (!keys::has(key)) player_prefs().set_int(key, 0);
+  if (!keys::has(player_prefs(), key)) player_prefs().set_int(key, 0);
   if (this_weapon_no == 1) player_prefs().set_int(key, 1);
 }
 

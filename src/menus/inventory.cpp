@@ -6,7 +6,6 @@
 #include "menus/localise.h"
 #include "menus/weapon_selection.h"
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
@@ -16,7 +15,7 @@ namespace rf {
 
 void inventory::on_created() {
   weapon_name = keys::weapon_stat(weapon_number, inventory_name);
-  if (!keys::has(weapon_name)) player_prefs().set_int(weapon_name, initial_value);
+  if (!keys::has(player_prefs(), weapon_name)) player_prefs().set_int(weapon_name, initial_value);
 }
 
 void inventory::on_enabled() { show(); }
@@ -39,13 +38,13 @@ void inventory::show() {
     next_invent_no = a + 1;
   } else {
     if (GameObject* b = upgrade_btn.get()) b->set_active(false);
-    if (price) price->set_text(tr("UPGRADED"));
+    if (price) price->set_text(tr(engine(), "UPGRADED"));
     next_invent_no = a;
   }
 }
 
 void inventory::upgrade_pressed() {
-  const int coins = keys::get(keys::total_coins);
+  const int coins = keys::get(player_prefs(), keys::total_coins);
   ui::Text* label = upgrade_price_text.get();
   int price = 0;
   if (!label) return;
@@ -56,7 +55,7 @@ void inventory::upgrade_pressed() {
     return;
   }
   if (coins >= price) {
-    keys::set_together({{weapon_name, next_invent_no}, {keys::total_coins.name, coins - price}});
+    keys::set_together(player_prefs(), {{weapon_name, next_invent_no}, {keys::total_coins.name, coins - price}});
     show();
     if (GameObject* panel = object().root()->find_descendant("Car_Selection"))
       engine().send(panel, msg::show_total_coins);

@@ -18,7 +18,7 @@ class inventory_handler : public Component {
   void on_started() override;
 
   /// The text the reading shows for a fill.
-  static std::string reading(float fill, bool is_speed);
+  static std::string reading(Engine& engine, float fill, bool is_speed);
 
   Handle<ui::Image> fill_bar;
   Handle<ui::Text> percentage_txt;

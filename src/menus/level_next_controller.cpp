@@ -29,7 +29,7 @@ void level_next_controller::on_started() { set_up(); }
 void level_next_controller::set_up() {
   for (auto& p : panels)
     if (GameObject* o = p.get()) o->set_active(false);
-  level_no = keys::get(keys::levels_unlocked);
+  level_no = keys::get(player_prefs(), keys::levels_unlocked);
   panel_no = how_many_level_in_one_panel > 0 ? static_cast<float>(level_no) / static_cast<float>(how_many_level_in_one_panel)
                                              : 0.0f;
   count = page_for(level_no, how_many_level_in_one_panel, last_page());

@@ -13,7 +13,7 @@ void level_selection_controller::show_page(int page) {
 }
 
 void level_selection_controller::on_enabled() {
-  level_no = keys::get(keys::levels_unlocked);
+  level_no = keys::get(player_prefs(), keys::levels_unlocked);
   // Past the group's 30 levels no page is the newest one: the pager opens
   // empty and the arrows go on from the page last shown.
   show_page(-1);

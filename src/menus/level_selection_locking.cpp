@@ -12,8 +12,8 @@ int level_selection_locking::unlocked_in_group(int u, int m, int L) {
 }
 
 void level_selection_locking::on_enabled() {
-  car_num = keys::get(keys::weapon_sel_1);
-  levels_unlocked = keys::get(keys::levels_unlocked);
+  car_num = keys::get(player_prefs(), keys::weapon_sel_1);
+  levels_unlocked = keys::get(player_prefs(), keys::levels_unlocked);
   mission_selected = main_menu_1::mission_no;
   constexpr int L = 30;
   const int s = unlocked_in_group(levels_unlocked, mission_selected, L);

@@ -40,7 +40,7 @@ void localise(ui::Text* label, std::string_view key) {
   if (auto* t = label->object().get<Langauge_Changer_UI_Text>()) {
     t->temp = std::string(key);
     t->save_orignal_word = true;
-    label->set_text(tr(key));
+    label->set_text(tr(label->engine(), key));
     return;
   }
   label->set_text(std::string(key));
@@ -59,13 +59,13 @@ int localise_tree(GameObject& root) {
   return n;
 }
 
-std::string tr(std::string_view key) {
-  if (Language_Changer_Manager* m = Language_Changer_Manager::get()) return m->GetText(std::string(key));
+std::string tr(Engine& engine, std::string_view key) {
+  if (Language_Changer_Manager* m = Language_Changer_Manager::get(engine)) return m->GetText(std::string(key));
   return std::string(key);
 }
 
-bool reads_right_to_left() {
-  const Language_Changer_Manager* m = Language_Changer_Manager::get();
+bool reads_right_to_left(Engine& engine) {
+  const Language_Changer_Manager* m = Language_Changer_Manager::get(engine);
   return m && m->Current_Language_Number == Language_Changer_Manager::arabic_language;
 }
 

@@ -25,9 +25,9 @@ int localise_tree(GameObject& root);
 /// Whether `text` is a key of the reference (English) language file.
 bool is_language_key(std::string_view text);
 /// The translation of `key` now, for texts code sets at run time; the key
-/// itself when there is no manager.
-std::string tr(std::string_view key);
+/// itself when the engine has no manager.
+std::string tr(Engine& engine, std::string_view key);
 /// Whether the language texts are shown in now reads right to left (Arabic).
-bool reads_right_to_left();
+bool reads_right_to_left(Engine& engine);
 
 }  // namespace rf

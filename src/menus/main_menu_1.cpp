@@ -14,7 +14,6 @@
 #include "persistence/prefs_keys.h"
 #include "persistence/run_fields.h"
 #include "platform/ads/ad_manager.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "race/menu_messages.h"
 
@@ -35,20 +34,20 @@ void main_menu_1::on_started() {
   Hide_Banner();
   set_player_prefs();
   if (GameObject* cam = engine().find_with_tag(tags::MainCamera)) playButtonSound = cam->get<play_btn_Sound>();
-  if (!keys::has(keys::yes_no_rate_us.name)) keys::set(keys::yes_no_rate_us, 1);
-  keys::set(keys::like_game, "yes");
-  levels_unlocked = keys::get(keys::levels_unlocked);
+  if (!keys::has(player_prefs(), keys::yes_no_rate_us.name)) keys::set(player_prefs(), keys::yes_no_rate_us, 1);
+  keys::set(player_prefs(), keys::like_game, "yes");
+  levels_unlocked = keys::get(player_prefs(), keys::levels_unlocked);
 
   if (GameManager1::make_character_selection) {
     GameManager1::make_character_selection = false;
     show(main_menu_panel, false);
     show(level_selection_panel, true);
-  } else if (!keys::has(keys::language_selected.name) && country_gate_passes()) {
+  } else if (!keys::has(player_prefs(), keys::language_selected.name) && country_gate_passes(player_prefs())) {
     // The system's language when it is one of ours, so the panel already reads in it.
     const int system = Language_Changer_Manager::language_of_locale(engine().app().locale);
-    keys::set(keys::language_selected, system != 0 ? system : 1);
+    keys::set(player_prefs(), keys::language_selected, system != 0 ? system : 1);
     // The manager loaded before a language was stored; let it hold the new one.
-    if (Language_Changer_Manager* m = Language_Changer_Manager::get()) m->language_has_been_changed();
+    if (Language_Changer_Manager* m = Language_Changer_Manager::get(engine())) m->language_has_been_changed();
     show(languages_panel, true);
     show(main_menu_panel, false);
   } else {
@@ -104,7 +103,7 @@ void main_menu_1::back_of_setting_pressed() {
 }
 
 void main_menu_1::Open_Car_controls_Panel() {
-  const int type = keys::get(keys::control_type);
+  const int type = keys::get(player_prefs(), keys::control_type);
   if (type >= 0 && type < static_cast<int>(control_Ticks.size())) show(control_Ticks[std::size_t(type)], true);
   show(setting_menu_panel, false);
   show(car_Control_Panel, true);
@@ -121,7 +120,7 @@ void main_menu_1::controlsInSettings(int index) {
   for (auto& t : control_Ticks) show(t, false);
   if (index >= 0 && index < static_cast<int>(control_Ticks.size())) show(control_Ticks[std::size_t(index)], true);
   GameManagerRunFields::car_control_type = index;
-  keys::set(keys::control_type, index);
+  keys::set(player_prefs(), keys::control_type, index);
 }
 
 void main_menu_1::language_change() {
@@ -131,8 +130,8 @@ void main_menu_1::language_change() {
 }
 
 void main_menu_1::language_selection_panel(int lang_id) {
-  keys::set(keys::language_selected, lang_id);
-  if (Language_Changer_Manager* m = Language_Changer_Manager::get()) m->language_has_been_changed();
+  keys::set(player_prefs(), keys::language_selected, lang_id);
+  if (Language_Changer_Manager* m = Language_Changer_Manager::get(engine())) m->language_has_been_changed();
   show(languages_panel, false);
   show(main_menu_panel, true);
   click_to_camera();
@@ -156,11 +155,11 @@ void main_menu_1::music_clicked(GameObject* button) {
   click_to_camera();
   if (isMusicMute) {
     isMusicMute = false;
-    keys::set(keys::music_value, 1.0f);
+    keys::set(player_prefs(), keys::music_value, 1.0f);
     GameManager1::music_volume = 1.0f;
   } else {
     isMusicMute = true;
-    keys::set(keys::music_value, 0.0f);
+    keys::set(player_prefs(), keys::music_value, 0.0f);
     GameManager1::music_volume = 0.0f;
   }
   refresh_sound_objs();
@@ -171,11 +170,11 @@ void main_menu_1::sound_clicked(GameObject* button) {
   click_to_camera();
   if (isSoundMute) {
     isSoundMute = false;
-    keys::set(keys::sound_value, 1.0f);
+    keys::set(player_prefs(), keys::sound_value, 1.0f);
     GameManager1::sound_volume = 1.0f;
   } else {
     isSoundMute = true;
-    keys::set(keys::sound_value, 0.0f);
+    keys::set(player_prefs(), keys::sound_value, 0.0f);
     GameManager1::sound_volume = 0.0f;
   }
   refresh_sound_objs();
@@ -196,7 +195,7 @@ void main_menu_1::exit() {
 }
 
 void main_menu_1::exit_rate() {
-  const int answer = keys::get(keys::yes_no_rate_us);
+  const int answer = keys::get(player_prefs(), keys::yes_no_rate_us);
   if (!once && answer == -1) {
     show(want_to_rate, true);
     once = true;
@@ -210,11 +209,11 @@ void main_menu_1::exit_rate() {
 void main_menu_1::yes_or_no(int answer) {
   if (answer == 0) {
     show(want_to_rate, false);
-    keys::set(keys::yes_no_rate_us, 0);
+    keys::set(player_prefs(), keys::yes_no_rate_us, 0);
     quit();
   } else if (answer == 1) {
     show(want_to_rate, false);
-    keys::set(keys::yes_no_rate_us, 1);
+    keys::set(player_prefs(), keys::yes_no_rate_us, 1);
     show(rate_us_panel, true);
   }
 }
@@ -226,19 +225,19 @@ void main_menu_1::quit() { engine().app().quit(); }
 // Links ------------------------------------------------------------------------
 
 void main_menu_1::rate_us_btn_pressed() {
-  keys::set(keys::rate_us_pressed, 1);
-  open_link(menu_links().rate_us_link);
+  keys::set(player_prefs(), keys::rate_us_pressed, 1);
+  open_link(menu_links(engine()).rate_us_link);
   click();
 }
 
 void main_menu_1::more_game_pressed() {
-  open_link(menu_links().more_games_link);
+  open_link(menu_links(engine()).more_games_link);
   click();
 }
 
-void main_menu_1::open_more_games1() { open_link(menu_links().more_games_link1); }
+void main_menu_1::open_more_games1() { open_link(menu_links(engine()).more_games_link1); }
 
-void main_menu_1::privacy() { open_link(menu_links().privacy_link); }
+void main_menu_1::privacy() { open_link(menu_links(engine()).privacy_link); }
 
 void main_menu_1::share_game() {
   if (game_hooks(engine()).share_game) game_hooks(engine()).share_game();

@@ -183,7 +183,7 @@ namespace {
 class icon_at_reading_start : public Component {
  public:
   void on_enabled() override {
-    const bool rtl = reads_right_to_left();
+    const bool rtl = reads_right_to_left(engine());
     const float side = 44.0f;
     if (GameObject* i = picture.get())
       if (auto* rt = i->get<ui::RectTransform>())

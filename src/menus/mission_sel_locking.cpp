@@ -6,7 +6,7 @@
 namespace rf {
 
 void mission_sel_locking::on_enabled() {
-  levels_unlocked = keys::get(keys::levels_unlocked);
+  levels_unlocked = keys::get(player_prefs(), keys::levels_unlocked);
   const int g = levels_unlocked / 30;
   for (int i = 0; i < 2; ++i) {
     const auto k = static_cast<std::size_t>(i);

@@ -4,7 +4,6 @@
 
 #include "menus/show_values.h"
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/ui/gui.h"
 #include "race/hud_messages.h"
 
@@ -13,9 +12,9 @@ namespace rf {
 void old_store_screen::on_started() { read_counters(); }
 
 void old_store_screen::read_counters() {
-  coins = keys::get(keys::total_coins);
-  medic_packs = keys::get(keys::medic_pack_count);
-  air_strikes = keys::get(keys::air_strike_count);
+  coins = keys::get(player_prefs(), keys::total_coins);
+  medic_packs = keys::get(player_prefs(), keys::medic_pack_count);
+  air_strikes = keys::get(player_prefs(), keys::air_strike_count);
   if (engine().find_with_tag(tags::Player)) engine().send(&object(), msg::refresh_values);
 }
 
@@ -35,7 +34,7 @@ bool old_store_screen::spend(int price, std::initializer_list<std::pair<std::str
 
 void old_store_screen::buy_medic(int pack) {
   if (pack < 0 || pack > 2) return;
-  if (!spend(kPackPrices[pack], {{keys::medic_pack_count.name, keys::get(keys::medic_pack_count) + kPackItems[pack]}}))
+  if (!spend(kPackPrices[pack], {{keys::medic_pack_count.name, keys::get(player_prefs(), keys::medic_pack_count) + kPackItems[pack]}}))
     return;
   read_counters();
   show_values::refresh_all(engine());
@@ -43,7 +42,7 @@ void old_store_screen::buy_medic(int pack) {
 
 void old_store_screen::buy_air_strike(int pack) {
   if (pack < 0 || pack > 2) return;
-  if (!spend(kPackPrices[pack], {{keys::air_strike_count.name, keys::get(keys::air_strike_count) + kPackItems[pack]}}))
+  if (!spend(kPackPrices[pack], {{keys::air_strike_count.name, keys::get(player_prefs(), keys::air_strike_count) + kPackItems[pack]}}))
     return;
   read_counters();
   show_values::refresh_all(engine());

@@ -4,7 +4,6 @@
 #include "menus/show_values.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ads/consent.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 
 namespace rf {
@@ -35,7 +34,7 @@ void preloadingscene::on_started() {
   set_player_prefs();
   asyncOperation = engine().scenes().load_async("main_menu");
   if (asyncOperation) asyncOperation->allow_activation = false;
-  if (!ads::consent_recorded()) {
+  if (!ads::consent_recorded(engine())) {
     if (GameObject* d = dialog.get()) {
       d->set_active(true);
       return;  // start-up waits for a dialog button
@@ -53,7 +52,7 @@ void preloadingscene::set_player_prefs() {
 }
 
 void preloadingscene::yes_consent(bool accept) {
-  ads::record_consent(accept);
+  ads::record_consent(engine(), accept);
   if (GameObject* d = dialog.get()) d->set_active(false);
   consent_taken();
 }

@@ -63,7 +63,7 @@ void mirror_for_reading(GameObject& o) {
 
 void reading_side::on_enabled() {
   if (!captured_) capture();
-  const bool rtl = reads_right_to_left();
+  const bool rtl = reads_right_to_left(engine());
   for (auto& [h, designed] : labels_)
     if (ui::Text* t = h.get()) t->halign = aligned_for_reading(designed, rtl);
   for (auto& [h, designed] : bars_)

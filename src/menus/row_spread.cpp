@@ -8,15 +8,15 @@
 
 namespace rf {
 
-bool language_is_rtl(const Application& app) {
-  return Language_Changer_Manager::shown_language(app) == Language_Changer_Manager::arabic_language;
+bool language_is_rtl(Engine& engine) {
+  return Language_Changer_Manager::shown_language(engine) == Language_Changer_Manager::arabic_language;
 }
 
 void row_spread::arrange() {
   std::vector<GameObject*> shown;
   for (GameObject* c : object().children())
     if (c->active_self() && !c->destroyed()) shown.push_back(c);
-  if (language_is_rtl(engine().app())) std::reverse(shown.begin(), shown.end());
+  if (language_is_rtl(engine())) std::reverse(shown.begin(), shown.end());
   std::vector<std::uint64_t> ids;
   for (GameObject* c : shown) ids.push_back(c->id());
   if (ids == placed_) return;

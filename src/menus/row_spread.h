@@ -23,6 +23,6 @@ class row_spread : public Component {
 };
 
 /// Whether the language the texts are shown in reads right to left.
-bool language_is_rtl(const Application& app);
+bool language_is_rtl(Engine& engine);
 
 }  // namespace rf

@@ -1,7 +1,6 @@
 #include "menus/save_notice.h"
 
 #include "menus/localise.h"
-#include "platform/app/services.h"
 #include "platform/ui/text.h"
 
 namespace rf {
@@ -40,7 +39,7 @@ void save_notice::show(prefs::SaveState state) {
   shown_ = state;
   const bool on = state != prefs::SaveState::saved;
   if (on)
-    if (ui::Text* t = label.get()) t->set_text(tr(text_key(state)));
+    if (ui::Text* t = label.get()) t->set_text(tr(engine(), text_key(state)));
   if (GameObject* p = panel.get()) p->set_active(on);
 }
 

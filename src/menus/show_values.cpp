@@ -6,17 +6,16 @@
 
 #include "persistence/game_hooks.h"
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/ui/text.h"
 
 namespace rf {
 
 void show_values::show() {
-  coins_count = keys::get(keys::total_coins);
-  airstrike = keys::get(keys::air_strike_count);
-  medic = keys::get(keys::medic_pack_count);
-  grenade = keys::get(keys::grenade_count);
+  coins_count = keys::get(player_prefs(), keys::total_coins);
+  airstrike = keys::get(player_prefs(), keys::air_strike_count);
+  medic = keys::get(player_prefs(), keys::medic_pack_count);
+  grenade = keys::get(player_prefs(), keys::grenade_count);
   ui::Text* label = text.get();
   if (!label) label = object().get<ui::Text>();
   std::string figure;

@@ -8,8 +8,8 @@
 namespace rf {
 
 void slider_setting::show() {
-  if (!keys::has(key_.name)) keys::set(key_, default_);
-  const float v = keys::get(key_);
+  if (!keys::has(player_prefs(), key_.name)) keys::set(player_prefs(), key_, default_);
+  const float v = keys::get(player_prefs(), key_);
   if (ui::Slider* s = sen_slider.get()) s->set_value_without_notify(v);
   if (also_sets_) *also_sets_ = v;
 }
@@ -17,7 +17,7 @@ void slider_setting::show() {
 void slider_setting::on_slider_change() {
   ui::Slider* s = sen_slider.get();
   if (!s) return;
-  keys::set(key_, std::clamp(s->value(), min_, max_));
+  keys::set(player_prefs(), key_, std::clamp(s->value(), min_, max_));
   show();
   // A volume is heard changing while the slider moves, not at the next scene.
   if (also_sets_) refresh_volumes(engine());

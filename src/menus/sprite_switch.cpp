@@ -7,16 +7,16 @@ namespace rf {
 
 void sprite_switch::on_started() {
   // Only the two toggle values pick a picture; a slider value leaves the scene's one.
-  const float v = keys::get(is_music ? keys::music_value : keys::sound_value);
+  const float v = keys::get(player_prefs(), is_music ? keys::music_value : keys::sound_value);
   if (v == 0.0f)
     show(image_2);
   else if (v == 1.0f)
     show(image_1);
 }
 
-void sprite_switch::sprite_swap() { show(keys::get(keys::music_value) != 0.0f ? image_1 : image_2); }
+void sprite_switch::sprite_swap() { show(keys::get(player_prefs(), keys::music_value) != 0.0f ? image_1 : image_2); }
 
-void sprite_switch::sprite_swap2() { show(keys::get(keys::sound_value) != 0.0f ? image_1 : image_2); }
+void sprite_switch::sprite_swap2() { show(keys::get(player_prefs(), keys::sound_value) != 0.0f ? image_1 : image_2); }
 
 void sprite_switch::show(const std::optional<Sprite>& s) {
   ui::Image* img = image_com.get();

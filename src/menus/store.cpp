@@ -8,20 +8,20 @@ namespace {
 
 constexpr keys::IntKey armour_equipped{"armour_equipped", 0, "1 once an armour was bought in the older store"};
 
-void default_int(const keys::IntKey& k, int v) {
-  if (!keys::has(k.name)) keys::set(k, v);
+void default_int(prefs::Store& store, const keys::IntKey& k, int v) {
+  if (!keys::has(store, k.name)) keys::set(store, k, v);
 }
 
 }  // namespace
 
 void store::on_created() {
-  default_int(keys::total_coins, 0);
-  default_int(keys::air_strike_count, 4);
-  default_int(keys::medic_pack_count, 2);
+  default_int(player_prefs(), keys::total_coins, 0);
+  default_int(player_prefs(), keys::air_strike_count, 4);
+  default_int(player_prefs(), keys::medic_pack_count, 2);
 }
 
 void store::on_started() {
-  armour_selected = keys::get(keys::armour_selected);
+  armour_selected = keys::get(player_prefs(), keys::armour_selected);
   old_store_screen::on_started();
 }
 

@@ -6,7 +6,6 @@
 #include "menus/purchase_meta.h"
 #include "menus/show_values.h"
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "race/GameManager.h"
 #include "race/hud_messages.h"
@@ -41,10 +40,10 @@ void store_selection::on_started() {
 void store_selection::on_disabled() { engine().set_time_scale(1.0f); }
 
 void store_selection::read_counters() {
-  total_coins = keys::get(keys::total_coins);
-  total_medi_pack = keys::get(keys::medic_pack_count);
-  total_air_strike_pack = keys::get(keys::air_strike_count);
-  total_rocket_pack = keys::get(keys::rocket_count);
+  total_coins = keys::get(player_prefs(), keys::total_coins);
+  total_medi_pack = keys::get(player_prefs(), keys::medic_pack_count);
+  total_air_strike_pack = keys::get(player_prefs(), keys::air_strike_count);
+  total_rocket_pack = keys::get(player_prefs(), keys::rocket_count);
   show_values::refresh_all(engine());
   if (is_game_play)
     if (GameObject* hud = engine().find_with_tag(tags::ingamegui)) engine().send(hud, msg::refresh_values);
@@ -57,10 +56,10 @@ void store_selection::buy(GameObject* obj_clicked, const char* what, const std::
     click();
     return;
   }
-  const int coins = keys::get(keys::total_coins);
+  const int coins = keys::get(player_prefs(), keys::total_coins);
   if (coins >= meta->price) {
     keys::set_together(
-        {{key, player_prefs().get_int(key) + meta->number_of_items}, {keys::total_coins.name, coins - meta->price}});
+        player_prefs(), {{key, player_prefs().get_int(key) + meta->number_of_items}, {keys::total_coins.name, coins - meta->price}});
     read_counters();
   }
   click();

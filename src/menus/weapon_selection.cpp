@@ -10,7 +10,6 @@
 #include "persistence/game_data.h"
 #include "persistence/prefs_keys.h"
 #include "persistence/run_fields.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_system.h"
 #include "platform/ui/text.h"
@@ -64,7 +63,7 @@ void weapon_selection::showroom(int id) {
 }
 
 void weapon_selection::show_selected() {
-  int id = game_data::instance(engine()) ? game_data::instance(engine())->get_ist_weapon_no() : keys::get(keys::weapon_sel_1);
+  int id = game_data::instance(engine()) ? game_data::instance(engine())->get_ist_weapon_no() : keys::get(player_prefs(), keys::weapon_sel_1);
   // A number the panel has no car for shows the fallback panel with car 1.
   if (id < 1 || id > total_weapons) id = 0;
   for (int i = 1; i < static_cast<int>(guns.size()); ++i) set_shown(guns[static_cast<std::size_t>(i)], i == id);
@@ -86,7 +85,7 @@ void weapon_selection::set_game_data_values() {
     gd->ist_stability = p.get_int(keys::weapon_stability(n));
     gd->zoom = p.get_int(keys::weapon_zoom(n));
   } else {
-    keys::set(keys::weapon_sel_1, n);
+    keys::set(player_prefs(), keys::weapon_sel_1, n);
   }
 }
 
@@ -120,7 +119,7 @@ void weapon_selection::next_weapon_btn_click(int wep_no) {
 }
 
 void weapon_selection::buy_weapon(ui::Text* coins_req) {
-  const int coins = keys::get(keys::total_coins);
+  const int coins = keys::get(player_prefs(), keys::total_coins);
   int price = 0;
   if (!price_of(coins_req, price)) {
     log::problem("weapon_selection: the price label of car " + std::to_string(current_weapon) +
@@ -128,7 +127,7 @@ void weapon_selection::buy_weapon(ui::Text* coins_req) {
     return;
   }
   if (coins >= price) {
-    keys::set_together({{keys::weapons_unlocked(current_weapon), 1},
+    keys::set_together(player_prefs(), {{keys::weapons_unlocked(current_weapon), 1},
                         {keys::weapon_sel_1.name, current_weapon},
                         {keys::total_coins.name, coins - price}});
     show_only(-1);
@@ -149,7 +148,7 @@ void weapon_selection::upgrade_weapon(int weapon_num) {
 
 void weapon_selection::next_pressed() {
   // A car on show that the player does not own is not raced: the stored one stays.
-  if (player_prefs().get_int(keys::weapons_unlocked(current_weapon)) == 0) current_weapon = keys::get(keys::weapon_sel_1);
+  if (player_prefs().get_int(keys::weapons_unlocked(current_weapon)) == 0) current_weapon = keys::get(player_prefs(), keys::weapon_sel_1);
   set_game_data_values();
   if (characer_selection_env* env = cars_obj_script.get()) env->make_allcharater_off();
   GameObject* self = panel ? panel.get() : &object();
@@ -169,7 +168,7 @@ void weapon_selection::back_pressed() {
 void weapon_selection::on_character() { showroom(current_weapon); }
 
 void weapon_selection::rate_us_pressed() {
-  const std::string url = menu_links().rate_us_link;
+  const std::string url = menu_links(engine()).rate_us_link;
   if (url.empty())
     log::warn("weapon_selection: no rate link set");
   else

@@ -30,19 +30,21 @@ int Language_Changer_Manager::language_of_locale(std::string_view locale) {
   return 0;
 }
 
-int Language_Changer_Manager::shown_language(const Application& app) {
-  if (keys::has(keys::language_selected.name)) return keys::get(keys::language_selected);
-  return language_of_locale(app.locale);
+int Language_Changer_Manager::shown_language(Engine& engine) {
+  const prefs::Store& store = engine.player_prefs();
+  if (keys::has(store, keys::language_selected.name)) return keys::get(store, keys::language_selected);
+  return language_of_locale(engine.app().locale);
 }
 
 void Language_Changer_Manager::on_created() {
-  if (instance.get() == this) return;  // set up early by ensure()
-  if (objCreated && instance) {
+  Shared& s = shared(engine());
+  if (s.instance.get() == this) return;  // set up early by ensure()
+  if (s.objCreated && s.instance) {
     engine().destroy(&object());
     return;
   }
-  instance = this;
-  objCreated = true;
+  s.instance = this;
+  s.objCreated = true;
   if (!object().parent()) engine().keep_across_loads(&object());
   lang_dictionary.clear();
   key_text_dictionary.clear();
@@ -51,16 +53,17 @@ void Language_Changer_Manager::on_created() {
 
 void Language_Changer_Manager::on_destroyed() {
   // Only the end of the run takes the instance away; the next run starts afresh.
-  if (instance.get() == this || !instance) {
-    instance.reset();
-    objCreated = false;
+  Shared& s = shared(engine());
+  if (s.instance.get() == this || !s.instance) {
+    s.instance.reset();
+    s.objCreated = false;
   }
 }
 
 void Language_Changer_Manager::language_has_been_changed() { load(); }
 
 void Language_Changer_Manager::load() {
-  Current_Language_Number = shown_language(engine().app());
+  Current_Language_Number = shown_language(engine());
   lang_dictionary.clear();
   key_text_dictionary.clear();
   const int n = Current_Language_Number;
@@ -106,7 +109,7 @@ void Language_Changer_Manager::load() {
 }
 
 std::string Language_Changer_Manager::GetText(const std::string& key) {
-  Current_Language_Number = shown_language(engine().app());
+  Current_Language_Number = shown_language(engine());
   if (lang_dictionary.count(Current_Language_Number)) {
     auto it = key_text_dictionary.find(key);
     if (it != key_text_dictionary.end())
@@ -116,10 +119,10 @@ std::string Language_Changer_Manager::GetText(const std::string& key) {
 }
 
 Language_Changer_Manager& Language_Changer_Manager::ensure(Engine& e) {
-  if (Language_Changer_Manager* m = get()) return *m;
+  if (Language_Changer_Manager* m = get(e)) return *m;
   GameObject* o = e.create("Language_Changer_Manager");
   auto* m = o->add<Language_Changer_Manager>();
-  if (!get()) {
+  if (!get(e)) {
     // Made inside a scene build: its creation waits for the build to close,
     // so it takes the instance here and loads at once.
     m->on_created();

@@ -1,6 +1,7 @@
 // The game's one localisation manager: loads the language file of the
-// selected language and answers text lookups. The first manager made becomes
-// the instance and is kept across scene loads; any later one destroys itself.
+// selected language and answers text lookups. The first manager made on an
+// engine becomes that engine's instance and is kept across scene loads; any
+// later one destroys itself.
 // Prefs: "language_selected".
 #pragma once
 
@@ -27,7 +28,7 @@ class Language_Changer_Manager : public Component {
   static int language_of_locale(std::string_view locale);
   /// The language texts are shown in: "language_selected", or while the
   /// player has none stored, the system locale's (0 when it is none of ours).
-  static int shown_language(const Application& app);
+  static int shown_language(Engine& engine);
 
   void on_created() override;
   void on_destroyed() override;
@@ -38,9 +39,9 @@ class Language_Changer_Manager : public Component {
   /// builds and the key itself otherwise when there is none.
   std::string GetText(const std::string& key);
 
-  /// The manager of this run, or null.
-  static Language_Changer_Manager* get() { return instance.get(); }
-  /// The manager of this run, made (and kept across loads) when there is none.
+  /// The manager of the engine's run, or null.
+  static Language_Changer_Manager* get(Engine& e) { return shared(e).instance.get(); }
+  /// The manager of the engine's run, made (and kept across loads) when there is none.
   static Language_Changer_Manager& ensure(Engine& e);
 
   std::vector<std::string> languageFiles = default_language_files();
@@ -48,8 +49,12 @@ class Language_Changer_Manager : public Component {
   std::map<int, std::string> lang_dictionary;
   std::map<std::string, std::string, std::less<>> key_text_dictionary;
 
-  static inline Handle<Language_Changer_Manager> instance;
-  static inline bool objCreated = false;
+  /// Which manager is the one of an engine's run (the engine carries it).
+  struct Shared {
+    Handle<Language_Changer_Manager> instance;
+    bool objCreated = false;
+  };
+  static Shared& shared(Engine& e) { return e.own<Shared>(); }
 
  private:
   void load();

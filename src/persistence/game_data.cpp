@@ -1,17 +1,24 @@
 #include "persistence/game_data.h"
 
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 
 namespace rf {
 
+namespace {
+// The engine's one game_data, once found or made.
+struct SharedGameData {
+  Handle<game_data> instance;
+};
+}  // namespace
+
 game_data* game_data::instance(Engine& engine) {
-  if (game_data* g = shared_.get()) return g;
+  Handle<game_data>& shared = engine.own<SharedGameData>().instance;
+  if (game_data* g = shared.get()) return g;
   auto found = engine.find_objects_of_type<game_data>();
   if (found.size() == 1) {
     found[0]->object().set_name("game_data");
-    shared_ = found[0];
+    shared = found[0];
     return found[0];
   }
   if (found.size() > 1) {
@@ -21,20 +28,20 @@ game_data* game_data::instance(Engine& engine) {
   GameObject* o = engine.create("game_data");
   game_data* g = o->add<game_data>();
   engine.keep_across_loads(o);
-  shared_ = g;
+  shared = g;
   return g;
 }
 
 int game_data::get_ist_weapon_no() {
-  if (!keys::has(keys::weapon_sel_1.name)) keys::set(keys::weapon_sel_1, 1);
-  return keys::get(keys::weapon_sel_1);
+  if (!keys::has(player_prefs(), keys::weapon_sel_1.name)) keys::set(player_prefs(), keys::weapon_sel_1, 1);
+  return keys::get(player_prefs(), keys::weapon_sel_1);
 }
 
-void game_data::set_ist_weapon_no(int weapon_number) { keys::set(keys::weapon_sel_1, weapon_number); }
+void game_data::set_ist_weapon_no(int weapon_number) { keys::set(player_prefs(), keys::weapon_sel_1, weapon_number); }
 
 int game_data::upgrade_level(const char* stat) {
   std::string key = keys::weapon_stat(get_ist_weapon_no(), stat);
-  return keys::has(key) ? player_prefs().get_int(key) : 1;
+  return keys::has(player_prefs(), key) ? player_prefs().get_int(key) : 1;
 }
 
 int game_data::get_ist_clipsize() { return upgrade_level("clipsize"); }

@@ -1,6 +1,6 @@
 // The shared cross-scene object: the selected car and its upgrade levels.
-// One shared instance: an existing scene object carrying it is adopted, extra
-// ones are destroyed, or a kept object named "game_data" is made.
+// One shared instance per engine: an existing scene object carrying it is
+// adopted, extra ones are destroyed, or a kept object named "game_data" is made.
 // Prefs: "weapon_sel_1", "weapon_<n>_clipsize", "weapon_<n>_damage", "weapon_<n>_nos".
 #pragma once
 
@@ -27,7 +27,6 @@ class game_data : public Component, public GameDataRunFields {
 
  private:
   int upgrade_level(const char* stat);
-  static inline Handle<game_data> shared_;
 };
 
 }  // namespace rf

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "platform/app/services.h"
 
 namespace rf::keys {
 
@@ -15,22 +14,19 @@ std::string weapon_zoom(int car) { return "weapon_" + std::to_string(car) + "_zo
 std::string weapon_stability(int car) { return "weapon_" + std::to_string(car) + "stability"; }
 std::string stars_value(int i) { return "stars_value" + std::to_string(i); }
 
-int get(const IntKey& k) { return player_prefs().get_int(k.name); }
-float get(const FloatKey& k) { return player_prefs().get_float(k.name); }
-std::string get(const StringKey& k) { return player_prefs().get_string(k.name); }
-void set(const IntKey& k, int v) { player_prefs().set_int(k.name, v); }
-void set(const FloatKey& k, float v) { player_prefs().set_float(k.name, v); }
-void set(const StringKey& k, std::string_view v) { player_prefs().set_string(k.name, v); }
-bool has(std::string_view key) { return player_prefs().has_key(key); }
+int get(const prefs::Store& store, const IntKey& k) { return store.get_int(k.name); }
+float get(const prefs::Store& store, const FloatKey& k) { return store.get_float(k.name); }
+std::string get(const prefs::Store& store, const StringKey& k) { return store.get_string(k.name); }
+void set(prefs::Store& store, const IntKey& k, int v) { store.set_int(k.name, v); }
+void set(prefs::Store& store, const FloatKey& k, float v) { store.set_float(k.name, v); }
+void set(prefs::Store& store, const StringKey& k, std::string_view v) { store.set_string(k.name, v); }
+bool has(const prefs::Store& store, std::string_view key) { return store.has_key(key); }
 
 void set_together(prefs::Store& store, std::initializer_list<std::pair<std::string_view, int>> values) {
   std::vector<prefs::Entry> entries;
   entries.reserve(values.size());
   for (const auto& [key, v] : values) entries.push_back({std::string(key), prefs::Value{std::int32_t(v)}});
   store.set_all(std::move(entries));
-}
-void set_together(std::initializer_list<std::pair<std::string_view, int>> values) {
-  set_together(player_prefs(), values);
 }
 
 int star_total(const prefs::Store& store) {

@@ -72,19 +72,17 @@ std::string weapon_stability(int car);
 /// "stars_value<i>", i = 1..3: star record strings.
 std::string stars_value(int i);
 
-// Typed access through the run's preference store.
-int get(const IntKey& k);
-float get(const FloatKey& k);
-std::string get(const StringKey& k);
-void set(const IntKey& k, int v);
-void set(const FloatKey& k, float v);
-void set(const StringKey& k, std::string_view v);
-bool has(std::string_view key);
+// Typed access to a preference store (a component passes its engine's).
+int get(const prefs::Store& store, const IntKey& k);
+float get(const prefs::Store& store, const FloatKey& k);
+std::string get(const prefs::Store& store, const StringKey& k);
+void set(prefs::Store& store, const IntKey& k, int v);
+void set(prefs::Store& store, const FloatKey& k, float v);
+void set(prefs::Store& store, const StringKey& k, std::string_view v);
+bool has(const prefs::Store& store, std::string_view key);
 /// Int values written as one change, as a purchase writes its item and the
 /// coins left: the store saves all of them or none.
 void set_together(prefs::Store& store, std::initializer_list<std::pair<std::string_view, int>> values);
-/// The same through the run's preference store.
-void set_together(std::initializer_list<std::pair<std::string_view, int>> values);
 
 /// Star total: the digits at positions 1..30 of each star string, summed.
 int star_total(const prefs::Store& store);

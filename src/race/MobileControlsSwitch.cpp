@@ -7,7 +7,7 @@
 namespace rf {
 
 void MobileControlsSwitch::switch_layout(int index) {
-  keys::set(keys::control_type, index);
+  keys::set(player_prefs(), keys::control_type, index);
   if (GameObject* hud = engine().find_with_tag(tags::ingamegui)) engine().send(hud, msg::enable_Controls_Tick);
   if (index < 0 || index > 3) return;
   PlayerControls::layouts().select(index);

@@ -12,7 +12,7 @@ void array_start_pos::place_player() {
 }
 
 void array_start_pos::on_created() {
-  keys::set(keys::TankExplosives, 0);
+  keys::set(player_prefs(), keys::TankExplosives, 0);
   place_player();
 }
 

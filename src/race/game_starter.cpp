@@ -63,7 +63,7 @@ void game_starter::on_created() {
     if (checkPointPrefab) engine().instantiate(checkPointPrefab, cp->position(), cp->rotation(), cp);
   }
 
-  car_control_type = keys::get(keys::control_type);
+  car_control_type = keys::get(player_prefs(), keys::control_type);
   apply_control_layout(car_control_type);
 
   if (GameObject* hud = engine().find_with_tag(tags::ingamegui)) gui_script = hud->get<HudLink>();

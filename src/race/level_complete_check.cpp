@@ -5,7 +5,7 @@
 namespace rf {
 
 void level_complete_check::check() {
-  if (keys::get(keys::levels_unlocked) <= after_which_level_enable_it) object().set_active(false);
+  if (keys::get(player_prefs(), keys::levels_unlocked) <= after_which_level_enable_it) object().set_active(false);
 }
 
 }  // namespace rf

@@ -85,10 +85,10 @@ bool Autopilot::close_ads() {
     return true;
   }
   // A copy: closing one takes it off the list.
-  const std::vector<Handle<Custom_Interstitial>> own_ads = Custom_Interstitial::enabled_ones();
+  const std::vector<Handle<Custom_Interstitial>> own_ads = Custom_Interstitial::enabled_ones(engine_);
   for (const Handle<Custom_Interstitial>& h : own_ads) {
     Custom_Interstitial* own = h.get();
-    if (!own || &own->engine() != &engine_) continue;
+    if (!own) continue;
     ui::RawImage* pic = own->inst_bg.get();
     if (!pic || !visible(&pic->object())) continue;
     release_controls();
@@ -222,7 +222,7 @@ void Autopilot::drive(GameObject& car, float dt) {
 
   // A helicopter ahead: call in an air strike on it, one every few seconds
   // while there are strikes left (bullets alone take too long).
-  if (keys::get(keys::air_strike_count) > 0 && real_ - last_strike_ > kStrikeInterval)
+  if (keys::get(engine_.player_prefs(), keys::air_strike_count) > 0 && real_ - last_strike_ > kStrikeInterval)
     for (GameObject* h : engine_.find_all_with_tag(tags::Enemy)) {
       if (!h->get<BoxCollider>()) continue;
       const glm::vec3 d = h->position() - car.position();
@@ -318,7 +318,7 @@ void Autopilot::before_frame(double real_seconds) {
     if (visible(gui->get_A_Life.get())) {
       release_controls();
       crashed_ = true;
-      if (keys::get(keys::total_coins) >= kRevivePrice && press("Revive500"))
+      if (keys::get(engine_.player_prefs(), keys::total_coins) >= kRevivePrice && press("Revive500"))
         ++revives_paid_;
       else if (visible(gui->video_LifeContent.get()))
         press("WatchVideo");
@@ -371,7 +371,7 @@ void Autopilot::menu_step() {
   }
   if (shown("level_selection_panel")) {
     // The newest unlocked level's button (its page opens with the panel).
-    const int level = std::clamp(keys::get(keys::levels_unlocked), 1, 30);
+    const int level = std::clamp(keys::get(engine_.player_prefs(), keys::levels_unlocked), 1, 30);
     if (!press("LevelBtn" + std::to_string(level))) press("Play");
     return;
   }

@@ -23,7 +23,6 @@
 
 #include "persistence/run_fields.h"
 #include "platform/app/report.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_system.h"
 #include "platform/prefs/data_dir.h"
@@ -300,15 +299,13 @@ RaceEnd capture_race_end(Engine& e, const std::vector<RaceEnd::Car>& destroyed) 
 RaceResult race(const RaceConfig& config) {
   RaceResult r;
   const int errors_before = log::error_count();
-  if (config.data_dir.empty())
-    set_prefs(std::make_unique<prefs::MemoryStore>());
-  else
-    set_prefs(prefs::SqliteStore::open(prefs::store_path(config.data_dir)));
+  RunConfig rc;
+  if (!config.data_dir.empty()) rc.prefs = prefs::SqliteStore::open(prefs::store_path(config.data_dir));
   random().seed(config.seed);
   GameManagerRunFields::level_no = config.level;
   report::clear();
   {
-    GameRun run;
+    GameRun run(rc);
     Engine& e = run.engine();
     TimedPhysics timed(run.physics());
     e.set_physics_hook(&timed);
@@ -501,8 +498,8 @@ int startup_child(const Options& opt) {
   mark("main");
   log::set_development(opt.dev);
   random().seed(opt.seed);
-  set_prefs(prefs::SqliteStore::open(prefs::store_path(opt.data_dir)));
   RunConfig rc;
+  rc.prefs = prefs::SqliteStore::open(prefs::store_path(opt.data_dir));
   rc.window = !opt.headless && display_available();
   rc.development = opt.dev;
   rc.on_step = [&mark](const char* what) { mark((std::string("step_") + what).c_str()); };

@@ -19,8 +19,6 @@
 #include "hud/InGameGUI.h"
 #include "persistence/prefs_keys.h"
 #include "persistence/run_fields.h"
-#include "platform/ads/consent.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/prefs/data_dir.h"
 #include "platform/prefs/sqlite_store.h"
@@ -160,7 +158,7 @@ void menus(Gallery& g) {
   g.frames(40);
   if (g.shown("languages_panel")) {
     g.shot("first_run_languages");
-    g.click(std::string("Language") + std::to_string(std::max(1, keys::get(keys::language_selected))));
+    g.click(std::string("Language") + std::to_string(std::max(1, keys::get(g.engine().player_prefs(), keys::language_selected))));
   }
   g.frames(20);
   g.shot("main_menu");
@@ -173,7 +171,7 @@ void menus(Gallery& g) {
     g.frames(20);
     g.shot("languages");
     // Choosing a language closes the panel; the one in use keeps the gallery's language.
-    g.click(std::string("Language") + std::to_string(std::max(1, keys::get(keys::language_selected))));
+    g.click(std::string("Language") + std::to_string(std::max(1, keys::get(g.engine().player_prefs(), keys::language_selected))));
   }
   if (g.click("Store")) {
     g.frames(30);
@@ -218,7 +216,7 @@ void races(Gallery& g, GameRun& run) {
     g.click("Resume");
   }
   // A crash with nothing to pay the revive with: the offer, then the loss.
-  keys::set(keys::total_coins, 0);
+  keys::set(run.engine().player_prefs(), keys::total_coins, 0);
   run.enable_autopilot(true);
   if (g.until([&] { return g.panel() == "revive"; }, 90.0, true)) {
     g.frames(20);
@@ -279,9 +277,8 @@ int run_gallery(const Options& opt) {
   fs::remove_all(data, ec);
   fs::create_directories(data, ec);
   log::set_quiet(true);
-  set_prefs(prefs::SqliteStore::open(prefs::store_path(data)));
-  ads::set_data_dir(data);
-  for (const auto& p : opt.prefs) player_prefs().set(p.key, p.value);
+  std::shared_ptr<prefs::Store> store = prefs::SqliteStore::open(prefs::store_path(data));
+  for (const auto& p : opt.prefs) store->set(p.key, p.value);
   random().seed(opt.seed);
 
   int code = 0;
@@ -291,6 +288,7 @@ int run_gallery(const Options& opt) {
     rc.ads = true;
     rc.network = false;
     rc.data_dir = data.string();
+    rc.prefs = std::move(store);
     rc.window_width = opt.window_width;
     rc.window_height = opt.window_height;
     GameRun run(rc);
@@ -312,7 +310,6 @@ int run_gallery(const Options& opt) {
     if (!g.write_index()) code = 1;
     if (!g.complete()) code = 1;
   }
-  set_prefs(nullptr);
   fs::remove_all(data, ec);
   return code;
 }

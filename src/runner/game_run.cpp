@@ -8,6 +8,7 @@
 #include "persistence/prefs_keys.h"
 #include "platform/app/services.h"
 #include "platform/net/texture_binder.h"
+#include "platform/ads/consent.h"
 #include "platform/app/report.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
@@ -52,6 +53,8 @@ GameRun::GameRun(const RunConfig& config) {
     if (config.on_step) config.on_step(what);
   };
   engine_.app().development = config.development;
+  engine_.set_player_prefs(config.prefs);
+  if (!config.data_dir.empty()) ads::set_data_dir(engine_, config.data_dir);  // the consent answer lives beside the preferences
   promo::set_settings(engine_, config.ads_settings);
   engine_.set_input(&input_);
   engine_.set_events(&events_);
@@ -157,7 +160,7 @@ void GameRun::frame(double dt) {
     glm::ivec2 size = window_->drawable_size();
     render_->set_size(size);
     // Read every frame so a change from the settings applies at once.
-    const float scale = keys::get(keys::render_scale);
+    const float scale = keys::get(engine_.player_prefs(), keys::render_scale);
     render_->renderer().set_render_scale(scale > 0.0f ? scale : render::default_render_scale());
     ui::set_screen_size(size.x, size.y);
     input_.set_window_size(size);

@@ -31,7 +31,9 @@ struct RunConfig {
   /// Ads, cross-promotion, analytics and sharing (the game's own services;
   /// off in most tests so nothing but the game is on screen).
   bool ads = false;
-  std::string data_dir;   ///< the player's data folder (analytics queue)
+  std::string data_dir;   ///< the player's data folder (consent answer, analytics queue)
+  /// The player's preference store the run's engine carries (null: an empty one in memory).
+  std::shared_ptr<prefs::Store> prefs;
   bool network = true;    ///< ads may reach the network (false: nothing leaves the machine)
   /// The ads and cross-promotion settings the run's engine carries (the built-in defaults unless loaded).
   promo::Settings ads_settings;

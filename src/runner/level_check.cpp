@@ -16,7 +16,6 @@
 
 #include "effects/level_dressing.h"
 #include "platform/app/report.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/vehicle/car.h"
@@ -54,7 +53,6 @@ class Collect {
 };
 
 void build_once(const LevelTemplate& lt, LevelCheckRow& row) {
-  set_prefs(std::make_unique<prefs::MemoryStore>());
   Collect collect(row.build_problems);
   const bool was_dev = log::development();
   log::set_development(true);  // content problems count as errors here
@@ -76,10 +74,11 @@ GameObject* player_car(Engine& e) {
 }
 
 void race_once(const LevelTemplate& lt, const LevelCheckOptions& options, LevelCheckRow& row) {
-  set_prefs(std::make_unique<prefs::MemoryStore>());
   // A new player's battlefield items (the start-up scene gives them).
+  RunConfig config;
+  config.prefs = std::make_shared<prefs::MemoryStore>();
   for (const keys::IntKey* k : {&keys::air_strike_count, &keys::grenade_count, &keys::medic_pack_count})
-    keys::set(*k, k->first_run);
+    keys::set(*config.prefs, *k, k->first_run);
   random().seed(static_cast<std::uint64_t>(lt.number) + 1);
   GameManagerRunFields::level_no = lt.number;
   report::clear();
@@ -87,7 +86,7 @@ void race_once(const LevelTemplate& lt, const LevelCheckOptions& options, LevelC
   row.outcome = "none";
   const TrackPath path(lt.track);
   {
-    GameRun run;
+    GameRun run(config);
     Engine& e = run.engine();
     run.enable_autopilot();
     if (!run.start("2")) {

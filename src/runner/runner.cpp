@@ -27,7 +27,6 @@
 #include "persistence/prefs_keys.h"
 #include "ads/ads_services.h"
 #include "ads/ads_settings.h"
-#include "platform/ads/consent.h"
 #include "platform/app/asset_folder.h"
 #include "platform/app/report.h"
 #include "platform/app/services.h"
@@ -220,7 +219,7 @@ struct Loop {
     j["real_seconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     j["game_seconds"] = engine.time().game;
     j["time_scale"] = engine.time().scale;
-    j["prefs"] = prefs_json(player_prefs());
+    j["prefs"] = prefs_json(engine.player_prefs());
     j["log_errors"] = log::error_count();
     j["frame_ms"] = frame_stats(frame_ms);
     j["window"] = run.window() != nullptr;
@@ -294,9 +293,8 @@ int run_game(int argc, char** argv, const BuildInfo& build) {
     std::fprintf(stderr, "roadfire: --settings '%s': %s\n", opt.settings.c_str(), settings_problem.c_str());
     return 2;
   }
-  set_prefs(prefs::SqliteStore::open(prefs::store_path(data_dir)));
-  ads::set_data_dir(data_dir);  // the consent answer lives beside the preferences
-  for (const auto& p : opt.prefs) player_prefs().set(p.key, p.value);
+  std::shared_ptr<prefs::Store> store = prefs::SqliteStore::open(prefs::store_path(data_dir));
+  for (const auto& p : opt.prefs) store->set(p.key, p.value);
   if (opt.level) {
     // The level asked for is the one played: not loading it is an error, not
     // a random other level in its place.
@@ -320,6 +318,7 @@ int run_game(int argc, char** argv, const BuildInfo& build) {
   rc.record = opt.record;
   rc.ads = true;
   rc.data_dir = data_dir.string();
+  rc.prefs = std::move(store);
   rc.ads_settings = std::move(ads_settings);
   auto loop = std::make_unique<Loop>(opt, rc, started);
   if (loop->exit_code != 0) return loop->exit_code;

@@ -30,7 +30,6 @@
 #include "menus/weapons_upgrade.h"
 #include "persistence/car_table.h"
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/canvas.h"
 #include "race/player_car_tuning.h"
@@ -56,7 +55,7 @@ class top_speed_label : public Component {
       return p.has_key(k) ? p.get_int(k) : 1;
     };
     const CarTuning t = player_car_tuning(car, level("clipsize"), level("damage"), level("nos"), base_of(car));
-    if (ui::Text* x = text.get()) x->set_text(std::to_string(static_cast<int>(t.top_speed)) + " " + tr("KM/H"));
+    if (ui::Text* x = text.get()) x->set_text(std::to_string(static_cast<int>(t.top_speed)) + " " + tr(engine(), "KM/H"));
   }
   int car = 1;
   Handle<ui::Text> text;
@@ -147,7 +146,7 @@ GameObject* car_info(Engine& e, GameObject* parent, int car, Handle<weapon_selec
                  weapon_selection* s = ws.get();
                  if (!s) return;
                  s->buy_weapon(ph.get());
-                 if (player_prefs().get_int(keys::weapons_unlocked(car)) != 0) bump(fh.get());
+                 if (s->player_prefs().get_int(keys::weapons_unlocked(car)) != 0) bump(fh.get());
                },
                Sound::own);
   // Over the showroom window: the car on the stand is not the player's yet.

@@ -98,9 +98,9 @@ GameObject* build_item_store(Engine& e, GameObject* parent, StoreSite site) {
       b->on_click.add([sh, self, key, buy, toast_h] {
         store_selection* s = sh.get();
         if (!s) return;
-        const int before = keys::get(*key);
+        const int before = keys::get(s->player_prefs(), *key);
         (s->*buy)(self.get());
-        if (keys::get(*key) > before) bump(toast_h.get());
+        if (keys::get(s->player_prefs(), *key) > before) bump(toast_h.get());
       });
     }
   }

@@ -43,7 +43,7 @@ class pulse_newest : public Component {
   void on_enabled() override {
     level_selection_locking* l = lock.get();
     if (!l) return;
-    const auto i = static_cast<std::size_t>(std::clamp(keys::get(keys::levels_unlocked), 1, 30));
+    const auto i = static_cast<std::size_t>(std::clamp(keys::get(player_prefs(), keys::levels_unlocked), 1, 30));
     if (i >= l->unlocked_levels.size()) return;
     if (GameObject* b = l->unlocked_levels[i].get(); b && b->active_in_hierarchy())
       if (auto* a = b->get<Animator>()) a->set_trigger("pulse");
@@ -176,7 +176,7 @@ GameObject* build_level_panel(Engine& e, GameObject* canvas, main_menu_1& mm) {
                Sound::own);
   menu::button(e, panel, "Play", Layout::rect(640, 500, 320, menu::kButtonHeight), "PLAY", menu::green,
                [m] {
-                 if (main_menu_1* x = m.get()) x->level_btn_pressed(std::max(1, keys::get(keys::levels_unlocked)));
+                 if (main_menu_1* x = m.get()) x->level_btn_pressed(std::max(1, keys::get(x->player_prefs(), keys::levels_unlocked)));
                },
                Sound::own);
   panel->set_active(false);

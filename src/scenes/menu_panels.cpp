@@ -11,7 +11,6 @@
 #include "menus/store.h"
 #include "menus/store1.h"
 #include "menus/test_weapon_selection.h"
-#include "platform/app/services.h"
 #include "scenes/panel_kit.h"
 
 namespace rf::scenes {

@@ -13,7 +13,7 @@ void build_top_bar(Engine& e, GameObject* root, InGameGUI& gui, game_starter& st
   // Top left: coins.
   auto* coins = ui::make_panel(e, root, "CoinsBox", at({0, 0}, {kEdge, kEdge}, {230, 64}));
   coin_icon(e, &coins->object(), Layout::rect(10, 10, 44, 44));
-  ui::make_text(e, &coins->object(), "Coins", Layout::rect(64, 6, 156, 52), std::to_string(keys::get(keys::total_coins)),
+  ui::make_text(e, &coins->object(), "Coins", Layout::rect(64, 6, 156, 52), std::to_string(keys::get(e.player_prefs(), keys::total_coins)),
                 34, kGold, ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold);
 
   // Top centre: clock and level.

@@ -55,7 +55,7 @@ class race_recorder : public Component {
     r.clock_text.clear();
     if (GameObject* g = engine().find_with_tag(tags::gamestarter))
       if (auto* s = g->get<game_starter>()) r.level = s->level_no;
-    coins_at_start_ = keys::get(keys::total_coins);
+    coins_at_start_ = keys::get(player_prefs(), keys::total_coins);
   }
   void update() override {
     RaceRecord& r = record(engine());
@@ -85,7 +85,7 @@ class race_recorder : public Component {
       if (auto* s = g->get<game_starter>()) r.revives = s->revives;
     if (gui) r.panel = gui->panel_showing();
     if (ui::Text* clock = gui ? gui->timerText.get() : nullptr) r.clock_text = clock->text;
-    r.levels_unlocked_after = keys::get(keys::levels_unlocked);
+    r.levels_unlocked_after = keys::get(player_prefs(), keys::levels_unlocked);
   }
 
   // After the chase camera has followed the car: what this frame shows.

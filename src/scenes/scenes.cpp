@@ -9,7 +9,7 @@ namespace {
 // The start-up scene and the main menu write their own first-run defaults.
 SceneBuilder with_stored_volumes(void (*build)(Engine&), bool store_first_run = true) {
   return [build, store_first_run](Engine& e) {
-    read_stored_volumes(store_first_run);
+    read_stored_volumes(e, store_first_run);
     build(e);
   };
 }

@@ -219,7 +219,7 @@ void keep_off_main_camera(Engine& e, int layer) {
 class selected_car_on_stand : public Component {
  public:
   void on_enabled() override {
-    if (auto* env = object().get<characer_selection_env>()) env->make_charater_on(on_stand(keys::get(keys::weapon_sel_1)));
+    if (auto* env = object().get<characer_selection_env>()) env->make_charater_on(on_stand(keys::get(player_prefs(), keys::weapon_sel_1)));
   }
   static int on_stand(int stored) { return stored >= 1 && stored <= kCarCount ? stored : 1; }
 };

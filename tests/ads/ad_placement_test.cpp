@@ -33,12 +33,12 @@ TEST_F(ReleaseGateTest, ReleaseDayAndLaterOpenTheGateAndStoreItForGood) {
       {{30, 4, 2016}, false}, {{31, 12, 2015}, false}, {{1, 1, 2017}, true}, {{27, 5, 2017}, true},
   };
   for (const Case& c : cases) {
-    set_prefs(std::make_unique<prefs::MemoryStore>());
+    h.engine.set_player_prefs(nullptr);
     read_date::dev_release = false;
     read_date* rd = start_up(c.today);
     EXPECT_EQ(read_date::dev_release, c.open) << c.today.date << "." << c.today.month << "." << c.today.year;
-    EXPECT_TRUE(keys::has(keys::dev_rel.name));
-    EXPECT_EQ(keys::get(keys::dev_rel), c.open ? 1 : 0);
+    EXPECT_TRUE(keys::has(store(), keys::dev_rel.name));
+    EXPECT_EQ(keys::get(store(), keys::dev_rel), c.open ? 1 : 0);
     EXPECT_EQ(rd->year, c.today.year);
   }
 }
@@ -64,13 +64,13 @@ TEST_F(ReleaseGateTest, PakistanKeepsTheGateClosedOtherSpellingsPass) {
       {"Pakistan", true, true},
   };
   for (const Case& c : cases) {
-    set_prefs(std::make_unique<prefs::MemoryStore>());
-    keys::set(keys::which_country, c.country);
+    h.engine.set_player_prefs(nullptr);
+    keys::set(store(), keys::which_country, c.country);
     PreloadingSceneRunFields::ignore_country = c.ignore_country;
     read_date::dev_release = false;
     start_up({1, 1, 2030});
     EXPECT_EQ(read_date::dev_release, c.open) << "'" << c.country << "'";
-    EXPECT_EQ(keys::get(keys::dev_rel), c.open ? 1 : 0) << "'" << c.country << "'";
+    EXPECT_EQ(keys::get(store(), keys::dev_rel), c.open ? 1 : 0) << "'" << c.country << "'";
   }
 }
 
@@ -82,8 +82,8 @@ TEST_F(ReleaseGateTest, FirstRunDecidesBeforeTheCountryLookupAnswers) {
   promo::build_date_checker(h.engine);
   promo::build_ads_object(h.engine);
   EXPECT_TRUE(read_date::dev_release);
-  ASSERT_TRUE(frames_until([] { return keys::get(keys::which_country) == "Pakistan"; }));
-  EXPECT_EQ(keys::get(keys::dev_rel), 1);
+  ASSERT_TRUE(frames_until([this] { return keys::get(store(), keys::which_country) == "Pakistan"; }));
+  EXPECT_EQ(keys::get(store(), keys::dev_rel), 1);
   read_date::dev_release = false;  // the next run keeps it open
   promo::build_date_checker(h.engine);
   EXPECT_TRUE(read_date::dev_release);
@@ -125,10 +125,10 @@ TEST_F(RequestTest, GatedRequestWaitsForBothGatesUngatedDoesNot) {
   close_interstitial();
   m->load_now(6, AdKind::interstitial);
   read_date::dev_release = true;
-  keys::set(keys::which_country, "Pakistan");
+  keys::set(store(), keys::which_country, "Pakistan");
   promo::show_ad_with_date_checker(h.engine);
   EXPECT_EQ(shown(), -1) << "country gate closed";
-  keys::set(keys::which_country, "Netherlands");
+  keys::set(store(), keys::which_country, "Netherlands");
   promo::show_ad_with_date_checker(h.engine);
   EXPECT_EQ(shown(), 6);
 }

@@ -1,7 +1,8 @@
 // What the ads tests share: a headless engine, an HTTP server on 127.0.0.1
 // that the settings point both family hosts and the geo page at, the libcurl
-// client, an in-memory preference store and analytics service, a counting
-// texture binder, and every run-wide value put back as a new run has it.
+// client, the engine's own in-memory preference store, an in-memory analytics
+// service, a counting texture binder, and every run-wide value put back as a
+// new run has it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,10 +26,9 @@
 #include "platform/ads/consent.h"
 #include "platform/ads/share_bridge.h"
 #include "platform/analytics/analytics.h"
-#include "platform/app/services.h"
 #include "platform/net/http_client.h"
 #include "platform/net/texture_binder.h"
-#include "platform/prefs/memory_store.h"
+#include "persistence/run_fields.h"
 #include "race/GameManager.h"
 #include "support/harness.h"
 
@@ -51,7 +51,6 @@ class AdsTest : public ::testing::Test {
  protected:
   AdsTest() {
     reset_run_state();
-    set_prefs(std::make_unique<prefs::MemoryStore>());
     auto events_owned = std::make_unique<analytics::MemoryService>();
     events = events_owned.get();
     h.engine.set_analytics(std::move(events_owned));
@@ -73,13 +72,10 @@ class AdsTest : public ::testing::Test {
 
   void reset_run_state() {
     reset_promo_gates();
-    GameManager::level_no = 0;
-    GameManager::level_start_count = 0;
-    GameManager::level_fail_count.fill(0);
+    reset_run_fields();
     more_games::counter = 0;
     rate_us_panel::is_rate_us = false;
     Share::sharePluginClass = nullptr;
-    ads::reset_run_state();
     random().seed(1);
     log::set_development(false);
     promo::set_settings(h.engine, promo::Settings{});
@@ -87,6 +83,9 @@ class AdsTest : public ::testing::Test {
                               promo::load_account_tables(std::string(RF_SOURCE_DIR) + "/assets/config/accounts.json"));
     links::reset_shared(promo::settings(h.engine));
   }
+
+  /// The test engine's preference store (in memory).
+  prefs::Store& store() { return h.engine.player_prefs(); }
 
   /// Both family hosts, the geo page and the more-games page on `base`.
   void point_settings_at(const std::string& base) {

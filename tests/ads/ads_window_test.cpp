@@ -9,6 +9,7 @@
 #include "ads/Custom_Interstitial.h"
 #include "ads/custom_banner_timer.h"
 #include "ads/promo_builders.h"
+#include "platform/app/services.h"
 #include "platform/ads/test_ad_views.h"
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"

@@ -53,7 +53,7 @@ TEST_F(AnalyticsEventsTest, LevelStartIsReportedOnceForEachLevelInOrder) {
   EXPECT_EQ(std::get<std::int32_t>(events->events()[0].data.at("level_number")), 1);
   EXPECT_EQ(std::get<std::int32_t>(events->events()[1].data.at("level_number")), 2);
   EXPECT_EQ(std::get<std::int32_t>(events->events()[2].data.at("level_number")), 3);
-  EXPECT_EQ(keys::get(keys::level_start_count), 4);
+  EXPECT_EQ(keys::get(store(), keys::level_start_count), 4);
 }
 
 TEST_F(AnalyticsEventsTest, LevelZeroCountsAsLevelOne) {
@@ -89,7 +89,7 @@ TEST_F(AnalyticsEventsTest, WithoutTheAdsObjectOnlyScreenAndStoreEventsAreSent) 
   GameObject* c = h.engine.create("LevelScene");
   c->add<level_complete_analytics>()->push_level_complete_data(1);
   EXPECT_TRUE(events->events().empty());
-  EXPECT_EQ(keys::get(keys::level_start_count), 1);
+  EXPECT_EQ(keys::get(store(), keys::level_start_count), 1);
 
   ui::set_screen_size(1920, 1080);
   h.engine.create("Screen")->add<screen_resolution_analytics>();

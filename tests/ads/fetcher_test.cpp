@@ -118,7 +118,7 @@ TEST_F(FetcherTest, NativeIconsLinksAndNamesFillSlotsOneToFive) {
   EXPECT_EQ(f->native_names[1], "Turbo Tractors");
   EXPECT_EQ(f->native_names[5], "Roadfire");
   EXPECT_EQ(f->native_images[0], nullptr);
-  EXPECT_EQ(keys::get(keys::which_country), "Netherlands");
+  EXPECT_EQ(keys::get(store(), keys::which_country), "Netherlands");
 }
 
 TEST_F(FetcherTest, ShortLinksFilesFillOnlyTheSlotsTheyHaveEntriesFor) {
@@ -203,10 +203,10 @@ TEST_F(FetcherTest, ServerTextInLogLinesIsEscaped) {
 TEST_F(FetcherTest, WithoutNetworkTheCountryBecomesThePakistanFailureValueAndSlotsStayEmpty) {
   h.engine.set_http(net::make_null_client());
   h.engine.http().set_application(&h.engine.app());
-  keys::set(keys::which_country, "Netherlands");
+  keys::set(store(), keys::which_country, "Netherlands");
   Get_Data_From_Server* f = start_fetcher();
   h.frames(5);
-  EXPECT_EQ(keys::get(keys::which_country), "Pakistan");
+  EXPECT_EQ(keys::get(store(), keys::which_country), "Pakistan");
   for (const auto& l : f->inst_links) EXPECT_TRUE(l.empty());
   for (const auto& p : f->native_images) EXPECT_EQ(p, nullptr);
   for (const auto& l : f->top_new_games_links) EXPECT_TRUE(l.empty());
@@ -235,31 +235,31 @@ TEST_F(FetcherTest, GeoRepliesStoreTheNameOrNothing) {
   int asked = 0;
   for (const Case& c : cases) {
     h.engine.destroy_all();
-    keys::set(keys::which_country, "Before");
+    keys::set(store(), keys::which_country, "Before");
     reply = c.reply;
     GameObject* o = h.engine.create("geo");
     o->add<GeoData>();
     ++asked;
     ASSERT_TRUE(frames_until([&] { return server.hits("/geo.json") == asked && h.engine.http().in_flight() == 0; }));
     h.frames(2);
-    EXPECT_EQ(keys::get(keys::which_country), c.stored) << c.reply;
+    EXPECT_EQ(keys::get(store(), keys::which_country), c.stored) << c.reply;
   }
 }
 
 TEST_F(FetcherTest, SecondLookupRetriesAfterSceneLoadsOnlyWhileTheFailureValueIsStored) {
   h.engine.scenes().add("menu", [](Engine&) {});
   serve({{"/geo.json", R"({"countryCode":"NL","country":"Netherlands"})"}});
-  keys::set(keys::which_country, "Pakistan");
+  keys::set(store(), keys::which_country, "Pakistan");
   GameObject* o = h.engine.create("geo");
   h.engine.keep_across_loads(o);
   o->add<GeoData>();
   ASSERT_TRUE(frames_until([&] { return server.hits("/geo.json") == 1 && h.engine.http().in_flight() == 0; }));
   h.frames(2);
-  EXPECT_EQ(keys::get(keys::which_country), "Netherlands");
+  EXPECT_EQ(keys::get(store(), keys::which_country), "Netherlands");
   h.engine.scenes().load("menu");
   h.frames(3);
   EXPECT_EQ(server.hits("/geo.json"), 1) << "a real country is not looked up again";
-  keys::set(keys::which_country, "Pakistan");
+  keys::set(store(), keys::which_country, "Pakistan");
   h.engine.scenes().load("menu");
   ASSERT_TRUE(frames_until([&] { return server.hits("/geo.json") == 2; }));
 }
@@ -286,7 +286,7 @@ TEST_F(FetcherTest, HostileContentChangesNothingElse) {
   server.server().Get("/geo.json", [&](const httplib::Request&, httplib::Response& res) {
     res.set_content("<html>not json</html>", "text/html");
   });
-  keys::set(keys::which_country, "Netherlands");
+  keys::set(store(), keys::which_country, "Netherlands");
   Get_Data_From_Server* f = start_fetcher();
   ASSERT_TRUE(downloads_settle());
   for (const auto& l : f->inst_links) EXPECT_TRUE(l.empty()) << "100,000 commas are past the text cap";
@@ -297,7 +297,7 @@ TEST_F(FetcherTest, HostileContentChangesNothingElse) {
   EXPECT_EQ(f->native_names[1], "NameOne") << "control characters are removed";
   EXPECT_LE(f->native_names[3].size(), 64u);
   for (const auto& p : f->native_images) EXPECT_EQ(p, nullptr);
-  EXPECT_EQ(keys::get(keys::which_country), "Netherlands") << "a reply that is not JSON changes nothing";
+  EXPECT_EQ(keys::get(store(), keys::which_country), "Netherlands") << "a reply that is not JSON changes nothing";
   EXPECT_TRUE(logs.contains("javascript:alert"));
   EXPECT_TRUE(logs.contains("redirect to file:///etc/passwd refused"));
   EXPECT_TRUE(logs.contains("not a JSON object"));

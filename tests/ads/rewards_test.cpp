@@ -41,7 +41,7 @@ TEST_F(RewardTest, WithoutAVideoANonReviveButtonHidesItself) {
 }
 
 TEST_F(RewardTest, SkippedVideoGivesNothingAndLeavesTheButton) {
-  keys::set(keys::total_coins, 50);
+  keys::set(store(), keys::total_coins, 50);
   m->load_now(0, AdKind::rewarded);
   promo::RewardSetup r;
   r.is_any_panel_to_enable = true;
@@ -54,18 +54,18 @@ TEST_F(RewardTest, SkippedVideoGivesNothingAndLeavesTheButton) {
   for (auto* b : view.rewarded()->get_all_in_children<ui::Button>())
     if (b->label_text() == "SKIP") b->click();
   h.seconds(6.0);
-  EXPECT_EQ(keys::get(keys::total_coins), 50);
+  EXPECT_EQ(keys::get(store(), keys::total_coins), 50);
   EXPECT_TRUE(v->object().active_self());
 }
 
 TEST_F(RewardTest, FreeCoinsGiftOutsideALevelAddsTheAmountAndShowsIt) {
-  keys::set(keys::total_coins, 10);
+  keys::set(store(), keys::total_coins, 10);
   m->load_now(0, AdKind::rewarded);
   reward_video_interface* v = promo::make_free_coins_button(h.engine, canvas, ui::Layout::rect(0, 0, 200, 80), canvas, 100);
   ASSERT_TRUE(v->object().active_self());
   v->watch_video_pressed();
   h.seconds(5.5);
-  EXPECT_EQ(keys::get(keys::total_coins), 110);
+  EXPECT_EQ(keys::get(store(), keys::total_coins), 110);
   EXPECT_TRUE(v->panel_to_enable_for_reward->active_self());
   EXPECT_EQ(v->coins_text->text, "100");
   v->panel_close_button();
@@ -78,7 +78,7 @@ TEST_F(RewardTest, FreeCoinsGiftOutsideALevelAddsTheAmountAndShowsIt) {
   m->load_now(0, AdKind::rewarded);
   reward_video_interface* dbl = button(d);
   dbl->CompleteMethod(true, "test network 0");
-  EXPECT_EQ(keys::get(keys::total_coins), 110);
+  EXPECT_EQ(keys::get(store(), keys::total_coins), 110);
 }
 
 TEST_F(RewardTest, RandomGiftIsFromTheStartUpToButNotIncludingTheEnd) {
@@ -91,7 +91,7 @@ TEST_F(RewardTest, RandomGiftIsFromTheStartUpToButNotIncludingTheEnd) {
   reward_video_interface* v = button(r);
   std::set<int> seen;
   int total = 0;
-  keys::set(keys::total_coins, 0);
+  keys::set(store(), keys::total_coins, 0);
   for (int i = 0; i < 400; ++i) {
     v->CompleteMethod(true, "test network 0");
     seen.insert(v->last_gift);
@@ -100,7 +100,7 @@ TEST_F(RewardTest, RandomGiftIsFromTheStartUpToButNotIncludingTheEnd) {
   EXPECT_EQ(*seen.begin(), 0);
   EXPECT_EQ(*seen.rbegin(), 9);
   EXPECT_EQ(seen.size(), 10u);
-  EXPECT_EQ(keys::get(keys::total_coins), total);
+  EXPECT_EQ(keys::get(store(), keys::total_coins), total);
 }
 
 TEST_F(RewardTest, RateOrMoreGamesFollowsTheAnswer) {
@@ -117,7 +117,7 @@ TEST_F(RewardTest, RateOrMoreGamesFollowsTheAnswer) {
       {0, "MORE GAMES", "https://store.example.org/developer", "icon_more"},
   };
   for (const Case& c : cases) {
-    keys::set(keys::yes_no_rate_us, c.answer);
+    keys::set(store(), keys::yes_no_rate_us, c.answer);
     rate_us_check* r = promo::make_rate_or_more_games_button(h.engine, canvas, ui::Layout::rect(0, 0, 300, 80));
     auto* b = r->object().get<ui::Button>();
     EXPECT_EQ(b->label_text(), c.label);
@@ -127,9 +127,9 @@ TEST_F(RewardTest, RateOrMoreGamesFollowsTheAnswer) {
     EXPECT_EQ(h.engine.app().opened_urls.back(), c.link);
   }
   // The level's answer to "do you like the game" runs the enable step again.
-  keys::set(keys::yes_no_rate_us, 1);
+  keys::set(store(), keys::yes_no_rate_us, 1);
   rate_us_check* r = promo::make_rate_or_more_games_button(h.engine, canvas, ui::Layout::rect(0, 0, 300, 80));
-  keys::set(keys::yes_no_rate_us, 0);
+  keys::set(store(), keys::yes_no_rate_us, 0);
   h.engine.send_by_name(&r->object(), "enable_step");
   EXPECT_EQ(r->object().get<ui::Button>()->label_text(), "MORE GAMES");
 }
@@ -142,7 +142,7 @@ TEST_F(RewardTest, RateDialogsOpenTheRatePageOrQuit) {
   level->rate_us_ingame_pressed();
   EXPECT_FALSE(rate_us_panel::is_rate_us);
   EXPECT_FALSE(level->object().active_self());
-  EXPECT_EQ(keys::get(keys::rate_us_pressed), 1);
+  EXPECT_EQ(keys::get(store(), keys::rate_us_pressed), 1);
   EXPECT_EQ(h.engine.app().opened_urls.back(), links::rate_us_link);
 
   rate_us_panel* menu = promo::make_rate_dialog(h.engine, canvas, false);

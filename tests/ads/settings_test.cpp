@@ -132,7 +132,7 @@ TEST_F(SettingsTest, ARunWhoseSettingsNameNoServiceAsksNothingStoresNoCountryAnd
     promo::frame_ads_services(h.engine);
   }
   EXPECT_TRUE(client->asked.empty()) << testing::PrintToString(client->asked);
-  EXPECT_FALSE(keys::has(keys::which_country.name)) << "no lookup, nothing stored: the country gate stays open";
+  EXPECT_FALSE(keys::has(store(), keys::which_country.name)) << "no lookup, nothing stored: the country gate stays open";
   int said = 0;
   for (const auto& l : capture.lines)
     said += l.text.find("no cross-promotion server, country lookup or analytics service") != std::string::npos;
@@ -154,7 +154,7 @@ TEST_F(SettingsTest, ARunStartsItsServicesInstallsTheHooksAndStopsThem) {
     h.frames(1);
     promo::frame_ads_services(h.engine);
   }
-  EXPECT_EQ(keys::get(keys::which_country), "Pakistan") << "no network: the lookup failed";
+  EXPECT_EQ(keys::get(store(), keys::which_country), "Pakistan") << "no network: the lookup failed";
   nlohmann::json j;
   report::fill(j);
   ASSERT_TRUE(j.contains("ads"));

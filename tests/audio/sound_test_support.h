@@ -176,11 +176,10 @@ struct TempWav {
 /// each frame is the engine's frame, then the mixer produces that frame's
 /// real time of sound. With `record_to` set the sound goes through the
 /// recording device into that WAV file; otherwise it is kept in `mix`.
-/// The preference store is a fresh one in memory.
+/// The preference store is the engine's own, fresh and in memory.
 class SoundRig {
  public:
   explicit SoundRig(const std::string& record_to = {}) {
-    set_prefs(std::make_unique<prefs::MemoryStore>());
     GameManager1::sound_volume = 0.0f;
     GameManager1::music_volume = 0.0f;
     audio::AudioConfig c;
@@ -211,8 +210,8 @@ class SoundRig {
 
   /// Stores both volumes as the settings screens do ("sound_value", "music_value").
   void store_volumes(float sound, float music) {
-    keys::set(keys::sound_value, sound);
-    keys::set(keys::music_value, music);
+    keys::set(h.engine.player_prefs(), keys::sound_value, sound);
+    keys::set(h.engine.player_prefs(), keys::music_value, music);
   }
 
   /// One game frame of `dt` real seconds, then its sound.

@@ -265,6 +265,17 @@ TEST(Pool, BulletsAndFlashesAreReusedOnceWarm) {
   EXPECT_EQ(&ProjectilePool::of(s.engine), &pool) << "one pool per scene";
 }
 
+TEST(Pool, EachEngineKeepsItsOwnPoolWhenAskedInTurn) {
+  Engine a, b;
+  ProjectilePool& pa = ProjectilePool::of(a);
+  ProjectilePool& pb = ProjectilePool::of(b);
+  EXPECT_NE(&pa, &pb);
+  EXPECT_EQ(&ProjectilePool::of(a), &pa);
+  EXPECT_EQ(&ProjectilePool::of(b), &pb);
+  EXPECT_EQ(a.find_objects_of_type<ProjectilePool>().size(), 1u);
+  EXPECT_EQ(b.find_objects_of_type<ProjectilePool>().size(), 1u);
+}
+
 TEST(Pool, AnEffectThatWentWithItsCarIsNotHandedOutAgain) {
   CombatScene s;
   ProjectilePool& pool = ProjectilePool::of(s.engine);

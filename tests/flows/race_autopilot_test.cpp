@@ -52,7 +52,7 @@ TEST(RaceAutopilot, WinsEveryShippedLevelWithinItsClock) {
     EXPECT_GE(race["coins_awarded"].get<int>(), lo);
     EXPECT_LE(race["coins_awarded"].get<int>(), hi);
     EXPECT_EQ(race["levels_unlocked_after"], n + 1);
-    EXPECT_EQ(keys::get(keys::total_coins), race["coins_awarded"].get<int>());
+    EXPECT_EQ(keys::get(r.store(), keys::total_coins), race["coins_awarded"].get<int>());
     std::printf("level %d %-16s %s in %6.1f s of %3.0f (%d checkpoints, %d opponents destroyed, %d air times)\n", n,
                 lt.name.c_str(), race["outcome"].get<std::string>().c_str(), race["race_seconds"].get<double>(), clock, race["checkpoints_passed"].get<int>(),
                 race["opponents_destroyed"].get<int>(), race["air_time_displays"].get<int>());
@@ -81,7 +81,7 @@ TEST(RaceAutopilot, CrashIsPaidOffAtTheLastCheckpointAndTheRaceStillWon) {
   EXPECT_TRUE(car->get<CarController>()->engine_running());
   EXPECT_TRUE(game_starter::is_Race_Begin);
   EXPECT_TRUE(r.shown(r.starter().racing_Flag));
-  EXPECT_EQ(keys::get(keys::total_coins), 500);
+  EXPECT_EQ(keys::get(r.store(), keys::total_coins), 500);
 
   ASSERT_TRUE(r.until([&] { return r.run->autopilot()->finished(); }, clock * 1.5 + 20.0));
   const nlohmann::json race = r.race_report();
@@ -91,7 +91,7 @@ TEST(RaceAutopilot, CrashIsPaidOffAtTheLastCheckpointAndTheRaceStillWon) {
   const nlohmann::json bot = r.run->autopilot()->report();
   EXPECT_EQ(bot["revives_paid"], 1);
   EXPECT_EQ(bot["crashed"], true);
-  EXPECT_EQ(keys::get(keys::total_coins), 500 + race["coins_awarded"].get<int>());
+  EXPECT_EQ(keys::get(r.store(), keys::total_coins), 500 + race["coins_awarded"].get<int>());
 }
 
 }  // namespace

@@ -58,14 +58,14 @@ TEST_F(FirstLaunches, SettingsMadeOnTheFirstRunAreThereOnTheNext) {
   ASSERT_TRUE(shown("setting_menu_panel"));
   EXPECT_FLOAT_EQ(slider("MusicSlider"), 0.5f);
   press_slider("MusicSlider", 0.25f);
-  EXPECT_NEAR(keys::get(keys::music_value), 0.25f, 0.02f);
+  EXPECT_NEAR(keys::get(store(), keys::music_value), 0.25f, 0.02f);
   press_slider("SensitivitySlider", 0.0f);
-  EXPECT_FLOAT_EQ(keys::get(keys::sen_value), 0.1f);
+  EXPECT_FLOAT_EQ(keys::get(store(), keys::sen_value), 0.1f);
   ASSERT_TRUE(click("SOUND"));  // the effects toggle: off
-  EXPECT_EQ(keys::get(keys::sound_value), 0.0f);
+  EXPECT_EQ(keys::get(store(), keys::sound_value), 0.0f);
   ASSERT_TRUE(click("CONTROLS"));
   ASSERT_TRUE(click("STEERING WHEEL"));
-  EXPECT_EQ(keys::get(keys::control_type), 2);
+  EXPECT_EQ(keys::get(store(), keys::control_type), 2);
   ASSERT_TRUE(click("BACK"));
   ASSERT_TRUE(click("BACK"));
   ASSERT_TRUE(shown("main_menu_panel"));
@@ -76,7 +76,7 @@ TEST_F(FirstLaunches, SettingsMadeOnTheFirstRunAreThereOnTheNext) {
   ASSERT_TRUE(click("Settings"));  // by name: the label is Arabic now
   EXPECT_EQ(label_of("Controls"), text::shape_arabic("التحكم"));
   ASSERT_TRUE(click("Back"));
-  const float music = keys::get(keys::music_value);
+  const float music = keys::get(store(), keys::music_value);
 
   // Second launch: same data folder, a new run of the program.
   launch(true);
@@ -93,12 +93,12 @@ TEST_F(FirstLaunches, SettingsMadeOnTheFirstRunAreThereOnTheNext) {
   ASSERT_TRUE(click("Settings"));
   EXPECT_FLOAT_EQ(slider("MusicSlider"), music);
   EXPECT_FLOAT_EQ(slider("SensitivitySlider"), 0.1f);
-  EXPECT_EQ(keys::get(keys::sound_value), 0.0f);
-  EXPECT_EQ(keys::get(keys::control_type), 2);
-  EXPECT_EQ(keys::get(keys::language_selected), 5);
-  EXPECT_EQ(ads::consent_answer(), std::optional<bool>(true));
+  EXPECT_EQ(keys::get(store(), keys::sound_value), 0.0f);
+  EXPECT_EQ(keys::get(store(), keys::control_type), 2);
+  EXPECT_EQ(keys::get(store(), keys::language_selected), 5);
+  EXPECT_EQ(ads::consent_answer(engine()), std::optional<bool>(true));
   // The store's consent answer is the ads package's: the preference key is only the marker.
-  EXPECT_EQ(keys::get(keys::consent), -1);
+  EXPECT_EQ(keys::get(store(), keys::consent), -1);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ class RewardTest : public AdsTest {
 TEST_F(RewardTest, DoubleCoinsWinsOverTheCoinGiftAndTheButtonHidesWhenPressed) {
   InGameGUI* g = level_interface();
   g->level_coins = 460;
-  keys::set(keys::total_coins, 1000);
+  keys::set(store(), keys::total_coins, 1000);
   m->load_now(0, AdKind::rewarded);
   promo::RewardSetup r;
   r.is_double_coins = true;
@@ -70,7 +70,7 @@ TEST_F(RewardTest, DoubleCoinsWinsOverTheCoinGiftAndTheButtonHidesWhenPressed) {
   v->watch_video_pressed();
   EXPECT_FALSE(v->object().active_self()) << "the offer cannot be taken twice";
   h.seconds(5.5);
-  EXPECT_EQ(keys::get(keys::total_coins), 1000 + 920);
+  EXPECT_EQ(keys::get(store(), keys::total_coins), 1000 + 920);
   EXPECT_EQ(g->level_coins, 920);
   EXPECT_TRUE(g->doubled_panel->active_self());
   EXPECT_FALSE(gift->active_self()) << "only the first set flag is rewarded";

@@ -17,7 +17,6 @@
 #include "menus/texture_no.h"
 #include "persistence/GameManager1.h"
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/graphic.h"
@@ -163,7 +162,6 @@ TEST(SmallHelpers, TheTimedCallReEnablesItsObjectsEveryOneAndAHalfRealSeconds) {
 
 TEST(SmallHelpers, PaintButtonsTextureNumbersAndRandomLabels) {
   Harness h;
-  set_prefs(nullptr);
   GameObject* a = h.engine.create("A");
   GameObject* b = h.engine.create("B");
   a->add<MeshRenderer>();
@@ -200,7 +198,6 @@ TEST(SmallHelpers, PaintButtonsTextureNumbersAndRandomLabels) {
     h.engine.destroy(o);
   }
   EXPECT_EQ(seen.size(), 3u);
-  set_prefs(nullptr);
 }
 
 }  // namespace

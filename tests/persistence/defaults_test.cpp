@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
+#include "persistence/Language_Changer_Manager.h"
 #include "persistence/game_data.h"
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/prefs/sqlite_store.h"
@@ -17,10 +17,8 @@ namespace {
 
 class PrefsFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    set_prefs(std::make_unique<prefs::MemoryStore>());
-  }
-  prefs::Store& s() { return player_prefs(); }
+  prefs::Store& s() { return *store; }
+  std::shared_ptr<prefs::MemoryStore> store = std::make_shared<prefs::MemoryStore>();
 };
 
 TEST_F(PrefsFixture, EmptyStoreAfterBothRoutinesHoldsTheFirstRunValues) {
@@ -116,6 +114,7 @@ TEST_F(PrefsFixture, KeyFamiliesAndStarTotal) {
 
 class GameDataTest : public PrefsFixture {
  protected:
+  GameDataTest() { h.engine.set_player_prefs(store); }
   test::Harness h;
 };
 
@@ -167,6 +166,33 @@ TEST_F(GameDataTest, DuplicatesAreDestroyedWithTheSingletonError) {
   EXPECT_EQ(h.engine.find("one"), nullptr);
   EXPECT_EQ(h.engine.find("two"), nullptr);
   EXPECT_EQ(h.engine.find_objects_of_type<game_data>(), (std::vector<game_data*>{g}));
+}
+
+// Two engines side by side (a test beside a tool, a run beside the next) each
+// keep their own: the store their components read, the selected car, the
+// localisation manager.
+TEST(TwoEngines, EachHasItsOwnStoreGameDataAndLanguageManager) {
+  test::Harness a, b;
+  keys::set(a.engine.player_prefs(), keys::weapon_sel_1, 3);
+  game_data* ga = game_data::instance(a.engine);
+  game_data* gb = game_data::instance(b.engine);
+  ASSERT_NE(ga, nullptr);
+  ASSERT_NE(gb, nullptr);
+  EXPECT_NE(ga, gb);
+  EXPECT_EQ(&ga->engine(), &a.engine);
+  EXPECT_EQ(&gb->engine(), &b.engine);
+  EXPECT_EQ(ga->get_ist_weapon_no(), 3);
+  EXPECT_EQ(gb->get_ist_weapon_no(), 1) << "the other engine's store is a fresh one";
+  EXPECT_FALSE(a.engine.player_prefs().has_key(keys::language_selected.name));
+
+  Language_Changer_Manager& la = Language_Changer_Manager::ensure(a.engine);
+  EXPECT_EQ(Language_Changer_Manager::get(b.engine), nullptr);
+  Language_Changer_Manager& lb = Language_Changer_Manager::ensure(b.engine);
+  EXPECT_NE(&la, &lb);
+  EXPECT_EQ(Language_Changer_Manager::get(a.engine), &la);
+  EXPECT_EQ(Language_Changer_Manager::get(b.engine), &lb);
+  EXPECT_EQ(a.engine.find_objects_of_type<Language_Changer_Manager>().size(), 1u);
+  EXPECT_EQ(b.engine.find_objects_of_type<Language_Changer_Manager>().size(), 1u);
 }
 
 }  // namespace

@@ -35,7 +35,6 @@
 #include "hud/InGameGUI.h"
 #include "persistence/economy.h"
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_system.h"
 #include "platform/prefs/data_dir.h"
@@ -101,7 +100,7 @@ class AnnouncingStore final : public prefs::Store {
 // Plays one session of the game through its buttons, marking each action.
 class Player {
  public:
-  Player(int fd, unsigned seed) : fd_(fd), rng_(seed) {}
+  Player(std::shared_ptr<prefs::Store> store, int fd, unsigned seed) : store_(std::move(store)), fd_(fd), rng_(seed) {}
 
   void play() {
     switch (pick(0, 5)) {
@@ -140,7 +139,7 @@ class Player {
 
   void open_menu() {
     run_.reset();  // one engine at a time
-    run_ = std::make_unique<GameRun>();
+    run_ = std::make_unique<GameRun>(config());
     run_->start("main_menu");
     run_->frames(3);
     if (shown("languages_panel")) click("Language1");
@@ -189,16 +188,16 @@ class Player {
   }
   void race() {
     // Mostly the next level (a first win: the level and its coins), else a replay.
-    const int next = std::clamp(player_prefs().get_int(keys::levels_unlocked.name), 1, 30);
+    const int next = std::clamp(store_->get_int(keys::levels_unlocked.name), 1, 30);
     GameManager::level_no = pick(0, 2) > 0 ? next : pick(1, next);
     run_.reset();  // one engine at a time
-    run_ = std::make_unique<GameRun>();
+    run_ = std::make_unique<GameRun>(config());
     run_->start("2");
     run_->frames(2);
     click("Start");
     until([] { return game_starter::is_Race_Begin; }, 600);
     // A crash into the level's first pit, and the revive paid when the coins allow.
-    if (player_prefs().get_int(keys::total_coins.name) >= kRevivePrice && pick(0, 1) == 0) {
+    if (store_->get_int(keys::total_coins.name) >= kRevivePrice && pick(0, 1) == 0) {
       GameObject* gap = nullptr;
       for (GameObject* o : engine().all_objects())
         if (o->name() == "Gap_1" && !o->destroyed()) gap = o;
@@ -220,6 +219,13 @@ class Player {
     });
   }
 
+  RunConfig config() const {
+    RunConfig c;
+    c.prefs = store_;
+    return c;
+  }
+
+  std::shared_ptr<prefs::Store> store_;
   int fd_;
   std::mt19937 rng_;
   std::unique_ptr<GameRun> run_;
@@ -227,9 +233,9 @@ class Player {
 
 [[noreturn]] void child(const std::filesystem::path& dir, unsigned seed, int fd, int go_fd) {
   log::set_quiet(true);
-  set_prefs(std::make_unique<AnnouncingStore>(prefs::SqliteStore::open(prefs::store_path(dir)), fd, go_fd));
-  keys::write_startup_defaults(player_prefs(), keys::total_coins.first_run, false);
-  Player(fd, seed).play();
+  auto store = std::make_shared<AnnouncingStore>(prefs::SqliteStore::open(prefs::store_path(dir)), fd, go_fd);
+  keys::write_startup_defaults(*store, keys::total_coins.first_run, false);
+  Player(store, fd, seed).play();
   AnnouncingStore::say(fd, "idle");
   for (;;) pause();
 }

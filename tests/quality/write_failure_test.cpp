@@ -30,7 +30,6 @@
 
 #include "persistence/economy.h"
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/prefs/sqlite_store.h"
@@ -77,14 +76,16 @@ nlohmann::json full_disk_child(const std::filesystem::path& dir, bool space_come
   const int sink = log::add_sink([&](log::Level, std::string_view t) { lines.emplace_back(t); });
   log::set_quiet(true);
   const auto file = dir / "prefs.db";
-  set_prefs(prefs::SqliteStore::open(file));
-  keys::write_startup_defaults(player_prefs(), 10, false);
-  keys::set(keys::total_coins, kCoins);
-  out["before"] = state_json(player_prefs());
+  std::shared_ptr<prefs::Store> store = prefs::SqliteStore::open(file);
+  keys::write_startup_defaults(*store, 10, false);
+  keys::set(*store, keys::total_coins, kCoins);
+  out["before"] = state_json(*store);
   long frames = 0;
-  keys::set(keys::language_selected, 1);
+  keys::set(*store, keys::language_selected, 1);
   {
-    GameRun run;
+    RunConfig config;
+    config.prefs = store;
+    GameRun run(config);
     run.start("main_menu");
     run.frames(60);
     auto click = [&](std::string_view label) {
@@ -103,19 +104,19 @@ nlohmann::json full_disk_child(const std::filesystem::path& dir, bool space_come
       while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
     }
     out["bought"] = click("Play") && click("NextCar") && click("Buy") &&
-                    player_prefs().get_int(keys::weapons_unlocked(2)) == 1;
-    out["in_game"] = state_json(player_prefs());
+                    store->get_int(keys::weapons_unlocked(2)) == 1;
+    out["in_game"] = state_json(*store);
     run.frames(120);
     if (space_comes_back) {
       std::filesystem::remove(dir / "filler");
       click("Upgrade");
       click("Upgrade_clipsize");
-      out["in_game_after_upgrade"] = state_json(player_prefs());
+      out["in_game_after_upgrade"] = state_json(*store);
     }
     run.frames(60);
     frames = static_cast<long>(run.engine().time().frame);
   }
-  set_prefs(std::make_unique<prefs::MemoryStore>());  // closes the store: its last try to save
+  store.reset();  // closes the store: its last try to save
   std::error_code ec;
   std::filesystem::remove(dir / "filler", ec);
   {
@@ -268,19 +269,17 @@ std::string show(const std::map<std::string, std::string>& m) {
 class Game {
  public:
   Game(const std::filesystem::path& file, bool race) {
-    auto prefs = [&] {
-      set_prefs(prefs::SqliteStore::open(file));
-      keys::write_startup_defaults(player_prefs(), 10, false);
-      keys::write_main_menu_defaults(player_prefs());
-      keys::set(keys::total_coins, kCoins);
-      keys::set(keys::language_selected, 1);
-    };
+    RunConfig config;
+    config.prefs = store_ = prefs::SqliteStore::open(file);
+    keys::write_startup_defaults(*store_, 10, false);
+    keys::write_main_menu_defaults(*store_);
+    keys::set(*store_, keys::total_coins, kCoins);
+    keys::set(*store_, keys::language_selected, 1);
     if (race) {
-      race_ = std::make_unique<test::RaceRun>(1, prefs);
+      race_ = std::make_unique<test::RaceRun>(1, nullptr, config);
       started_ = race_->started && race_->start_race();
     } else {
-      prefs();
-      menu_ = std::make_unique<GameRun>();
+      menu_ = std::make_unique<GameRun>(config);
       started_ = menu_->start("main_menu");
       menu_->frames(3);
     }
@@ -288,9 +287,10 @@ class Game {
   ~Game() {
     race_.reset();
     menu_.reset();
-    set_prefs(nullptr);  // closes the store: its last try to save
+    store_.reset();  // closes the store: its last try to save
   }
   bool started() const { return started_; }
+  prefs::Store& store() { return *store_; }
   test::RaceRun& race() { return *race_; }
   bool click(std::string_view label) {
     GameRun& run = race_ ? *race_->run : *menu_;
@@ -300,15 +300,16 @@ class Game {
   }
 
  private:
+  std::shared_ptr<prefs::Store> store_;
   std::unique_ptr<test::RaceRun> race_;
   std::unique_ptr<GameRun> menu_;
   bool started_ = false;
 };
 
-std::map<std::string, std::string> held(const std::vector<std::string>& keys) {
+std::map<std::string, std::string> held(const prefs::Store& store, const std::vector<std::string>& keys) {
   std::map<std::string, std::string> out;
   for (const auto& k : keys) {
-    const prefs::Value* v = player_prefs().find(k);
+    const prefs::Value* v = store.find(k);
     out[k] = v ? prefs::value_text(*v) : "<missing>";
   }
   return out;
@@ -355,8 +356,8 @@ TEST(WriteFailures, InjectedWriteFailuresNeverSaveHalfAnAction) {
           ASSERT_TRUE(game.started());
           ASSERT_TRUE(action.prepare(game));
           std::vector<std::string> all;
-          for (const auto& e : player_prefs().entries()) all.push_back(e.key);
-          const auto before_all = held(all);
+          for (const auto& e : game.store().entries()) all.push_back(e.key);
+          const auto before_all = held(game.store(), all);
 
           vfs.fail_at(at, and_later);
           ASSERT_TRUE(action.act(game));
@@ -365,27 +366,27 @@ TEST(WriteFailures, InjectedWriteFailuresNeverSaveHalfAnAction) {
           // are first-use defaults of the panels it opens (a bought car's
           // upgrade rows), not part of what it pays for.
           std::vector<std::string> changed;
-          for (const auto& e : player_prefs().entries()) {
+          for (const auto& e : game.store().entries()) {
             auto it = before_all.find(e.key);
             if (it != before_all.end() && it->second != prefs::value_text(e.value)) changed.push_back(e.key);
           }
           ASSERT_FALSE(changed.empty()) << "the action changes what the game holds";
           std::map<std::string, std::string> before;
           for (const auto& k : changed) before[k] = before_all.at(k);
-          const auto after = held(changed);
+          const auto after = held(game.store(), changed);
           auto whole_or_absent = [&](const char* when) {
             const auto disk = on_disk(file, changed);
             EXPECT_TRUE(disk == before || disk == after) << when << ": on disk " << show(disk) << "\n  before "
                                                          << show(before) << "\n  after  " << show(after);
           };
           whole_or_absent("after the action");
-          player_prefs().set_float(keys::sound_value.name, 0.25f);  // a retry while the failure may still last
+          game.store().set_float(keys::sound_value.name, 0.25f);  // a retry while the failure may still last
           whole_or_absent("after a later write");
           vfs.heal();
-          player_prefs().set_float(keys::sound_value.name, 0.75f);
-          EXPECT_TRUE(player_prefs().save_status().ok());
+          game.store().set_float(keys::sound_value.name, 0.75f);
+          EXPECT_TRUE(game.store().save_status().ok());
           EXPECT_EQ(on_disk(file, changed), after) << "once writes work the action reaches the file";
-          in_game = player_prefs().entries();
+          in_game = game.store().entries();
         }
         auto again = prefs::SqliteStore::open(file);
         for (const auto& e : in_game) {

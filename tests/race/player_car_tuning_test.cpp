@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "persistence/game_data.h"
-#include "platform/app/services.h"
 #include "platform/physics/physics_system.h"
-#include "platform/prefs/memory_store.h"
+#include "platform/prefs/store.h"
 #include "platform/vehicle/vehicle_components.h"
 #include "race/CarStatus.h"
 #include "race/player_car_tuning.h"
@@ -35,10 +34,7 @@ TEST(PlayerCarTuning, TableRowsPlusUpgradeBonuses) {
 
 class TuningOnCreate : public ::testing::Test {
  protected:
-  void SetUp() override {
-    set_prefs(std::make_unique<prefs::MemoryStore>());
-    install_vehicle_rules();
-  }
+  void SetUp() override { install_vehicle_rules(); }
   GameObject* make_car(bool ai) {
     Engine::BuildScope scope(h.engine);
     GameObject* car = h.engine.create("car");
@@ -54,10 +50,10 @@ class TuningOnCreate : public ::testing::Test {
 };
 
 TEST_F(TuningOnCreate, APlayerCarIsTunedFromTheStoredLevelsWhenMade) {
-  player_prefs().set_int("weapon_sel_1", 2);
-  player_prefs().set_int("weapon_2_clipsize", 3);
-  player_prefs().set_int("weapon_2_damage", 2);
-  player_prefs().set_int("weapon_2_nos", 1);
+  h.engine.player_prefs().set_int("weapon_sel_1", 2);
+  h.engine.player_prefs().set_int("weapon_2_clipsize", 3);
+  h.engine.player_prefs().set_int("weapon_2_damage", 2);
+  h.engine.player_prefs().set_int("weapon_2_nos", 1);
   auto* cc = make_car(false)->get<CarController>();
   ASSERT_NE(cc->car(), nullptr);
   EXPECT_FLOAT_EQ(cc->max_speed(), 415.0f);
@@ -66,8 +62,8 @@ TEST_F(TuningOnCreate, APlayerCarIsTunedFromTheStoredLevelsWhenMade) {
 }
 
 TEST_F(TuningOnCreate, AnOpponentKeepsItsOwnValues) {
-  player_prefs().set_int("weapon_sel_1", 2);
-  player_prefs().set_int("weapon_2_clipsize", 3);
+  h.engine.player_prefs().set_int("weapon_sel_1", 2);
+  h.engine.player_prefs().set_int("weapon_2_clipsize", 3);
   auto* cc = make_car(true)->get<CarController>();
   EXPECT_FLOAT_EQ(cc->max_speed(), 199.0f);
   EXPECT_FLOAT_EQ(cc->brake_torque(), 999.0f);

@@ -16,13 +16,13 @@ class CarSelection : public SelectionRun {};
 
 TEST_F(CarSelection, AFirstRunOwnsAndSelectsCarOneOnly) {
   open_cars();
-  EXPECT_EQ(keys::get(keys::weapon_sel_1), 1);
+  EXPECT_EQ(keys::get(store(), keys::weapon_sel_1), 1);
   for (int car = 1; car <= 4; ++car) {
     SCOPED_TRACE(car);
     EXPECT_EQ(car_on_panel(), car);
     EXPECT_EQ(car_on_stand(), car);
     const bool owned = car == 1;
-    EXPECT_EQ(player_prefs().get_int(keys::weapons_unlocked(car), -1), owned ? 1 : 0);
+    EXPECT_EQ(store().get_int(keys::weapons_unlocked(car), -1), owned ? 1 : 0);
     EXPECT_EQ(under("CarInfo" + std::to_string(car), "Owned") != nullptr, owned);
     EXPECT_EQ(under("CarInfo" + std::to_string(car), "Locked") != nullptr, !owned);
     if (owned) {
@@ -32,7 +32,7 @@ TEST_F(CarSelection, AFirstRunOwnsAndSelectsCarOneOnly) {
     ASSERT_TRUE(click("NextCar"));
   }
   // Looking at the cars chose none of them.
-  EXPECT_EQ(keys::get(keys::weapon_sel_1), 1);
+  EXPECT_EQ(keys::get(store(), keys::weapon_sel_1), 1);
 }
 
 TEST_F(CarSelection, TheArrowsWrapAtBothEnds) {
@@ -43,7 +43,7 @@ TEST_F(CarSelection, TheArrowsWrapAtBothEnds) {
   } cases[] = {{1, "PrevCar", 4}, {4, "NextCar", 1}, {2, "PrevCar", 1}, {3, "NextCar", 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.arrow << " from " << c.on_show);
-    open_cars([&] { keys::set(keys::weapon_sel_1, c.on_show); });
+    open_cars([&] { keys::set(store(), keys::weapon_sel_1, c.on_show); });
     ASSERT_EQ(car_on_panel(), c.on_show);
     ASSERT_TRUE(click(c.arrow));
     EXPECT_EQ(cars().current_weapon, c.then);
@@ -55,12 +55,12 @@ TEST_F(CarSelection, TheArrowsWrapAtBothEnds) {
 TEST_F(CarSelection, ExactCoinsBuyTheCarSelectItAndLeaveNothing) {
   const int price = economy().car_price(2);
   ASSERT_GT(price, 0);
-  open_cars([&] { keys::set(keys::total_coins, price); });
+  open_cars([&] { keys::set(store(), keys::total_coins, price); });
   ASSERT_TRUE(click("NextCar"));
   ASSERT_TRUE(click("Buy"));
-  EXPECT_EQ(keys::get(keys::total_coins), 0);
-  EXPECT_EQ(player_prefs().get_int(keys::weapons_unlocked(2)), 1);
-  EXPECT_EQ(keys::get(keys::weapon_sel_1), 2);
+  EXPECT_EQ(keys::get(store(), keys::total_coins), 0);
+  EXPECT_EQ(store().get_int(keys::weapons_unlocked(2)), 1);
+  EXPECT_EQ(keys::get(store(), keys::weapon_sel_1), 2);
   EXPECT_EQ(car_on_panel(), 2);
   EXPECT_NE(under("CarInfo2", "Owned"), nullptr);
   EXPECT_TRUE(visible("Equipped"));
@@ -71,16 +71,16 @@ TEST_F(CarSelection, ExactCoinsBuyTheCarSelectItAndLeaveNothing) {
 
 TEST_F(CarSelection, ShortCoinsShowThePromptAndStoreNothing) {
   const int price = economy().car_price(3);
-  open_cars([&] { keys::set(keys::total_coins, price - 1); });
+  open_cars([&] { keys::set(store(), keys::total_coins, price - 1); });
   ASSERT_TRUE(click("NextCar"));
   ASSERT_TRUE(click("NextCar"));
   ASSERT_EQ(car_on_stand(), 3);
   ASSERT_TRUE(click("Buy"));
   EXPECT_TRUE(visible("not_enough_coinobj"));
   EXPECT_EQ(car_on_stand(), 0);  // the prompt takes the car off the stand
-  EXPECT_EQ(keys::get(keys::total_coins), price - 1);
-  EXPECT_EQ(player_prefs().get_int(keys::weapons_unlocked(3)), 0);
-  EXPECT_EQ(keys::get(keys::weapon_sel_1), 1);
+  EXPECT_EQ(keys::get(store(), keys::total_coins), price - 1);
+  EXPECT_EQ(store().get_int(keys::weapons_unlocked(3)), 0);
+  EXPECT_EQ(keys::get(store(), keys::weapon_sel_1), 1);
   ASSERT_TRUE(click("Ok"));
   EXPECT_FALSE(visible("not_enough_coinobj"));
   EXPECT_EQ(car_on_stand(), 3);
@@ -88,17 +88,17 @@ TEST_F(CarSelection, ShortCoinsShowThePromptAndStoreNothing) {
 }
 
 TEST_F(CarSelection, EquipStoresTheCarOnShowNotTheOneLastStored) {
-  open_cars([] {
-    player_prefs().set_int(keys::weapons_unlocked(3), 1);
-    player_prefs().set_int(keys::weapon_stat(3, "clipsize"), 4);
-    player_prefs().set_int(keys::weapon_stat(3, "damage"), 2);
-    player_prefs().set_int(keys::weapon_zoom(3), 7);
+  open_cars([this] {
+    store().set_int(keys::weapons_unlocked(3), 1);
+    store().set_int(keys::weapon_stat(3, "clipsize"), 4);
+    store().set_int(keys::weapon_stat(3, "damage"), 2);
+    store().set_int(keys::weapon_zoom(3), 7);
   });
   ASSERT_TRUE(click("NextCar"));
   ASSERT_TRUE(click("NextCar"));
   ASSERT_TRUE(visible("Equip"));
   ASSERT_TRUE(click("Equip"));
-  EXPECT_EQ(keys::get(keys::weapon_sel_1), 3);
+  EXPECT_EQ(keys::get(store(), keys::weapon_sel_1), 3);
   EXPECT_TRUE(visible("Equipped"));
   EXPECT_FALSE(visible("Equip"));
   game_data* gd = game_data::instance(engine());
@@ -110,7 +110,7 @@ TEST_F(CarSelection, EquipStoresTheCarOnShowNotTheOneLastStored) {
   ASSERT_EQ(car_on_panel(), 2);
   ASSERT_TRUE(click("NextLevel"));
   EXPECT_TRUE(visible("level_selection_panel"));
-  EXPECT_EQ(keys::get(keys::weapon_sel_1), 3);
+  EXPECT_EQ(keys::get(store(), keys::weapon_sel_1), 3);
 }
 
 TEST_F(CarSelection, LeavingThePanelRestoresTheGravity) {
@@ -169,11 +169,11 @@ TEST_F(CarSelection, TheShowroomDrawsIntoThePanelsWindowOnlyWhileItIsUp) {
 TEST_F(CarSelection, AStoredCarThePanelHasNoCarForShowsCarOne) {
   for (int stored : {0, 7, -2}) {
     SCOPED_TRACE(stored);
-    open_cars([&] { keys::set(keys::weapon_sel_1, stored); });
+    open_cars([&] { keys::set(store(), keys::weapon_sel_1, stored); });
     EXPECT_EQ(car_on_panel(), 1);
     EXPECT_EQ(car_on_stand(), 1);
     EXPECT_EQ(cars().current_weapon, 1);
-    EXPECT_EQ(keys::get(keys::weapon_sel_1), 1);
+    EXPECT_EQ(keys::get(store(), keys::weapon_sel_1), 1);
     ASSERT_TRUE(click("NextCar"));
     EXPECT_EQ(car_on_panel(), 2);
   }

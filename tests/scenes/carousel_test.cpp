@@ -17,7 +17,7 @@ class Carousel : public SelectionRun {
  protected:
   void open(const std::function<void()>& prefs = {}) {
     launch(false, "");
-    keys::set(keys::language_selected, 1);
+    keys::set(store(), keys::language_selected, 1);
     if (prefs) prefs();
     ASSERT_TRUE(run->start("1"));
     frames(2);
@@ -33,7 +33,7 @@ class Carousel : public SelectionRun {
 };
 
 TEST_F(Carousel, TheSelectedCarDrivesInAndStopsFacingTheCamera) {
-  open([] { keys::set(keys::weapon_sel_1, 2); });
+  open([this] { keys::set(store(), keys::weapon_sel_1, 2); });
   EXPECT_EQ(sel->current_character, 2);
   EXPECT_LT(model(2)->local_position().x, -10.0f);  // entering from its side
   ASSERT_TRUE(settled());
@@ -49,7 +49,7 @@ TEST_F(Carousel, TheSelectedCarDrivesInAndStopsFacingTheCamera) {
 }
 
 TEST_F(Carousel, TheArrowsRunTheNeighbourInAndWrap) {
-  open([] { keys::set(keys::weapon_sel_1, 3); });
+  open([this] { keys::set(store(), keys::weapon_sel_1, 3); });
   ASSERT_TRUE(settled());
   const struct {
     const char* arrow;
@@ -65,7 +65,7 @@ TEST_F(Carousel, TheArrowsRunTheNeighbourInAndWrap) {
     EXPECT_NEAR(model(s.then)->local_position().x, 0.0f, 1e-3);
   }
   // Looking is not choosing.
-  EXPECT_EQ(keys::get(keys::weapon_sel_1), 3);
+  EXPECT_EQ(keys::get(store(), keys::weapon_sel_1), 3);
 }
 
 TEST_F(Carousel, ADirectChoiceShowsTheCarAtOnce) {
@@ -82,29 +82,29 @@ TEST_F(Carousel, BuyingHereOwnsTheCarOnBothScreens) {
   const int price = economy().car_price(2);
   for (int short_by : {1, 0}) {
     SCOPED_TRACE(short_by);
-    open([&] { keys::set(keys::total_coins, price - short_by); });
+    open([&] { keys::set(store(), keys::total_coins, price - short_by); });
     ASSERT_TRUE(click("Choose2"));
     ASSERT_TRUE(click("Buy"));
     if (short_by) {
       EXPECT_TRUE(visible("not_enough_coinobj"));
-      EXPECT_EQ(keys::get(keys::total_coins), price - 1);
-      EXPECT_EQ(player_prefs().get_int(keys::characters_unlocked(2)), 0);
+      EXPECT_EQ(keys::get(store(), keys::total_coins), price - 1);
+      EXPECT_EQ(store().get_int(keys::characters_unlocked(2)), 0);
     } else {
-      EXPECT_EQ(keys::get(keys::total_coins), 0);
-      EXPECT_EQ(player_prefs().get_int(keys::characters_unlocked(2)), 1);
-      EXPECT_EQ(player_prefs().get_int(keys::weapons_unlocked(2)), 1);
-      EXPECT_EQ(keys::get(keys::weapon_sel_1), 2);
+      EXPECT_EQ(keys::get(store(), keys::total_coins), 0);
+      EXPECT_EQ(store().get_int(keys::characters_unlocked(2)), 1);
+      EXPECT_EQ(store().get_int(keys::weapons_unlocked(2)), 1);
+      EXPECT_EQ(keys::get(store(), keys::weapon_sel_1), 2);
       EXPECT_NE(under("CarInfo2", "Owned"), nullptr);
     }
   }
 }
 
 TEST_F(Carousel, RaceStartsTheNewestLevelAndTheLevelListScrollsToIt) {
-  open([] { keys::set(keys::levels_unlocked, 12); });
+  open([this] { keys::set(store(), keys::levels_unlocked, 12); });
   ASSERT_TRUE(click("Choose3"));
   ASSERT_TRUE(click("Levels"));
   ASSERT_TRUE(visible("LevelSelectionPanel"));
-  EXPECT_EQ(keys::get(keys::weapon_sel_1), 3);
+  EXPECT_EQ(keys::get(store(), keys::weapon_sel_1), 3);
   frames(30);
   ui::layout_all(engine());
   auto centre = [&](const char* name) { return shown_object(name)->get<ui::RectTransform>()->canvas_rect().center().x; };
@@ -121,7 +121,7 @@ TEST_F(Carousel, RaceStartsTheNewestLevelAndTheLevelListScrollsToIt) {
 TEST_F(Carousel, TheLevelListOpensFromTheSixthLevelAndTheBackRoadCarGoesRound) {
   for (int unlocked : {1, 5, 6}) {
     SCOPED_TRACE(unlocked);
-    open([&] { keys::set(keys::levels_unlocked, unlocked); });
+    open([&] { keys::set(store(), keys::levels_unlocked, unlocked); });
     EXPECT_EQ(visible("Levels"), unlocked > 5);
   }
   // The car behind the parade, parked on its last point, drives its four points in turn.

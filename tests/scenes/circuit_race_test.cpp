@@ -15,7 +15,6 @@
 #include "persistence/game_data.h"
 #include "platform/core/log.h"
 #include "platform/prefs/memory_store.h"
-#include "platform/app/services.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_components.h"
 #include "race/CarStatus.h"
@@ -69,16 +68,16 @@ class Circuit : public ::testing::Test {
   void start(int level, int coins = 0) {
     log::set_quiet(true);
     reset_statics();
-    set_prefs(std::make_unique<prefs::MemoryStore>());
-    if (coins) player_prefs().set_int("total_coins", coins);
+    RunConfig config;
+    config.prefs = std::make_shared<prefs::MemoryStore>();
+    if (coins) config.prefs->set_int("total_coins", coins);
     GameManager::level_no = level;
-    run = std::make_unique<GameRun>();
+    run = std::make_unique<GameRun>(config);
     ASSERT_TRUE(run->start("2"));
     run->frames(2);
   }
   void TearDown() override {
     run.reset();
-    set_prefs(nullptr);
     reset_statics();
     log::set_quiet(false);
   }

@@ -18,9 +18,7 @@
 #include "combat/heli_controller.h"
 #include "hud/InGameGUI.h"
 #include "persistence/game_data.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
-#include "platform/prefs/memory_store.h"
 #include "platform/render/render_system.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -92,7 +90,6 @@ class CombatWindow : public ::testing::Test {
     if (!test_display::ensure_display(why)) GTEST_SKIP() << "window test skipped: " << why;
     log::set_quiet(true);
     reset_statics();
-    set_prefs(std::make_unique<prefs::MemoryStore>());
     GameManager::level_no = 2;  // a helicopter level
     RunConfig rc;
     rc.window = true;
@@ -102,7 +99,6 @@ class CombatWindow : public ::testing::Test {
   }
   void TearDown() override {
     run.reset();
-    set_prefs(nullptr);
     reset_statics();
     log::set_quiet(false);
   }

@@ -20,10 +20,8 @@
 #include "effects/shake_Camera.h"
 #include "hud/InGameGUI.h"
 #include "persistence/game_data.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_system.h"
-#include "platform/prefs/memory_store.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/vehicle/vehicle_components.h"
@@ -162,7 +160,6 @@ class RaceWindow : public ::testing::Test {
     if (!test_display::ensure_display(why)) GTEST_SKIP() << "window test skipped: " << why;
     log::set_quiet(true);
     reset_statics();
-    set_prefs(std::make_unique<prefs::MemoryStore>());
     GameManager::level_no = 7;
     RunConfig rc;
     rc.window = true;
@@ -172,7 +169,6 @@ class RaceWindow : public ::testing::Test {
   }
   void TearDown() override {
     run.reset();
-    set_prefs(nullptr);
     reset_statics();
     log::set_quiet(false);
   }

@@ -39,10 +39,10 @@ class RaceItems : public SelectionRun {
  protected:
   void open_race(int air, int medic, int grenades, int coins = 0) {
     launch(false, "");
-    keys::set(keys::air_strike_count, air);
-    keys::set(keys::medic_pack_count, medic);
-    keys::set(keys::grenade_count, grenades);
-    keys::set(keys::total_coins, coins);
+    keys::set(store(), keys::air_strike_count, air);
+    keys::set(store(), keys::medic_pack_count, medic);
+    keys::set(store(), keys::grenade_count, grenades);
+    keys::set(store(), keys::total_coins, coins);
     GameManager::level_no = 1;
     ASSERT_TRUE(run->start("2"));
     frames(3);
@@ -69,7 +69,7 @@ TEST_F(RaceItems, TheLastAirStrikeIsUsedThenTheButtonOpensTheStore) {
   start_race();
   EXPECT_EQ(text_of("Badge"), "1");
   ASSERT_TRUE(click("Item0"));
-  EXPECT_EQ(keys::get(keys::air_strike_count), 0);
+  EXPECT_EQ(keys::get(store(), keys::air_strike_count), 0);
   EXPECT_GT(count_alive("AirStrikeBomb"), 0);
   EXPECT_TRUE(visible("AirStrikeFlash"));
   EXPECT_EQ(under("Item0", "Badge/Count")->get<ui::Text>()->text, "0");
@@ -77,20 +77,20 @@ TEST_F(RaceItems, TheLastAirStrikeIsUsedThenTheButtonOpensTheStore) {
   ASSERT_TRUE(click("Item0"));
   EXPECT_TRUE(visible("store_penel_play"));
   EXPECT_EQ(engine().time_scale(), 0.0f);
-  EXPECT_EQ(keys::get(keys::air_strike_count), 0);
+  EXPECT_EQ(keys::get(store(), keys::air_strike_count), 0);
 }
 
 TEST_F(RaceItems, TheRocketLauncherTakesAnAirStrike) {
   open_race(3, 2, 2);
   frames(2);
   gui->rocket_launcher_used();
-  EXPECT_EQ(keys::get(keys::air_strike_count), 2);
+  EXPECT_EQ(keys::get(store(), keys::air_strike_count), 2);
   EXPECT_EQ(gui->total_air_strikes, 2);
   // With none left it takes nothing and opens no store.
-  keys::set(keys::air_strike_count, 0);
+  keys::set(store(), keys::air_strike_count, 0);
   engine().send(&gui->object(), msg::refresh_values);
   gui->rocket_launcher_used();
-  EXPECT_EQ(keys::get(keys::air_strike_count), 0);
+  EXPECT_EQ(keys::get(store(), keys::air_strike_count), 0);
   EXPECT_FALSE(visible("store_penel_play"));
 }
 
@@ -103,14 +103,14 @@ TEST_F(RaceItems, AMedicKitFillsTheNitroTankAndNeedsThePlayersCar) {
   v->set_nitro_tank(0.1f);
   ASSERT_TRUE(click("Item1"));
   EXPECT_FLOAT_EQ(v->nitro_tank(), 1.0f);
-  EXPECT_EQ(keys::get(keys::medic_pack_count), 1);
+  EXPECT_EQ(keys::get(store(), keys::medic_pack_count), 1);
   EXPECT_TRUE(visible("MedicGlow"));
   // No car tagged "Player" (it went off the track): the kit is kept.
   engine().destroy(car);
   frames(1);
   ASSERT_EQ(engine().find_with_tag("Player"), nullptr);
   gui->medi_kit_pressed();
-  EXPECT_EQ(keys::get(keys::medic_pack_count), 1);
+  EXPECT_EQ(keys::get(store(), keys::medic_pack_count), 1);
 }
 
 TEST_F(RaceItems, GrenadesBoughtInTheRaceAreUsableAtOnce) {
@@ -122,12 +122,12 @@ TEST_F(RaceItems, GrenadesBoughtInTheRaceAreUsableAtOnce) {
   ASSERT_TRUE(click("GrenadePack1"));
   EXPECT_EQ(under("CoinsBox", "Coins")->get<ui::Text>()->text, "0");  // the HUD's coins follow
   const int bought = economy().grenade_packs[0].items;
-  EXPECT_EQ(keys::get(keys::grenade_count), bought);
+  EXPECT_EQ(keys::get(store(), keys::grenade_count), bought);
   EXPECT_EQ(engine().find_object_of_type<store_item_controller>()->grenade_count, bought);
   ASSERT_TRUE(click("Resume"));
   EXPECT_EQ(engine().time_scale(), 1.0f);
   ASSERT_TRUE(click("Item2"));
-  EXPECT_EQ(keys::get(keys::grenade_count), bought - 1);
+  EXPECT_EQ(keys::get(store(), keys::grenade_count), bought - 1);
   EXPECT_EQ(count_alive("Grenade"), 1);
 }
 

@@ -62,9 +62,9 @@ TEST(Scoring, FirstWinsAndReplays) {
     EXPECT_GE(coins, c.lo);
     EXPECT_LE(coins, c.hi);
     EXPECT_EQ(r.text_of(r.gui().game_end_total_coins), std::to_string(coins));
-    EXPECT_EQ(keys::get(keys::total_coins), 300 + coins);
-    EXPECT_EQ(keys::get(keys::levels_unlocked), c.unlocked_after);
-    EXPECT_EQ(keys::get(keys::Playing_first_time), 0);
+    EXPECT_EQ(keys::get(r.store(), keys::total_coins), 300 + coins);
+    EXPECT_EQ(keys::get(r.store(), keys::levels_unlocked), c.unlocked_after);
+    EXPECT_EQ(keys::get(r.store(), keys::Playing_first_time), 0);
     EXPECT_FLOAT_EQ(r.engine().time_scale(), 1.0f);
     EXPECT_TRUE(r.gui().timer_Stopped);
     EXPECT_EQ(r.text_of(r.gui().timeTaken), r.text_of(r.gui().timerText));
@@ -82,7 +82,7 @@ TEST(Scoring, TheHudCoinBoxCountsUpToTheNewTotal) {
   EXPECT_EQ(figure(), 300);
   ASSERT_TRUE(win(r));
   const int total = 300 + r.gui().level_coins;
-  ASSERT_EQ(keys::get(keys::total_coins), total);
+  ASSERT_EQ(keys::get(r.store(), keys::total_coins), total);
   r.seconds(0.5);
   const int midway = figure();
   EXPECT_GT(midway, 300) << "counting has begun";
@@ -146,12 +146,12 @@ TEST(DoubleCoins, AWatchedVideoDoublesTheRewardShownAndAddsTwiceItToTheTotal) {
   ASSERT_TRUE(r.click("DoubleCoins"));
   EXPECT_EQ(shown_button(r, "DoubleCoins"), nullptr) << "the offer cannot be taken twice";
   EXPECT_TRUE(m.fullscreen_ad_showing());
-  EXPECT_EQ(keys::get(keys::total_coins), 1000 + coins) << "nothing before the video has played";
+  EXPECT_EQ(keys::get(r.store(), keys::total_coins), 1000 + coins) << "nothing before the video has played";
   ASSERT_TRUE(r.until([&] { return !m.fullscreen_ad_showing(); }, 6.0));
   EXPECT_TRUE(r.shown(r.gui().doubled_panel));
   EXPECT_EQ(r.text_of(r.gui().double_coins_text), std::to_string(2 * coins));
   EXPECT_EQ(r.text_of(r.gui().game_end_total_coins), std::to_string(2 * coins));
-  EXPECT_EQ(keys::get(keys::total_coins), 1000 + 3 * coins);
+  EXPECT_EQ(keys::get(r.store(), keys::total_coins), 1000 + 3 * coins);
   ASSERT_TRUE(r.click("Ok"));
   EXPECT_FALSE(r.shown(r.gui().doubled_panel));
   EXPECT_TRUE(r.shown(r.gui().level_success_panel));
@@ -174,7 +174,7 @@ TEST(DoubleCoins, ASkippedVideoGivesNothingAndWithoutAVideoTheButtonIsNotOffered
     r.seconds(4.0);
     EXPECT_FALSE(r.shown(r.gui().doubled_panel));
     EXPECT_EQ(r.gui().level_coins, coins);
-    EXPECT_EQ(keys::get(keys::total_coins), 1000 + coins);
+    EXPECT_EQ(keys::get(r.store(), keys::total_coins), 1000 + coins);
     EXPECT_EQ(shown_button(r, "DoubleCoins"), nullptr) << "hidden when pressed, skipped or not";
   }
   // No ads at all (and so no video): the panel comes without the button.
@@ -184,7 +184,7 @@ TEST(DoubleCoins, ASkippedVideoGivesNothingAndWithoutAVideoTheButtonIsNotOffered
   r.seconds(1.0);
   ASSERT_NE(shown_button(r, "Next"), nullptr);
   EXPECT_EQ(shown_button(r, "DoubleCoins"), nullptr);
-  EXPECT_EQ(keys::get(keys::total_coins), 1000 + r.gui().level_coins);
+  EXPECT_EQ(keys::get(r.store(), keys::total_coins), 1000 + r.gui().level_coins);
 }
 
 TEST(ReviveOffer, EveryTextOfTheOfferIsTranslated) {
@@ -215,7 +215,7 @@ TEST(ReviveOffer, PaysWithExactly500AndRefusesWith499) {
     const bool paid = r.click("Revive500");
     ASSERT_TRUE(paid);  // the button takes the press either way
     if (coins >= 500) {
-      EXPECT_EQ(keys::get(keys::total_coins), 0);
+      EXPECT_EQ(keys::get(r.store(), keys::total_coins), 0);
       EXPECT_FALSE(r.shown(gui.get_A_Life));
       EXPECT_FALSE(InGameGUI::is_Waiting);
       EXPECT_FLOAT_EQ(gui.life_Content->fill_amount, 1.0f);
@@ -223,7 +223,7 @@ TEST(ReviveOffer, PaysWithExactly500AndRefusesWith499) {
       r.seconds(6.0);
       EXPECT_FALSE(r.manager().is_game_ended()) << "a revived race goes on";
     } else {
-      EXPECT_EQ(keys::get(keys::total_coins), 499);
+      EXPECT_EQ(keys::get(r.store(), keys::total_coins), 499);
       EXPECT_TRUE(r.shown(gui.get_A_Life));
       EXPECT_TRUE(InGameGUI::is_Waiting);
       EXPECT_EQ(r.player(), nullptr);
@@ -246,7 +246,7 @@ TEST(ReviveOffer, CountdownRunningOutEndsTheLevelAsLostOnce) {
   EXPECT_FALSE(ended.heard.values[0]);
   EXPECT_TRUE(r.shown(r.gui().level_fail_panel));
   EXPECT_FLOAT_EQ(r.engine().time_scale(), 0.0f) << "a lost level stands still until a button";
-  EXPECT_EQ(keys::get(keys::total_coins), 20);
+  EXPECT_EQ(keys::get(r.store(), keys::total_coins), 20);
   EXPECT_FALSE(InGameGUI::is_Waiting);
   EXPECT_EQ(r.race_report()["outcome"], "lost");
   EXPECT_EQ(r.race_report()["panel"], "fail");
@@ -275,7 +275,7 @@ TEST(ReviveOffer, SecondCrashGetsAFullRingAndTheContentOfTheMoment) {
   gui.Give_The_Life(1);
   r.frames(1);
   EXPECT_NE(r.player(), nullptr);
-  EXPECT_EQ(keys::get(keys::total_coins), 1500);
+  EXPECT_EQ(keys::get(r.store(), keys::total_coins), 1500);
   EXPECT_EQ(r.starter().revives, 2);
 }
 
@@ -305,7 +305,7 @@ TEST(ReviveOffer, WatchVideoRevivesForFreeOnlyWhenWatchedToTheEnd) {
       EXPECT_FALSE(r.shown(gui.get_A_Life));
       EXPECT_FALSE(InGameGUI::is_Waiting);
       EXPECT_EQ(r.starter().revives, 1);
-      EXPECT_EQ(keys::get(keys::total_coins), 200);
+      EXPECT_EQ(keys::get(r.store(), keys::total_coins), 200);
     } else {
       ASSERT_TRUE(r.click("Skip"));
       r.frames(2);
@@ -345,11 +345,11 @@ TEST(RateAndShare, YesLeadsToThePromptAndRatingIsRemembered) {
   const std::vector<std::string> before = r.engine().app().opened_urls;
   ASSERT_TRUE(win(r));
   ASSERT_TRUE(r.click("Yes"));
-  EXPECT_EQ(keys::get(keys::yes_no_rate_us), 1);
+  EXPECT_EQ(keys::get(r.store(), keys::yes_no_rate_us), 1);
   EXPECT_FALSE(r.shown(r.gui().rate_us_check));
   EXPECT_TRUE(r.shown(r.gui().rate_us_panel));
   ASSERT_TRUE(r.click("Rate"));
-  EXPECT_EQ(keys::get(keys::rate_us_pressed), 1);
+  EXPECT_EQ(keys::get(r.store(), keys::rate_us_pressed), 1);
   std::vector<std::string> opened = r.engine().app().opened_urls;
   opened.erase(opened.begin(), opened.begin() + static_cast<std::ptrdiff_t>(before.size()));
   EXPECT_EQ(opened, std::vector<std::string>{"https://play.example/rate"});
@@ -368,7 +368,7 @@ TEST(RateAndShare, NoTurnsTheRateButtonOnTheWinPanelIntoMoreGames) {
   ASSERT_TRUE(r.shown(r.gui().level_success_panel));
   EXPECT_EQ(button->get_in_children<ui::Text>(true)->text, "RATE US");
   ASSERT_TRUE(r.click("No"));
-  EXPECT_EQ(keys::get(keys::yes_no_rate_us), 0);
+  EXPECT_EQ(keys::get(r.store(), keys::yes_no_rate_us), 0);
   EXPECT_EQ(button->get_in_children<ui::Text>(true)->text, "MORE GAMES");
   links::more_games_link = "https://play.example/more";
   const std::size_t opened = r.engine().app().opened_urls.size();
@@ -539,7 +539,7 @@ TEST(ReviveOffer, NoThanksLosesTheLevelAtOnce) {
   ASSERT_EQ(ended.heard.size(), 1u);
   EXPECT_FALSE(ended.heard.values[0]);
   EXPECT_EQ(r.player(), nullptr);
-  EXPECT_EQ(keys::get(keys::total_coins), 700);
+  EXPECT_EQ(keys::get(r.store(), keys::total_coins), 700);
   // The fail panel's row: the clock where it stopped, no kills, no place for a car that is gone.
   EXPECT_EQ(r.text_of(r.gui().fail_time_text), r.text_of(r.gui().timerText));
   EXPECT_EQ(r.text_of(r.gui().fail_kills_text), "0");

@@ -73,7 +73,7 @@ TEST(LevelStart, NumberBeyondTheTemplatesDrawsAmongAllOfThem) {
   const int last = test::shipped_levels().rbegin()->first;
   std::set<int> seen;
   for (int seed = 1; seed <= 8; ++seed) {
-    RaceRun r(last + 1, [seed] { random().seed(static_cast<std::uint64_t>(seed) * 7919u); });
+    RaceRun r(last + 1, [seed](prefs::Store&) { random().seed(static_cast<std::uint64_t>(seed) * 7919u); });
     seen.insert(r.starter().level_no);
   }
   EXPECT_GE(seen.size(), 2u) << "eight draws all gave level " << *seen.begin();
@@ -87,7 +87,7 @@ TEST(LevelStart, NumberWithoutATemplateInsideTheListIsTreatedAsBeyondIt) {
     if (!test::shipped_levels().count(n)) holes.push_back(n);
   if (holes.empty()) GTEST_SKIP() << "the shipped templates have no gaps";
   for (int seed = 1; seed <= 6; ++seed) {
-    RaceRun r(holes.front(), [seed] { random().seed(static_cast<std::uint64_t>(seed) * 104729u); });
+    RaceRun r(holes.front(), [seed](prefs::Store&) { random().seed(static_cast<std::uint64_t>(seed) * 104729u); });
     SCOPED_TRACE("seed " + std::to_string(seed));
     EXPECT_TRUE(test::shipped_levels().count(r.starter().level_no));
     EXPECT_NE(r.level_root(), nullptr) << "an empty race was built";
@@ -100,7 +100,7 @@ TEST(LevelStart, RestartFlagIsUsedOnceAndThenCleared) {
   const int beyond = test::shipped_levels().rbegin()->first + 5;
   // A restart asked with a number beyond the templates builds nothing, as the
   // rule says, and leaves the flag cleared for the loads after it.
-  RaceRun r(beyond, [] { game_starter::is_level_restart = true; });
+  RaceRun r(beyond, [](prefs::Store&) { game_starter::is_level_restart = true; });
   EXPECT_EQ(r.level_root(), nullptr);
   EXPECT_EQ(r.player(), nullptr);
   EXPECT_EQ(r.text_of(r.starter().level_no_text), std::to_string(beyond));
@@ -140,7 +140,7 @@ TEST(LevelStart, CarNumberZeroOrLessStoresOneAndRacesWithCarOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE("stored car " + std::to_string(c.stored));
     RaceRun r(2, test::with_ints({{"weapon_sel_1", c.stored}}));
-    EXPECT_EQ(keys::get(keys::weapon_sel_1), c.car);
+    EXPECT_EQ(keys::get(r.store(), keys::weapon_sel_1), c.car);
     EXPECT_EQ(r.starter().playerCarNum, c.car);
     ASSERT_NE(r.level_root(), nullptr);
     GameObject* car = r.player();
@@ -304,7 +304,7 @@ TEST(LevelStart, ReviveSpawnsARunningCarAtTheLastCheckpointWithTheFlag) {
   EXPECT_TRUE(r.shown(r.starter().racing_Flag));
   EXPECT_FALSE(r.shown(r.gui().get_A_Life));
   EXPECT_FALSE(InGameGUI::is_Waiting);
-  EXPECT_EQ(keys::get(keys::total_coins), 120);
+  EXPECT_EQ(keys::get(r.store(), keys::total_coins), 120);
   EXPECT_EQ(r.starter().revives, 1);
   EXPECT_FALSE(r.manager().game_end_called);
   r.game_seconds(2.1);

@@ -27,7 +27,7 @@ class LevelPanel : public SelectionRun {
  protected:
   void open_levels(int unlocked) {
     open_menu([&] {
-      if (unlocked > 0) keys::set(keys::levels_unlocked, unlocked);
+      if (unlocked > 0) keys::set(store(), keys::levels_unlocked, unlocked);
     });
     engine().find_object_of_type<main_menu_1>()->open_level_panel();
     frames(1);
@@ -117,8 +117,7 @@ TEST(LevelPager, OpensOnTheNewestLevelAndWrapsBetweenOneAndThirty) {
   } cases[] = {{5, 5}, {30, 30}, {31, 0}, {1, 1}};
   for (const Case& c : cases) {
     Harness h;
-    set_prefs(nullptr);
-    keys::set(keys::levels_unlocked, c.unlocked);
+    keys::set(h.engine.player_prefs(), keys::levels_unlocked, c.unlocked);
     GameObject* root = h.engine.create("Pager");
     root->set_active(false);
     auto* pager = root->add<level_selection_controller>();
@@ -145,7 +144,6 @@ TEST(LevelPager, OpensOnTheNewestLevelAndWrapsBetweenOneAndThirty) {
       pager->next_btn_pressed();
       EXPECT_EQ(page_shown(), 2);
     }
-    set_prefs(nullptr);
   }
 }
 
@@ -160,8 +158,7 @@ struct Strip {
   bool vertical;
 
   explicit Strip(int unlocked, bool down = false, float marker_at = 75.0f) : vertical(down) {
-    set_prefs(nullptr);
-    keys::set(keys::levels_unlocked, unlocked);
+    keys::set(h.engine.player_prefs(), keys::levels_unlocked, unlocked);
     ui::Canvas* canvas = ui::make_canvas(h.engine, "Canvas");
     const glm::vec2 view = down ? glm::vec2(200, 700) : glm::vec2(1000, 200);
     GameObject* list = &ui::make_node(h.engine, &canvas->object(), "List", ui::Layout::rect(10, 10, view.x, view.y))->object();
@@ -187,7 +184,6 @@ struct Strip {
     scroll->Com1 = marker;
     list->set_active(true);
   }
-  ~Strip() { set_prefs(nullptr); }
   /// How far the level's button lies past the marker along the list.
   float off_marker(int level) {
     ui::layout_all(h.engine);
@@ -250,7 +246,8 @@ struct SnapList {
   Snapper* snap;
   int axis;
 
-  SnapList(bool down, const std::function<void(Snapper&)>& setup) : axis(down ? 1 : 0) {
+  SnapList(int unlocked, bool down, const std::function<void(Snapper&)>& setup) : axis(down ? 1 : 0) {
+    keys::set(h.engine.player_prefs(), keys::levels_unlocked, unlocked);
     h.engine.set_events(&events);
     ui::set_screen_size(1280, 720);
     ui::Canvas* canvas = ui::make_canvas(h.engine, "Canvas");
@@ -310,9 +307,7 @@ TEST(LevelSnapList, OpensOnTheNewestUnlockedLevelAsFarAsTheListsEndsAllow) {
   } cases[] = {{false, 12, 12, -1}, {false, 1, 1, 0.0f}, {false, 31, 30, 1.0f}, {true, 12, 12, -1}, {true, 30, 30, 1.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.unlocked << (c.down ? " down" : " across"));
-    set_prefs(nullptr);
-    keys::set(keys::levels_unlocked, c.unlocked);
-    SnapList<levelSelection_Scroll> l(c.down, [&](levelSelection_Scroll& s) {
+    SnapList<levelSelection_Scroll> l(c.unlocked, c.down, [&](levelSelection_Scroll& s) {
       s.Scroll_Type = c.down ? levelSelection_Scroll::scrollType::VERTICAL : levelSelection_Scroll::scrollType::HORIZONTAL;
     });
     l.h.frames(90);
@@ -321,14 +316,12 @@ TEST(LevelSnapList, OpensOnTheNewestUnlockedLevelAsFarAsTheListsEndsAllow) {
       EXPECT_NEAR(l.off_middle(c.level), 0.0f, 1.0f);
     else
       EXPECT_NEAR(l.along(), c.at, 1e-3f);
-    set_prefs(nullptr);
   }
 }
 
 TEST(LevelSnapList, TheVerticalListGoesToTheLevelItIsToldAndADragEndsOnTheNearestButton) {
-  set_prefs(nullptr);
-  keys::set(keys::levels_unlocked, 14);  // the buttons up to 14 are shown
-  SnapList<ScrollRectSnap_vertical> l(true, [](ScrollRectSnap_vertical& s) { s.unlocked_level_is = 9; });
+  // The buttons up to 14 are shown.
+  SnapList<ScrollRectSnap_vertical> l(14, true, [](ScrollRectSnap_vertical& s) { s.unlocked_level_is = 9; });
   l.h.frames(90);
   EXPECT_NEAR(l.off_middle(9), 0.0f, 1.0f);
   // Up by a little under two buttons: level 11 is the nearest and glides to the middle.
@@ -337,13 +330,10 @@ TEST(LevelSnapList, TheVerticalListGoesToTheLevelItIsToldAndADragEndsOnTheNeares
   l.h.frames(120);
   EXPECT_EQ(l.snap->snapped_level, 11);
   EXPECT_NEAR(l.off_middle(11), 0.0f, 1.0f);
-  set_prefs(nullptr);
 }
 
 TEST(LevelSnapList, OnAListThatScrollsItselfWhenItOpensOnlyTheDragsSnap) {
-  set_prefs(nullptr);
-  keys::set(keys::levels_unlocked, 20);
-  SnapList<levelSelection_Scroll> l(false, [](levelSelection_Scroll& s) { s.scroll_on_open = false; });
+  SnapList<levelSelection_Scroll> l(20, false, [](levelSelection_Scroll& s) { s.scroll_on_open = false; });
   l.h.frames(60);
   EXPECT_EQ(l.snap->snapped_level, 0);
   EXPECT_EQ(l.along(), 0.0f);
@@ -351,7 +341,6 @@ TEST(LevelSnapList, OnAListThatScrollsItselfWhenItOpensOnlyTheDragsSnap) {
   l.h.frames(120);
   EXPECT_EQ(l.snap->snapped_level, 5);
   EXPECT_NEAR(l.off_middle(5), 0.0f, 1.0f);
-  set_prefs(nullptr);
 }
 
 }  // namespace

@@ -59,13 +59,13 @@ class Localisation : public MenuRun {
     std::ofstream(path) << body;
     return path.string();
   }
-  Language_Changer_Manager& manager() { return *Language_Changer_Manager::get(); }
+  Language_Changer_Manager& manager() { return *Language_Changer_Manager::get(engine()); }
   std::string label_of(const char* button) { return object(button)->get<ui::Button>()->label_text(); }
 };
 
 TEST_F(Localisation, LookupsAndTheirFallbacks) {
   launch(false, "");
-  keys::set(keys::language_selected, 2);
+  keys::set(store(), keys::language_selected, 2);
   auto& m = Language_Changer_Manager::ensure(engine());
   EXPECT_EQ(m.GetText("PLAY"), "JUGAR");
 
@@ -99,7 +99,7 @@ TEST_F(Localisation, LookupsAndTheirFallbacks) {
 // per entry; the first text of the key is the one kept.
 TEST_F(Localisation, RepeatedKeysAreReportedOnceWithTheirCount) {
   launch(false, "");
-  keys::set(keys::language_selected, 2);
+  keys::set(store(), keys::language_selected, 2);
   auto& m = Language_Changer_Manager::ensure(engine());
   std::string body = "<Language ID=\"2\" LANG=\"Test\">\n<a key=\"HELLO\">hola</a>\n";
   constexpr int kRepeats = 100000;
@@ -120,10 +120,10 @@ TEST_F(Localisation, RepeatedKeysAreReportedOnceWithTheirCount) {
 
 TEST_F(Localisation, TheLookupFollowsTheStoredLanguageOnlyOnceReloaded) {
   launch(false, "");
-  keys::set(keys::language_selected, 3);
+  keys::set(store(), keys::language_selected, 3);
   auto& m = Language_Changer_Manager::ensure(engine());
   EXPECT_EQ(m.GetText("PLAY"), "JOUER");
-  keys::set(keys::language_selected, 4);
+  keys::set(store(), keys::language_selected, 4);
   EXPECT_EQ(m.GetText("PLAY"), "PLAY");  // the French file does not answer for language 4
   m.language_has_been_changed();
   EXPECT_EQ(m.GetText("PLAY"), "ИГРАТЬ");
@@ -131,7 +131,7 @@ TEST_F(Localisation, TheLookupFollowsTheStoredLanguageOnlyOnceReloaded) {
 
 TEST_F(Localisation, ArabicComesBackShaped) {
   launch(false, "");
-  keys::set(keys::language_selected, Language_Changer_Manager::arabic_language);
+  keys::set(store(), keys::language_selected, Language_Changer_Manager::arabic_language);
   auto& m = Language_Changer_Manager::ensure(engine());
   const std::string play = m.GetText("PLAY");
   EXPECT_EQ(play, text::shape_arabic("العب"));
@@ -146,31 +146,34 @@ TEST_F(Localisation, ArabicComesBackShaped) {
 TEST_F(Localisation, OneManagerForTheWholeRun) {
   launch();
   frames(1);
-  Language_Changer_Manager* first = Language_Changer_Manager::get();
+  Language_Changer_Manager* first = Language_Changer_Manager::get(engine());
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(engine().find_objects_of_type<Language_Changer_Manager>().size(), 1u);
   // The menu scene brings its own manager; it gives way to the kept one.
-  ads::record_consent(true);
+  ads::record_consent(engine(), true);
   engine().load_scene_now("main_menu");
   frames(2);
-  EXPECT_EQ(Language_Changer_Manager::get(), first);
+  EXPECT_EQ(Language_Changer_Manager::get(engine()), first);
   EXPECT_EQ(engine().find_objects_of_type<Language_Changer_Manager>().size(), 1u);
   EXPECT_TRUE(first->object().active_in_hierarchy());
-  // The next run starts with no manager of the last one.
-  end_run();
-  EXPECT_EQ(Language_Changer_Manager::get(), nullptr);
-  EXPECT_FALSE(Language_Changer_Manager::objCreated);
+  // The next run starts with no manager of the last one, and makes its own.
+  launch(false, "");
+  EXPECT_EQ(Language_Changer_Manager::get(engine()), nullptr);
+  EXPECT_FALSE(Language_Changer_Manager::shared(engine()).objCreated);
+  Language_Changer_Manager& next = Language_Changer_Manager::ensure(engine());
+  EXPECT_EQ(Language_Changer_Manager::get(engine()), &next);
+  EXPECT_EQ(engine().find_objects_of_type<Language_Changer_Manager>().size(), 1u);
 }
 
 TEST_F(Localisation, LabelsTakeTheirKeyOnceAndTranslateWhenShown) {
   launch(false, "");
-  keys::set(keys::language_selected, 1);
+  keys::set(store(), keys::language_selected, 1);
   ASSERT_TRUE(run->start("main_menu"));
   frames(2);
   EXPECT_EQ(label_of("Play"), "PLAY");
   ASSERT_TRUE(click("Language"));
   ASSERT_TRUE(click("Language3"));  // Français
-  EXPECT_EQ(keys::get(keys::language_selected), 3);
+  EXPECT_EQ(keys::get(store(), keys::language_selected), 3);
   EXPECT_TRUE(shown("main_menu_panel"));
   EXPECT_EQ(label_of("Play"), "JOUER");
   EXPECT_EQ(label_of("Settings"), "RÉGLAGES");
@@ -193,14 +196,14 @@ TEST_F(Localisation, WithNoManagerLabelsKeepTheirSceneText) {
   t->text = "PLAY";
   localise(t);
   EXPECT_EQ(t->text, "PLAY");
-  EXPECT_EQ(tr("PLAY"), "PLAY");
+  EXPECT_EQ(tr(engine(), "PLAY"), "PLAY");
 }
 
 TEST_F(Localisation, EveryLabelOfTheMenusHasATextInEveryLanguage) {
   for (int lang = 1; lang <= 5; ++lang) {
     SCOPED_TRACE(lang);
     launch(true, "");  // development builds show "Undefined" for a missing text
-    keys::set(keys::language_selected, lang);
+    keys::set(store(), keys::language_selected, lang);
     ASSERT_TRUE(run->start("startup"));
     frames(1);
     for (const char* scene : {"startup", "main_menu"}) {
@@ -224,7 +227,7 @@ TEST_F(Localisation, EveryLabelOfTheMenusHasATextInEveryLanguage) {
 
 TEST_F(Localisation, EveryButtonWordIsTranslatable) {
   launch(false, "");
-  keys::set(keys::language_selected, 1);
+  keys::set(store(), keys::language_selected, 1);
   ASSERT_TRUE(run->start("main_menu"));
   frames(2);
   int buttons = 0;
@@ -248,7 +251,7 @@ TEST_F(Localisation, EveryButtonWordIsTranslatable) {
 
 TEST_F(Localisation, LocaliseTreeTakesOnlyLabelsThatAreKeys) {
   launch(false, "");
-  keys::set(keys::language_selected, 2);
+  keys::set(store(), keys::language_selected, 2);
   Language_Changer_Manager::ensure(engine());
   GameObject* root = engine().create("Hud");
   auto text = [&](const char* name, const char* s) {
@@ -268,7 +271,7 @@ TEST_F(Localisation, LocaliseTreeTakesOnlyLabelsThatAreKeys) {
   EXPECT_EQ(later->text, "RESTART");  // translated when shown
   hidden->set_active(true);
   EXPECT_EQ(later->text, "REINICIAR");
-  EXPECT_EQ(tr("GOOD AIR TIME"), "BUEN SALTO");
+  EXPECT_EQ(tr(engine(), "GOOD AIR TIME"), "BUEN SALTO");
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include "persistence/GameManager1.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ads/ad_manager.h"
-#include "platform/app/services.h"
 #include "platform/audio/audio_source.h"
 #include "persistence/car_table.h"
 #include "platform/physics/physics_system.h"
@@ -44,7 +43,7 @@ class MainMenu : public MenuRun {
   /// A menu already seen once (a language is stored), so it opens on the main panel.
   void open_known_menu(bool development = false) {
     launch(development, "");
-    keys::set(keys::language_selected, 1);
+    keys::set(store(), keys::language_selected, 1);
     ASSERT_TRUE(run->start("main_menu"));
     frames(2);
   }
@@ -64,15 +63,15 @@ TEST_F(MainMenu, TheFirstMenuOpensTheLanguagesUnlessTheCountryGateIsShut) {
     SCOPED_TRACE(testing::Message() << "country '" << c.country << "' dev " << c.dev);
     fresh_data_dir();
     launch(c.dev, "");
-    keys::set(keys::which_country, c.country);
+    keys::set(store(), keys::which_country, c.country);
     preloadingscene::ignore_country = c.dev;  // what the start-up scene publishes
     ASSERT_TRUE(run->start("main_menu"));
     frames(2);
     EXPECT_EQ(shown("languages_panel"), c.languages);
     EXPECT_EQ(shown("main_menu_panel"), !c.languages);
-    EXPECT_EQ(keys::has(keys::language_selected.name), c.languages);
+    EXPECT_EQ(keys::has(store(), keys::language_selected.name), c.languages);
     if (c.languages) {
-      EXPECT_EQ(keys::get(keys::language_selected), 1);
+      EXPECT_EQ(keys::get(store(), keys::language_selected), 1);
     }
 
     // The next start opens the main panel even though no language was pressed.
@@ -109,14 +108,14 @@ TEST_F(MainMenu, TheFirstRunSpeaksTheSystemLanguageOfOursAndStillOffersTheChoice
     fresh_data_dir();
     launch(false, "");
     engine().app().locale = c.locale;
-    keys::set(keys::which_country, c.country);
+    keys::set(store(), keys::which_country, c.country);
     ASSERT_TRUE(run->start("main_menu"));
     frames(2);
     const bool offered = c.stored != 0;
     EXPECT_EQ(shown("languages_panel"), offered);
-    EXPECT_EQ(keys::has(keys::language_selected.name), offered);
+    EXPECT_EQ(keys::has(store(), keys::language_selected.name), offered);
     if (offered) {
-      EXPECT_EQ(keys::get(keys::language_selected), c.stored);
+      EXPECT_EQ(keys::get(store(), keys::language_selected), c.stored);
     }
     const std::vector<std::string> labels = translated_labels();
     EXPECT_NE(std::find(labels.begin(), labels.end(), c.title), labels.end()) << testing::PrintToString(labels);
@@ -140,19 +139,19 @@ TEST_F(MainMenu, MenuStartWritesItsDefaultsAndClearsTheGameOverFlag) {
   ASSERT_TRUE(run->start("main_menu"));
   frames(1);
   EXPECT_FALSE(game_data::is_game_end);
-  EXPECT_EQ(keys::get(keys::levels_unlocked), 1);
-  EXPECT_EQ(keys::get(keys::control_type), 0);
-  EXPECT_EQ(keys::get(keys::consent_taken_or_not), 1);
-  EXPECT_EQ(keys::get(keys::yes_no_rate_us), 1);  // no start-up scene ran, so the menu's own fallback
-  EXPECT_EQ(keys::get(keys::like_game), "yes");
-  EXPECT_EQ(keys::get(keys::music_value), 1.0f);
+  EXPECT_EQ(keys::get(store(), keys::levels_unlocked), 1);
+  EXPECT_EQ(keys::get(store(), keys::control_type), 0);
+  EXPECT_EQ(keys::get(store(), keys::consent_taken_or_not), 1);
+  EXPECT_EQ(keys::get(store(), keys::yes_no_rate_us), 1);  // no start-up scene ran, so the menu's own fallback
+  EXPECT_EQ(keys::get(store(), keys::like_game), "yes");
+  EXPECT_EQ(keys::get(store(), keys::music_value), 1.0f);
   EXPECT_TRUE(engine().app().never_sleep);
   EXPECT_EQ(engine().app().orientation, Orientation::landscape_left);
 }
 
 TEST_F(MainMenu, TheFirstMusicPressAfterLoadingAlwaysMutes) {
   open_known_menu();
-  keys::set(keys::music_value, 0.0f);
+  keys::set(store(), keys::music_value, 0.0f);
   open_known_menu();  // the menu loads again with music stored off
   ASSERT_TRUE(click("Settings"));
   frames(1);
@@ -163,7 +162,7 @@ TEST_F(MainMenu, TheFirstMusicPressAfterLoadingAlwaysMutes) {
   } steps[] = {{0.0f, true}, {1.0f, false}, {0.0f, true}};
   for (const Step& s : steps) {
     ASSERT_TRUE(click("Music"));
-    EXPECT_EQ(keys::get(keys::music_value), s.stored);
+    EXPECT_EQ(keys::get(store(), keys::music_value), s.stored);
     EXPECT_EQ(GameManager1::music_volume, s.stored);
     EXPECT_EQ(music()->mute, s.source_muted);
     const auto& expect = s.stored != 0.0f ? object("Music")->get<sprite_switch>()->image_1
@@ -172,9 +171,9 @@ TEST_F(MainMenu, TheFirstMusicPressAfterLoadingAlwaysMutes) {
   }
   // The effects toggle is its own switch, on its own key.
   ASSERT_TRUE(click("Sound"));
-  EXPECT_EQ(keys::get(keys::sound_value), 0.0f);
+  EXPECT_EQ(keys::get(store(), keys::sound_value), 0.0f);
   EXPECT_EQ(GameManager1::sound_volume, 0.0f);
-  EXPECT_EQ(keys::get(keys::music_value), 0.0f);
+  EXPECT_EQ(keys::get(store(), keys::music_value), 0.0f);
   EXPECT_EQ(lamp("Sound")->color, object("Sound")->get<sprite_switch>()->image_2->color);
 }
 
@@ -186,7 +185,7 @@ TEST_F(MainMenu, TheToggleLampShowsOnlyTheTwoToggleValuesWhenItStarts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     open_known_menu();
-    keys::set(keys::music_value, c.stored);
+    keys::set(store(), keys::music_value, c.stored);
     const ui::Color scene_colour{0.5f, 0.5f, 0.5f, 1};
     lamp("Music")->color = scene_colour;
     ASSERT_TRUE(click("Settings"));
@@ -205,7 +204,7 @@ TEST_F(MainMenu, QuitQuestionAndRatePrompt) {
   for (const Case& c : first_press) {
     SCOPED_TRACE(c.stored);
     open_known_menu();
-    keys::set(keys::yes_no_rate_us, c.stored);
+    keys::set(store(), keys::yes_no_rate_us, c.stored);
     ASSERT_TRUE(click("Quit"));
     EXPECT_EQ(shown("want_to_rate"), c.question);
     EXPECT_EQ(shown("rate_us_panel"), c.prompt);
@@ -214,7 +213,7 @@ TEST_F(MainMenu, QuitQuestionAndRatePrompt) {
 
   // "Liked it" keeps showing the prompt; the question is asked once per visit.
   open_known_menu();
-  keys::set(keys::yes_no_rate_us, 1);
+  keys::set(store(), keys::yes_no_rate_us, 1);
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(click("Quit"));
     EXPECT_TRUE(shown("rate_us_panel"));
@@ -222,11 +221,11 @@ TEST_F(MainMenu, QuitQuestionAndRatePrompt) {
     EXPECT_FALSE(shown("rate_us_panel"));
   }
   open_known_menu();
-  keys::set(keys::yes_no_rate_us, -1);
+  keys::set(store(), keys::yes_no_rate_us, -1);
   menu().exit_rate();
   menu().yes_or_no(2);  // neither answer: nothing changes
   EXPECT_TRUE(shown("want_to_rate"));
-  EXPECT_EQ(keys::get(keys::yes_no_rate_us), -1);
+  EXPECT_EQ(keys::get(store(), keys::yes_no_rate_us), -1);
   EXPECT_FALSE(engine().app().quit_requested);
   menu().exit_rate();  // asked already in this visit: not liked, so it quits
   EXPECT_TRUE(engine().app().quit_requested);
@@ -240,8 +239,8 @@ TEST_F(MainMenu, TheStoredCarTurnsOnItsStandBehindTheMainPanelClearOfEveryButton
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     launch(false, "");
-    keys::set(keys::language_selected, 1);
-    keys::set(keys::weapon_sel_1, c.stored);
+    keys::set(store(), keys::language_selected, 1);
+    keys::set(store(), keys::weapon_sel_1, c.stored);
     ASSERT_TRUE(run->start("main_menu"));
     frames(30);  // the panel's pop is over
     ASSERT_TRUE(shown("main_menu_panel"));
@@ -298,7 +297,7 @@ TEST_F(MainMenu, TheStoredCarTurnsOnItsStandBehindTheMainPanelClearOfEveryButton
     EXPECT_LT(turned, 40.0f);
   }
   // A car chosen while the menu is up is the one on the stand when the main panel comes back.
-  keys::set(keys::weapon_sel_1, 2);
+  keys::set(store(), keys::weapon_sel_1, 2);
   ASSERT_TRUE(click("Settings"));
   EXPECT_FALSE(shown("StageCamera"));
   ASSERT_TRUE(click("Back"));
@@ -335,7 +334,7 @@ TEST_F(MainMenu, OurOtherGamesSitBesideThePanelAndTheLeavingDialogShowsTheNextEa
   EXPECT_TRUE(shown("StaticIconAd"));
 
   // The leaving dialog shows one game, the next one on each opening.
-  keys::set(keys::yes_no_rate_us, 1);
+  keys::set(store(), keys::yes_no_rate_us, 1);
   auto game_shown = [&] {
     for (int i = 1; i <= 3; ++i)
       if (shown(("GamesPanel" + std::to_string(i)).c_str())) return i;
@@ -376,11 +375,11 @@ TEST_F(MainMenu, AnsweringTheQuestion) {
   for (int answer : {0, 1}) {
     SCOPED_TRACE(answer);
     open_known_menu();
-    keys::set(keys::yes_no_rate_us, -1);
+    keys::set(store(), keys::yes_no_rate_us, -1);
     ASSERT_TRUE(click("Quit"));
     ASSERT_TRUE(click(answer == 1 ? "Yes" : "No"));
     EXPECT_FALSE(shown("want_to_rate"));
-    EXPECT_EQ(keys::get(keys::yes_no_rate_us), answer);
+    EXPECT_EQ(keys::get(store(), keys::yes_no_rate_us), answer);
     EXPECT_EQ(shown("rate_us_panel"), answer == 1);
     EXPECT_EQ(engine().app().quit_requested, answer == 0);
   }
@@ -404,7 +403,7 @@ TEST_F(MainMenu, SlidersStoreTheirValueClampedToTheirRange) {
     SCOPED_TRACE(testing::Message() << c.slider << " " << c.set);
     auto* s = object(c.slider)->get<ui::Slider>();
     s->set_value(c.set);
-    EXPECT_FLOAT_EQ(player_prefs().get_float(c.key), c.stored);
+    EXPECT_FLOAT_EQ(store().get_float(c.key), c.stored);
     EXPECT_FLOAT_EQ(s->value(), c.stored);  // shown again after storing
     if (c.run_wide) {
       EXPECT_FLOAT_EQ(*c.run_wide, c.stored);
@@ -437,20 +436,20 @@ TEST_F(MainMenu, EverySliderFormShowsAndClampsItsKey) {
     slider_setting* setting = c.add(o);
     setting->bind_slider(slider);
     // Missing key: the default is written and shown.
-    EXPECT_FLOAT_EQ(player_prefs().get_float(c.key), 0.5f);
+    EXPECT_FLOAT_EQ(store().get_float(c.key), 0.5f);
     EXPECT_FLOAT_EQ(slider->value(), 0.5f);
     if (c.run_wide) {
       EXPECT_FLOAT_EQ(*c.run_wide, 0.5f);
     }
     slider->set_value(-1);
-    EXPECT_FLOAT_EQ(player_prefs().get_float(c.key), c.min_stored);
+    EXPECT_FLOAT_EQ(store().get_float(c.key), c.min_stored);
     slider->set_value(2);
-    EXPECT_FLOAT_EQ(player_prefs().get_float(c.key), 1.0f);
+    EXPECT_FLOAT_EQ(store().get_float(c.key), 1.0f);
     if (c.run_wide) {
       EXPECT_FLOAT_EQ(*c.run_wide, 1.0f);
     }
     // A stored value shows when the slider comes back.
-    player_prefs().set_float(c.key, 0.25f);
+    store().set_float(c.key, 0.25f);
     o->set_active(false);
     o->set_active(true);
     EXPECT_FLOAT_EQ(slider->value(), 0.25f);
@@ -459,7 +458,7 @@ TEST_F(MainMenu, EverySliderFormShowsAndClampsItsKey) {
 
 TEST_F(MainMenu, ControlLayoutTicksFollowTheStoredLayout) {
   open_known_menu();
-  keys::set(keys::control_type, 2);
+  keys::set(store(), keys::control_type, 2);
   ASSERT_TRUE(click("Settings"));
   ASSERT_TRUE(click("Controls"));
   EXPECT_TRUE(shown("car_Control_Panel"));
@@ -473,7 +472,7 @@ TEST_F(MainMenu, ControlLayoutTicksFollowTheStoredLayout) {
   EXPECT_EQ(ticks_on(), std::vector<int>{2});
   ASSERT_TRUE(click("Layout1"));
   EXPECT_EQ(ticks_on(), std::vector<int>{1});
-  EXPECT_EQ(keys::get(keys::control_type), 1);
+  EXPECT_EQ(keys::get(store(), keys::control_type), 1);
   EXPECT_EQ(GameManager::car_control_type, 1);
   ASSERT_TRUE(click("Back"));
   EXPECT_TRUE(shown("setting_menu_panel"));
@@ -500,18 +499,18 @@ TEST_F(MainMenu, TheStoreReturnsToThePanelItWasOpenedFrom) {
 }
 
 TEST_F(MainMenu, LinksOpenThroughTheLinkOpener) {
-  set_menu_links_source([] {
+  launch(false, "");
+  set_menu_links_source(engine(), [] {
     return MenuLinks{"https://play.example/rate", "market://dev?id=roadfire.pub", "https://example.org/games",
                      "javascript:alert(1)"};
   });
-  launch(false, "");
-  keys::set(keys::language_selected, 1);
+  keys::set(store(), keys::language_selected, 1);
   read_date::dev_release = true;  // the release gate lets the more-games buttons show
   ASSERT_TRUE(run->start("main_menu"));
   frames(2);
   ASSERT_TRUE(click("RateUs"));
   ASSERT_TRUE(click("Rate"));
-  EXPECT_EQ(keys::get(keys::rate_us_pressed), 1);
+  EXPECT_EQ(keys::get(store(), keys::rate_us_pressed), 1);
   ASSERT_TRUE(click("Later"));
   ASSERT_TRUE(click("MoreGames"));
   ASSERT_TRUE(click("Settings"));
@@ -520,7 +519,6 @@ TEST_F(MainMenu, LinksOpenThroughTheLinkOpener) {
   EXPECT_EQ(engine().app().opened_urls,
             (std::vector<std::string>{"https://play.example/rate", "market://dev?id=roadfire.pub",
                                       "https://example.org/games"}));
-  set_menu_links_source(nullptr);
 }
 
 TEST_F(MainMenu, GatedButtonsHideWhileTheirGateIsShut) {
@@ -536,8 +534,8 @@ TEST_F(MainMenu, GatedButtonsHideWhileTheirGateIsShut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "released " << c.released << " country " << c.country);
     launch(false, "");
-    keys::set(keys::language_selected, 1);
-    keys::set(keys::which_country, c.country);
+    keys::set(store(), keys::language_selected, 1);
+    keys::set(store(), keys::which_country, c.country);
     read_date::dev_release = c.released;
     preloadingscene::ignore_country = c.ignore_country;
     ASSERT_TRUE(run->start("main_menu"));
@@ -550,7 +548,7 @@ TEST_F(MainMenu, GatedButtonsHideWhileTheirGateIsShut) {
 
 TEST_F(MainMenu, ThePlayPathStartsTheNextUnlockedLevel) {
   open_known_menu();
-  keys::set(keys::levels_unlocked, 3);
+  keys::set(store(), keys::levels_unlocked, 3);
   ASSERT_TRUE(click("Play"));
   EXPECT_TRUE(shown("character_Selection"));
   EXPECT_FALSE(shown("Logo"));  // the decorations go with the main panel

@@ -36,7 +36,7 @@ TEST_F(MenuLanguages, EveryLabelOfTheMenusAndTheRaceIsTranslatedAndFitsItsBox) {
     for (const char* scene : {"startup", "main_menu", "1", "2"}) {
       SCOPED_TRACE("language " + std::to_string(lang) + ", scene " + scene);
       launch(true, "");  // development builds show "Undefined" for a missing text
-      keys::set(keys::language_selected, lang);
+      keys::set(store(), keys::language_selected, lang);
       ASSERT_TRUE(run->start("startup"));
       frames(2);
       if (std::string(scene) != "startup") {
@@ -54,7 +54,7 @@ TEST_F(MenuLanguages, EveryLabelOfTheMenusAndTheRaceIsTranslatedAndFitsItsBox) {
           EXPECT_NE(t->text, "Undefined") << what << " has no text in this language";
         } else if (lang != 1) {
           // A language key left as scene text reads English where the language has its own word.
-          EXPECT_FALSE(is_language_key(t->text) && tr(t->text) != t->text) << what << " is not translated";
+          EXPECT_FALSE(is_language_key(t->text) && tr(engine(), t->text) != t->text) << what << " is not translated";
         }
         if (!key) continue;
         const glm::vec2 box = t->object().get<ui::RectTransform>()->size();
@@ -93,8 +93,8 @@ TEST_F(MenuLanguages, ArabicLabelsKeepToTheRightAndBarsFillFromTheRight) {
   frames(2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
-    keys::set(keys::language_selected, c.language);
-    if (Language_Changer_Manager* m = Language_Changer_Manager::get()) m->language_has_been_changed();
+    keys::set(store(), keys::language_selected, c.language);
+    if (Language_Changer_Manager* m = Language_Changer_Manager::get(engine())) m->language_has_been_changed();
     GameObject* car_panel = object("character_Selection");
     GameObject* settings = object("setting_menu_panel");
     GameObject* main = object("main_menu_panel");
@@ -145,7 +145,7 @@ TEST_F(MenuLanguages, TheConsentQuestionOffersAgreeFirstInTheReadingDirection) {
   for (int lang : {1, 5, 1}) {
     SCOPED_TRACE(lang);
     launch(false, "");
-    keys::set(keys::language_selected, lang);
+    keys::set(store(), keys::language_selected, lang);
     ASSERT_TRUE(run->start("startup"));
     frames(1);
     GameObject* dialog = object("dialog");

@@ -49,11 +49,13 @@ class MenuWindow : public MenuRun {
   // failure value would shut the language choice of a release build.
   void open_window() {
     launch(true, "");
-    keys::set(keys::language_selected, 1);
+    keys::set(store(), keys::language_selected, 1);
     run.reset();
     RunConfig config;
     config.window = true;
     config.development = true;
+    config.prefs = store_;
+    config.data_dir = data_dir.string();
     run = std::make_unique<GameRun>(config);
     if (!run->window()) GTEST_SKIP() << "no window could be opened here";
   }
@@ -141,7 +143,7 @@ TEST_F(MenuWindow, StartUpMenuSettingsAndArabic) {
                 {"Language", "languages_panel", ""}};
   for (const Panel& p : panels) {
     SCOPED_TRACE(p.panel);
-    if (std::string(p.panel) == "want_to_rate") keys::set(keys::yes_no_rate_us, -1);
+    if (std::string(p.panel) == "want_to_rate") keys::set(store(), keys::yes_no_rate_us, -1);
     ASSERT_TRUE(click(p.open));
     run->frames(30);
     Shot s = shot(p.panel);
@@ -163,7 +165,7 @@ TEST_F(MenuWindow, StartUpMenuSettingsAndArabic) {
   run->frames(30);
   Shot arabic = shot("menu_arabic");
   EXPECT_GT(arabic.light(int(play.x), int(play.y), int(play.right()), int(play.bottom())), 150);
-  EXPECT_EQ(keys::get(keys::language_selected), 5);
+  EXPECT_EQ(keys::get(store(), keys::language_selected), 5);
 }
 
 }  // namespace

@@ -25,7 +25,6 @@ int frames_until(Harness& h, F done, int limit = 400) {
 
 TEST(PanelTweens, SlideInsComeBackToTheirPlaceAndTellTheHud) {
   Harness h;
-  set_prefs(nullptr);
   GameManager::level_no = 2;
   GameObject* hud = h.engine.create("Hud");
   hud->set_tag("ingamegui");
@@ -65,7 +64,6 @@ TEST(PanelTweens, SlideInsComeBackToTheirPlaceAndTellTheHud) {
   h.frames(2);
   EXPECT_TRUE(notice->active_self());
   EXPECT_LE(frames_until(h, [&] { return !notice->active_self(); }), 40);
-  set_prefs(nullptr);
 }
 
 }  // namespace

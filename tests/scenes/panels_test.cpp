@@ -8,7 +8,6 @@
 #include "menus/row_spread.h"
 #include "menus/show_values.h"
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_build.h"
@@ -72,7 +71,7 @@ TEST_F(Rows, ShownButtonsShareTheRowAndRunFromTheRightInArabic) {
   } cases[] = {{1, true, {a, b, c}}, {1, false, {a, c}}, {5, true, {c, b, a}}, {5, false, {c, a}}};
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "language " << k.language << " b shown " << k.b_shown);
-    keys::set(keys::language_selected, k.language);
+    keys::set(store(), keys::language_selected, k.language);
     b->set_active(k.b_shown);
     frames(1);
     const float n = float(k.order.size());
@@ -91,12 +90,12 @@ class Counters : public MenuRun {};
 
 TEST_F(Counters, EachLabelShowsItsOwnFigure) {
   launch(false, "");
-  player_prefs().set_int("total_coins", 1250);
-  player_prefs().set_int("medic_pack_count", 4);
-  player_prefs().set_int("air_strike_count", 6);
-  player_prefs().set_int("grenade_count", 7);
-  player_prefs().set_string("stars_value1", "x3210");
-  player_prefs().set_string("stars_value3", "x9");
+  store().set_int("total_coins", 1250);
+  store().set_int("medic_pack_count", 4);
+  store().set_int("air_strike_count", 6);
+  store().set_int("grenade_count", 7);
+  store().set_string("stars_value1", "x3210");
+  store().set_string("stars_value3", "x9");
   struct Case {
     show_values::value_type type;
     const char* shows;
@@ -113,15 +112,15 @@ TEST_F(Counters, EachLabelShowsItsOwnFigure) {
     EXPECT_EQ(t->text, c.shows);
   }
   // Told to refresh, every label re-reads the store.
-  player_prefs().set_int("total_coins", 5);
+  store().set_int("total_coins", 5);
   show_values::refresh_all(engine());
   EXPECT_EQ(engine().find_objects_of_type<show_values>()[0]->object().get<ui::Text>()->text, "5");
 }
 
 TEST_F(Counters, TheMenuShowsTheStoredCoins) {
   launch(false, "");
-  keys::set(keys::language_selected, 1);
-  player_prefs().set_int("total_coins", 777);
+  keys::set(store(), keys::language_selected, 1);
+  store().set_int("total_coins", 777);
   ASSERT_TRUE(run->start("main_menu"));
   frames(1);
   EXPECT_EQ(object("Coins")->find_descendant("Figure")->get<ui::Text>()->text, "777");
@@ -151,7 +150,7 @@ class LoadingPanel : public MenuRun {};
 
 TEST_F(LoadingPanel, AFinishedLoadHoldsAtNinetyNinePercentForFifteenFrames) {
   launch(false, "");
-  keys::set(keys::language_selected, 1);
+  keys::set(store(), keys::language_selected, 1);
   ASSERT_TRUE(run->start("main_menu"));
   frames(2);
   GameObject* panel = object("LoadingPanel");

@@ -31,7 +31,6 @@ using analytics::EventKind;
 
 void reset_ads_run_state() {
   reset_promo_gates();
-  ads::reset_run_state();
   links::reset_shared(promo::Settings{});
 }
 
@@ -54,7 +53,7 @@ class RaceWithAds : public ::testing::Test {
   /// The race scene of `level` in a run with its services (the analytics
   /// queue in this test's data folder), as entered from the menu: the ads
   /// object the start-up scene made is there when the scene starts.
-  RaceRun& start(int level, const std::function<void()>& prefs) {
+  RaceRun& start(int level, const std::function<void(prefs::Store&)>& prefs) {
     RunConfig c;
     c.ads = true;
     c.network = false;
@@ -113,7 +112,7 @@ TEST_F(RaceWithAds, AWonRaceWithARevivePutsStartScreenReviveAndCompleteInTheQueu
             std::to_string(screen.x) + "x" + std::to_string(screen.y));
   EXPECT_EQ(int_of(es[2], "revive_"), 1);
   EXPECT_EQ(int_of(es[3], "level_number"), 1);
-  EXPECT_EQ(keys::get(keys::level_start_count), 2);
+  EXPECT_EQ(keys::get(race->store(), keys::level_start_count), 2);
 }
 
 TEST_F(RaceWithAds, LostRacesCountTheirFailuresAndAReplayIsNoNewStart) {

@@ -266,7 +266,7 @@ TEST(Helicopter, AirStrikesCalledOnItBringItDownAsTheAutopilotRaces) {
     EXPECT_TRUE(r.until([&] { return !heli || r.gui().is_game_ended; }, 150.0));
     EXPECT_FALSE(heli) << "still flying after the race";
     EXPECT_EQ(GameManager::heli_destroyed, 1);
-    EXPECT_LT(keys::get(keys::air_strike_count), 3) << "the strikes were the player's own";
+    EXPECT_LT(keys::get(r.store(), keys::air_strike_count), 3) << "the strikes were the player's own";
     r.frames(1);
     EXPECT_EQ(r.race_report()["helicopter_destroyed"], true);
   }

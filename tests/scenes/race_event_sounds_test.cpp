@@ -22,13 +22,13 @@ using sound_test::SoundEventSpy;
 
 struct SpiedRace {
   explicit SpiedRace(int level = 1)
-      : r(level, [] {
-          player_prefs().set_int("levels_unlocked", 3);
-          player_prefs().set_int("total_coins", 5000);
-          player_prefs().set_int("medic_pack_count", 2);
-          player_prefs().set_int("grenade_count", 2);
-          keys::set(keys::sound_value, 1.0f);
-          keys::set(keys::music_value, 1.0f);
+      : r(level, [](prefs::Store& s) {
+          s.set_int("levels_unlocked", 3);
+          s.set_int("total_coins", 5000);
+          s.set_int("medic_pack_count", 2);
+          s.set_int("grenade_count", 2);
+          keys::set(s, keys::sound_value, 1.0f);
+          keys::set(s, keys::music_value, 1.0f);
         }) {
     EXPECT_TRUE(r.started);
     sounds = r.engine().find_with_tag("interactive_sound")->add<SoundEventSpy>();
@@ -51,7 +51,7 @@ TEST(RaceEventSounds, AMedicKitOrAGrenadeUsedChimesAndAnEmptyItemDoesNot) {
     EXPECT_EQ(s.count("play_PickUpItem_Sound"), before + 1);
   }
   // Used up: the button opens the store, and nothing chimes.
-  player_prefs().set_int("grenade_count", 0);
+  s.r.store().set_int("grenade_count", 0);
   const std::size_t before = s.count("play_PickUpItem_Sound");
   s.r.gui().grenade_pressed();
   s.r.frames(1);

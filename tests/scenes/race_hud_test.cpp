@@ -71,7 +71,7 @@ TEST(Pause, LayoutButtonsSwitchTheControlsAndTheirTick) {
   ASSERT_EQ(gui.control_ticks.size(), 4u);
   EXPECT_TRUE(gui.control_ticks[0]->active_self());
   ASSERT_TRUE(r.click("LayoutWHEEL"));
-  EXPECT_EQ(keys::get(keys::control_type), 2);
+  EXPECT_EQ(keys::get(r.store(), keys::control_type), 2);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(gui.control_ticks[static_cast<std::size_t>(i)]->active_self(), i == 2) << i;
   EXPECT_EQ(PlayerControls::layouts().layout_index(), 2);
 }
@@ -88,7 +88,7 @@ TEST(Toggles, FirstPressMutesWhateverWasStoredThenUnmutes) {
                {"Sound", "sound_value", &GameManager1::sound_volume, 1.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.button) + " stored " + std::to_string(c.stored));
-    RaceRun r(1, [&] { player_prefs().set_float(c.key, c.stored); });
+    RaceRun r(1, [&](prefs::Store& s) { s.set_float(c.key, c.stored); });
     ASSERT_TRUE(r.start_race());
     ASSERT_TRUE(r.click("Pause"));
     // The toggle's lamp shows what the press left: dark when muted, green when on.
@@ -96,11 +96,11 @@ TEST(Toggles, FirstPressMutesWhateverWasStoredThenUnmutes) {
     ASSERT_NE(lamp, nullptr);
     auto lamp_is_green = [&] { return lamp->get<ui::Image>()->color.g > 0.5f; };
     ASSERT_TRUE(r.click(c.button));
-    EXPECT_FLOAT_EQ(player_prefs().get_float(c.key, -1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(r.store().get_float(c.key, -1.0f), 0.0f);
     EXPECT_FLOAT_EQ(*c.volume, 0.0f);
     EXPECT_FALSE(lamp_is_green());
     ASSERT_TRUE(r.click(c.button));
-    EXPECT_FLOAT_EQ(player_prefs().get_float(c.key, -1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(r.store().get_float(c.key, -1.0f), 1.0f);
     EXPECT_FLOAT_EQ(*c.volume, 1.0f);
     EXPECT_TRUE(lamp_is_green());
   }

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "platform/app/services.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/render/render_system.h"
 #include "platform/text/arabic_shaper.h"
@@ -47,7 +46,6 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     const char* d = std::getenv("DISPLAY");
     if (!d || !*d) GTEST_SKIP() << "no display (the test script runs these under a virtual one)";
-    set_prefs(std::make_unique<prefs::MemoryStore>());
     run = std::make_unique<GameRun>(RunConfig{true, false, ""});
     if (!run->window()) GTEST_SKIP() << "no window could be opened here";
   }

@@ -77,11 +77,11 @@ RaceRecording record_race(float sound_value, float music_value) {
   RunConfig config;
   config.record = wav.str();
   test::RaceRun r(1,
-                  [&] {
-                    player_prefs().set_int("levels_unlocked", 1);
-                    player_prefs().set_int("air_strike_count", 3);
-                    keys::set(keys::sound_value, sound_value);
-                    keys::set(keys::music_value, music_value);
+                  [&](prefs::Store& s) {
+                    s.set_int("levels_unlocked", 1);
+                    s.set_int("air_strike_count", 3);
+                    keys::set(s, keys::sound_value, sound_value);
+                    keys::set(s, keys::music_value, music_value);
                   },
                   config);
   EXPECT_TRUE(r.started);
@@ -358,8 +358,8 @@ TEST(RaceRecording, ARaceStartedDirectlyOnAFreshDataFolderIsHeard) {
   {
     test::RaceRun r(1, {}, config);
     ASSERT_TRUE(r.started);
-    EXPECT_FLOAT_EQ(player_prefs().get_float("music_value"), 0.5f);
-    EXPECT_FLOAT_EQ(player_prefs().get_float("sound_value"), 0.5f);
+    EXPECT_FLOAT_EQ(r.store().get_float("music_value"), 0.5f);
+    EXPECT_FLOAT_EQ(r.store().get_float("sound_value"), 0.5f);
     r.seconds(2.0);
     EXPECT_TRUE(r.start_race());
     nlohmann::json j = nlohmann::json::object();
@@ -415,10 +415,10 @@ const NarratedRace& narrated_race() {
     RunConfig config;
     config.record = wav.str();
     test::RaceRun r(2,
-                    [&] {
-                      player_prefs().set_int("levels_unlocked", 2);
-                      keys::set(keys::sound_value, fx);
-                      keys::set(keys::music_value, music);
+                    [&](prefs::Store& s) {
+                      s.set_int("levels_unlocked", 2);
+                      keys::set(s, keys::sound_value, fx);
+                      keys::set(s, keys::music_value, music);
                     },
                     config);
     EXPECT_TRUE(r.started);

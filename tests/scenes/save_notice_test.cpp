@@ -5,7 +5,6 @@
 
 #include "menus/save_notice.h"
 #include "persistence/prefs_keys.h"
-#include "platform/app/services.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/ui/text.h"
 #include "race/GameManager.h"
@@ -56,13 +55,13 @@ TEST(SaveNotice, SaysWhyProgressIsNotSavedInThePlayersLanguageUntilItIs) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + ", language " + std::to_string(c.language));
     detail::reset_run_wide_values();
-    auto owned = std::make_unique<StoreWithState>();
-    StoreWithState* store = owned.get();
-    set_prefs(std::move(owned));
-    keys::set(keys::language_selected, c.language);
+    auto store = std::make_shared<StoreWithState>();
+    keys::set(*store, keys::language_selected, c.language);
     GameManager::level_no = 1;
     {
-      GameRun run;
+      RunConfig config;
+      config.prefs = store;
+      GameRun run(config);
       ASSERT_TRUE(run.start(c.scene));
       run.frames(5);
       EXPECT_FALSE(notice(run.engine()).on) << "nothing to say while the store saves";
@@ -79,7 +78,6 @@ TEST(SaveNotice, SaysWhyProgressIsNotSavedInThePlayersLanguageUntilItIs) {
       run.frames(30);
       EXPECT_FALSE(notice(run.engine()).on) << "gone once writes work";
     }
-    set_prefs(nullptr);
   }
   detail::reset_run_wide_values();
   log::set_quiet(false);

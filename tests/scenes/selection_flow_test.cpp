@@ -37,7 +37,7 @@ TEST_F(SelectionFlow, AFirstWinPaysForAnUpgradeThatTheNextRaceUses) {
   if (visible("languages_panel")) {
     ASSERT_TRUE(click("Language1"));
   }
-  const int coins_at_start = keys::get(keys::total_coins);
+  const int coins_at_start = keys::get(store(), keys::total_coins);
 
   // Level 1 with car 1, bought nothing.
   ASSERT_TRUE(click("Play"));
@@ -53,8 +53,8 @@ TEST_F(SelectionFlow, AFirstWinPaysForAnUpgradeThatTheNextRaceUses) {
   EXPECT_FLOAT_EQ(first["player_car"]["top_speed"].get<float>(), 305.0f);
   const int paid = first["race"]["coins_awarded"].get<int>();
   EXPECT_GE(paid, 450);
-  EXPECT_EQ(keys::get(keys::total_coins), coins_at_start + paid);
-  EXPECT_EQ(keys::get(keys::levels_unlocked), 2);
+  EXPECT_EQ(keys::get(store(), keys::total_coins), coins_at_start + paid);
+  EXPECT_EQ(keys::get(store(), keys::levels_unlocked), 2);
 
   // Back in the menu on the level panel: up to the car, and the top speed upgrade if it is affordable.
   ASSERT_TRUE(run_until([&] { return visible("Next"); }, 3.0));  // after the panel's slide-in
@@ -66,11 +66,11 @@ TEST_F(SelectionFlow, AFirstWinPaysForAnUpgradeThatTheNextRaceUses) {
   ASSERT_TRUE(visible("character_Selection"));
   ASSERT_TRUE(click("Upgrade"));
   const int price = economy().upgrade_prices(1, "clipsize")[2];
-  const int coins = keys::get(keys::total_coins);
+  const int coins = keys::get(store(), keys::total_coins);
   const bool affordable = coins >= price;
   ASSERT_TRUE(click("Upgrade_clipsize"));
-  EXPECT_EQ(player_prefs().get_int(keys::weapon_stat(1, "clipsize")), affordable ? 2 : 1);
-  EXPECT_EQ(keys::get(keys::total_coins), affordable ? coins - price : coins);
+  EXPECT_EQ(store().get_int(keys::weapon_stat(1, "clipsize")), affordable ? 2 : 1);
+  EXPECT_EQ(keys::get(store(), keys::total_coins), affordable ? coins - price : coins);
   if (!affordable) {
     ASSERT_TRUE(click("Ok"));
   }
@@ -83,7 +83,7 @@ TEST_F(SelectionFlow, AFirstWinPaysForAnUpgradeThatTheNextRaceUses) {
   nlohmann::json second = report();
   EXPECT_EQ(second["race"]["level"], 2);
   EXPECT_FLOAT_EQ(second["player_car"]["top_speed"].get<float>(), affordable ? 310.0f : 305.0f);
-  EXPECT_EQ(keys::get(keys::levels_unlocked), 3);
+  EXPECT_EQ(keys::get(store(), keys::levels_unlocked), 3);
   report::clear();
 }
 

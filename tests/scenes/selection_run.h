@@ -28,7 +28,7 @@ class SelectionRun : public MenuRun {
   /// The menu, with a language already chosen and `prefs` written first.
   void open_menu(const std::function<void()>& prefs = {}, bool development = false) {
     launch(development, "");
-    keys::set(keys::language_selected, 1);
+    keys::set(store(), keys::language_selected, 1);
     if (prefs) prefs();
     ASSERT_TRUE(run->start("main_menu"));
     frames(2);

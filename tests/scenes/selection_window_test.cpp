@@ -56,12 +56,14 @@ class SelectionWindow : public SelectionRun {
     const char* d = std::getenv("DISPLAY");
     if (!d || !*d) GTEST_SKIP() << "no display (run under a virtual one)";
     launch(false, "");
-    keys::set(keys::language_selected, 1);
-    keys::set(keys::total_coins, 2400);
-    keys::set(keys::levels_unlocked, 7);
+    keys::set(store(), keys::language_selected, 1);
+    keys::set(store(), keys::total_coins, 2400);
+    keys::set(store(), keys::levels_unlocked, 7);
     run.reset();
     RunConfig config;
     config.window = true;
+    config.prefs = store_;
+    config.data_dir = data_dir.string();
     run = std::make_unique<GameRun>(config);
     if (!run->window()) GTEST_SKIP() << "no window could be opened here";
     ASSERT_TRUE(run->start("main_menu"));
@@ -184,8 +186,8 @@ TEST_F(SelectionWindow, CarsUpgradesStoreAndLevels) {
 }
 
 TEST_F(SelectionWindow, TheCarPanelInArabic) {
-  keys::set(keys::language_selected, 5);
-  if (Language_Changer_Manager* m = Language_Changer_Manager::get()) m->language_has_been_changed();
+  keys::set(store(), keys::language_selected, 5);
+  if (Language_Changer_Manager* m = Language_Changer_Manager::get(engine())) m->language_has_been_changed();
   ASSERT_TRUE(run->start("main_menu"));
   run->frames(30);
   ASSERT_TRUE(click("Play"));
@@ -210,8 +212,8 @@ TEST_F(SelectionWindow, TheCarouselAndTheRacesItems) {
   EXPECT_GT(parade.count(middle, red), 1500) << "car 1 stands in the middle";
 
   // The race: the item buttons with their counts, then the store over the paused race.
-  keys::set(keys::air_strike_count, 0);
-  keys::set(keys::grenade_count, 3);
+  keys::set(store(), keys::air_strike_count, 0);
+  keys::set(store(), keys::grenade_count, 3);
   GameManager::level_no = 1;
   ASSERT_TRUE(run->start("2"));
   run->frames(5);

@@ -7,7 +7,6 @@
 #include "menus/preloadingscene.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ads/consent.h"
-#include "platform/app/services.h"
 #include "platform/prefs/data_dir.h"
 #include "platform/prefs/sqlite_store.h"
 #include "platform/ui/graphic.h"
@@ -41,7 +40,7 @@ TEST_F(Startup, FirstRunCoinsFollowTheBuildAndTheTestingSwitch) {
     });
     ASSERT_TRUE(engine().load_scene_now("startup_switched"));
     frames(1);
-    EXPECT_EQ(keys::get(keys::total_coins), c.coins);
+    EXPECT_EQ(keys::get(store(), keys::total_coins), c.coins);
     EXPECT_EQ(preloadingscene::ignore_country, c.ignores_country);
   }
 }
@@ -49,17 +48,16 @@ TEST_F(Startup, FirstRunCoinsFollowTheBuildAndTheTestingSwitch) {
 TEST_F(Startup, DefaultsNeverReplaceStoredValues) {
   launch();
   end_run();
-  set_prefs(prefs::SqliteStore::open(prefs::store_path(data_dir)));
-  player_prefs().set_int("total_coins", 0);
-  player_prefs().set_float("music_value", 0.0f);
-  player_prefs().set_int("yes_no_rate_us", 0);
+  store().set_int("total_coins", 0);
+  store().set_float("music_value", 0.0f);
+  store().set_int("yes_no_rate_us", 0);
   launch(true);
   frames(1);
-  EXPECT_EQ(keys::get(keys::total_coins), 0);
-  EXPECT_EQ(keys::get(keys::music_value), 0.0f);
-  EXPECT_EQ(keys::get(keys::yes_no_rate_us), 0);
-  EXPECT_EQ(keys::get(keys::sound_value), 0.5f);  // missing ones are still written
-  EXPECT_EQ(keys::get(keys::consent), -1);
+  EXPECT_EQ(keys::get(store(), keys::total_coins), 0);
+  EXPECT_EQ(keys::get(store(), keys::music_value), 0.0f);
+  EXPECT_EQ(keys::get(store(), keys::yes_no_rate_us), 0);
+  EXPECT_EQ(keys::get(store(), keys::sound_value), 0.5f);  // missing ones are still written
+  EXPECT_EQ(keys::get(store(), keys::consent), -1);
 }
 
 TEST_F(Startup, TestingModeOpensTheReleaseGateUnlessTheSceneKeepsItsDate) {
@@ -89,28 +87,27 @@ TEST_F(Startup, ConsentIsAskedOnceAndEitherAnswerGoesOn) {
     frames(2);
     EXPECT_TRUE(shown("dialog"));
     EXPECT_FALSE(shown("loading_panel"));
-    EXPECT_FALSE(ads::initialized());
+    EXPECT_FALSE(ads::initialized(engine()));
     seconds(9);  // the bar does not run while the question waits
     EXPECT_EQ(engine().scenes().active(), "startup");
 
     ASSERT_TRUE(click(agree ? "Agree" : "Decline"));
     EXPECT_FALSE(shown("dialog"));
     EXPECT_TRUE(shown("loading_panel"));
-    EXPECT_TRUE(ads::initialized());
-    EXPECT_EQ(ads::consent_answer(), std::optional<bool>(agree));
+    EXPECT_TRUE(ads::initialized(engine()));
+    EXPECT_EQ(ads::consent_answer(engine()), std::optional<bool>(agree));
     EXPECT_TRUE(run_until_scene("main_menu", 8.0));
 
     launch();  // the next start of the program
     frames(2);
     EXPECT_FALSE(shown("dialog"));
     EXPECT_TRUE(shown("loading_panel"));
-    EXPECT_TRUE(ads::initialized());
+    EXPECT_TRUE(ads::initialized(engine()));
   }
 }
 
 TEST_F(Startup, TheBarAlwaysTakesItsSevenSecondsThenTheMenuShows) {
-  ads::set_data_dir(data_dir);
-  ads::record_consent(true);
+  ads::write_consent(data_dir, true);
   launch();
   frames(1);  // the menu's background load is already done and held
   ASSERT_TRUE(shown("loading_panel"));
@@ -140,8 +137,7 @@ TEST_F(Startup, TheBarAlwaysTakesItsSevenSecondsThenTheMenuShows) {
 }
 
 TEST_F(Startup, ASceneThatSetsAnotherTimeGetsThatTime) {
-  ads::set_data_dir(data_dir);
-  ads::record_consent(false);
+  ads::write_consent(data_dir, false);
   launch(false, "");
   engine().scenes().add("startup_quick", [](Engine& e) {
     scenes::build_startup(e);

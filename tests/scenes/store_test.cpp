@@ -37,18 +37,18 @@ TEST_F(ItemStore, ExactCoinsBuyAPackAndLeaveNothingShortCoinsBuyNothing) {
     const StorePack pack = (*c.packs)[c.pack];
     for (int short_by : {0, 1}) {
       open_store([&] {
-        keys::set(keys::total_coins, pack.price - short_by);
-        keys::set(*c.key, 2);
+        keys::set(store(), keys::total_coins, pack.price - short_by);
+        keys::set(store(), *c.key, 2);
       });
       ASSERT_TRUE(click(c.button));
       if (short_by == 0) {
-        EXPECT_EQ(keys::get(keys::total_coins), 0);
-        EXPECT_EQ(keys::get(*c.key), 2 + pack.items);
+        EXPECT_EQ(keys::get(store(), keys::total_coins), 0);
+        EXPECT_EQ(keys::get(store(), *c.key), 2 + pack.items);
         EXPECT_TRUE(visible("Bought"));
         EXPECT_EQ(text_of("Figure"), "0");
       } else {
-        EXPECT_EQ(keys::get(keys::total_coins), pack.price - 1);
-        EXPECT_EQ(keys::get(*c.key), 2);
+        EXPECT_EQ(keys::get(store(), keys::total_coins), pack.price - 1);
+        EXPECT_EQ(keys::get(store(), *c.key), 2);
         EXPECT_FALSE(visible("Bought"));
       }
     }
@@ -56,10 +56,10 @@ TEST_F(ItemStore, ExactCoinsBuyAPackAndLeaveNothingShortCoinsBuyNothing) {
 }
 
 TEST_F(ItemStore, ThePackButtonsShowTheirPricesAndTheCountersTheItems) {
-  open_store([] {
-    keys::set(keys::medic_pack_count, 4);
-    keys::set(keys::air_strike_count, 0);
-    keys::set(keys::grenade_count, 9);
+  open_store([this] {
+    keys::set(store(), keys::medic_pack_count, 4);
+    keys::set(store(), keys::air_strike_count, 0);
+    keys::set(store(), keys::grenade_count, 9);
   });
   EXPECT_EQ(under("MedicPack2", "PriceTag/Price")->get<ui::Text>()->text, std::to_string(economy().medic_packs[1].price));
   EXPECT_EQ(under("MedicPacks", "Owned")->get<ui::Text>()->text, "4");
@@ -81,9 +81,9 @@ TEST_F(ItemStore, TheLevelPanelTotalsTheStarStrings) {
     fresh_data_dir();
     open_menu([&] {
       if (!c.stored) return;
-      player_prefs().set_string(keys::stars_value(1), c.one);
-      player_prefs().set_string(keys::stars_value(2), c.two);
-      keys::set(keys::total_coins, 777);
+      store().set_string(keys::stars_value(1), c.one);
+      store().set_string(keys::stars_value(2), c.two);
+      keys::set(store(), keys::total_coins, 777);
     });
     engine().find_object_of_type<main_menu_1>()->open_level_panel();
     frames(1);
@@ -110,44 +110,41 @@ TEST(OlderStores, DefaultsOnlyFillGapsAndBuysSpendFromTheCoinCopy) {
   } defaults[] = {{true, 0, 4, 2}, {false, 0, 1, 1}};
   for (const Defaults& d : defaults) {
     Harness h;
-    set_prefs(nullptr);
-    keys::set(keys::medic_pack_count, 9);
+    keys::set(h.engine.player_prefs(), keys::medic_pack_count, 9);
     GameObject* o = h.engine.create("Old");
     old_store_screen* s = d.first ? static_cast<old_store_screen*>(o->add<store>()) : o->add<store1>();
     h.frames(1);
-    EXPECT_EQ(keys::get(keys::total_coins), d.coins);
-    EXPECT_EQ(keys::get(keys::air_strike_count), d.air);
-    EXPECT_EQ(keys::get(keys::medic_pack_count), 9);  // kept
+    EXPECT_EQ(keys::get(h.engine.player_prefs(), keys::total_coins), d.coins);
+    EXPECT_EQ(keys::get(h.engine.player_prefs(), keys::air_strike_count), d.air);
+    EXPECT_EQ(keys::get(h.engine.player_prefs(), keys::medic_pack_count), 9);  // kept
     // 250 coins buy the one-kit pack; then one coin short of the next shows the prompt.
-    keys::set(keys::total_coins, 250);
+    keys::set(h.engine.player_prefs(), keys::total_coins, 250);
     s->read_counters();
     s->buy_medic(0);
-    EXPECT_EQ(keys::get(keys::total_coins), 0);
-    EXPECT_EQ(keys::get(keys::medic_pack_count), 10);
+    EXPECT_EQ(keys::get(h.engine.player_prefs(), keys::total_coins), 0);
+    EXPECT_EQ(keys::get(h.engine.player_prefs(), keys::medic_pack_count), 10);
     EXPECT_FALSE(s->show_prompt);
     s->buy_air_strike(2);
     EXPECT_TRUE(s->show_prompt);
-    EXPECT_EQ(keys::get(keys::air_strike_count), d.air);
-    EXPECT_EQ(keys::get(keys::total_coins), 0);
+    EXPECT_EQ(keys::get(h.engine.player_prefs(), keys::air_strike_count), d.air);
+    EXPECT_EQ(keys::get(h.engine.player_prefs(), keys::total_coins), 0);
   }
   Harness h;
-  set_prefs(nullptr);
-  keys::set(keys::total_coins, 325);
+  keys::set(h.engine.player_prefs(), keys::total_coins, 325);
   auto* s = h.engine.create("Old")->add<store>();
   h.frames(1);
   s->buy_armour(2);
-  EXPECT_EQ(keys::get(keys::armour_selected), 2);
-  EXPECT_EQ(player_prefs().get_int("armour_equipped"), 1);
-  EXPECT_EQ(keys::get(keys::total_coins), 0);
-  set_prefs(nullptr);
+  EXPECT_EQ(keys::get(h.engine.player_prefs(), keys::armour_selected), 2);
+  EXPECT_EQ(h.engine.player_prefs().get_int("armour_equipped"), 1);
+  EXPECT_EQ(keys::get(h.engine.player_prefs(), keys::total_coins), 0);
 }
 
 class RaceStore : public SelectionRun {
  protected:
   void open_race() {
     launch(false, "");
-    keys::set(keys::air_strike_count, 0);
-    keys::set(keys::total_coins, 5000);
+    keys::set(store(), keys::air_strike_count, 0);
+    keys::set(store(), keys::total_coins, 5000);
     GameManager::level_no = 1;
     ASSERT_TRUE(run->start("2"));
     frames(3);

@@ -36,8 +36,7 @@ struct Row {
   inventory* row;
 
   Row(int stored_level, std::vector<int> prices, int final_value) {
-    set_prefs(nullptr);
-    if (stored_level > 0) player_prefs().set_int("weapon_2_clipsize", stored_level);
+    if (stored_level > 0) h.engine.player_prefs().set_int("weapon_2_clipsize", stored_level);
     root = h.engine.create("Canvas");
     GameObject* selection = h.engine.create("Car_Selection", root);
     selection->add<weapon_selection>();
@@ -71,17 +70,17 @@ struct Row {
     o->set_active(true);
     h.frames(1);
   }
-  ~Row() { set_prefs(nullptr); }
+  prefs::Store& store() { return h.engine.player_prefs(); }
 };
 
 TEST(UpgradeRow, TheLastLevelPaidWithExactCoinsReadsUpgraded) {
   Row r(2, {0, 0, 300, 500}, 3);
   EXPECT_EQ(r.price->text, "500");
   EXPECT_FLOAT_EQ(r.bar->fill_amount, 0.4f);
-  keys::set(keys::total_coins, 500);
+  keys::set(r.store(), keys::total_coins, 500);
   r.row->upgrade_pressed();
-  EXPECT_EQ(player_prefs().get_int("weapon_2_clipsize"), 3);
-  EXPECT_EQ(keys::get(keys::total_coins), 0);
+  EXPECT_EQ(r.store().get_int("weapon_2_clipsize"), 3);
+  EXPECT_EQ(keys::get(r.store(), keys::total_coins), 0);
   EXPECT_FALSE(r.button->active_self());
   EXPECT_EQ(r.price->text, "UPGRADED");
   EXPECT_FLOAT_EQ(r.bar->fill_amount, 0.6f);  // five steps fill the bar
@@ -91,7 +90,7 @@ TEST(UpgradeRow, TheLastLevelPaidWithExactCoinsReadsUpgraded) {
 
 TEST(UpgradeRow, AMissingLevelStartsAtTheFirstAndOffersTheSecond) {
   Row r(0, {0, 0, 300, 500}, 3);
-  EXPECT_EQ(player_prefs().get_int("weapon_2_clipsize"), 1);
+  EXPECT_EQ(r.store().get_int("weapon_2_clipsize"), 1);
   EXPECT_EQ(r.price->text, "300");
   EXPECT_EQ(r.row->next_invent_no, 2);
   EXPECT_TRUE(r.button->active_self());
@@ -100,11 +99,11 @@ TEST(UpgradeRow, AMissingLevelStartsAtTheFirstAndOffersTheSecond) {
 
 TEST(UpgradeRow, ShortCoinsHandThePanelToThePromptAndStoreNothing) {
   Row r(2, {0, 0, 300, 500}, 3);
-  keys::set(keys::total_coins, 499);
+  keys::set(r.store(), keys::total_coins, 499);
   r.showroom_models->find_child("Car2")->set_active(true);
   r.row->upgrade_pressed();
-  EXPECT_EQ(player_prefs().get_int("weapon_2_clipsize"), 2);
-  EXPECT_EQ(keys::get(keys::total_coins), 499);
+  EXPECT_EQ(r.store().get_int("weapon_2_clipsize"), 2);
+  EXPECT_EQ(keys::get(r.store(), keys::total_coins), 499);
   ASSERT_TRUE(r.prompt->active_self());
   EXPECT_EQ(r.prompt->get<not_enough_coins>()->prev_panel.get(), r.panel);
   EXPECT_FALSE(r.showroom_models->find_child("Car2")->active_self());
@@ -117,9 +116,8 @@ TEST(UpgradeRow, ShortCoinsHandThePanelToThePromptAndStoreNothing) {
 
 TEST(UpgradeDisplays, BarsPipsAndReadingsShowTheStoredLevel) {
   Harness h;
-  set_prefs(nullptr);
-  player_prefs().set_int("weapon_3_nos", 3);
-  player_prefs().set_int("weapon_3_clipsize", 2);
+  h.engine.player_prefs().set_int("weapon_3_nos", 3);
+  h.engine.player_prefs().set_int("weapon_3_clipsize", 2);
   GameObject* bar_obj = h.engine.create("Bar");
   bar_obj->set_active(false);
   auto* img = h.engine.create("Fill", bar_obj)->add<ui::Image>();
@@ -147,7 +145,7 @@ TEST(UpgradeDisplays, BarsPipsAndReadingsShowTheStoredLevel) {
   EXPECT_FALSE(pips->blips[3]->active_self());
   EXPECT_EQ(pips->upgrade_price_text->text, "200");
   EXPECT_TRUE(btn->active_self());
-  player_prefs().set_int("weapon_3_clipsize", 3);
+  h.engine.player_prefs().set_int("weapon_3_clipsize", 3);
   pips_obj->set_active(false);
   pips_obj->set_active(true);
   EXPECT_TRUE(pips->blips[3]->active_self());
@@ -160,8 +158,7 @@ TEST(UpgradeDisplays, BarsPipsAndReadingsShowTheStoredLevel) {
     const char* reads;
   } cases[] = {{0.4f, false, "4 /10"}, {0.4f, true, "240 KM/H"}, {1.0f, false, "10 /10"},
                {0.7f, false, "7 /10"}, {0.0f, true, "0 KM/H"},   {0.29f, false, "2 /10"}};
-  for (const Case& c : cases) EXPECT_EQ(inventory_handler::reading(c.fill, c.speed), c.reads) << c.fill;
-  set_prefs(nullptr);
+  for (const Case& c : cases) EXPECT_EQ(inventory_handler::reading(h.engine, c.fill, c.speed), c.reads) << c.fill;
 }
 
 class UpgradePanel : public SelectionRun {};
@@ -169,7 +166,7 @@ class UpgradePanel : public SelectionRun {};
 TEST_F(UpgradePanel, AnUpgradeBoughtShowsOnTheCarPanelAndInTheNextRace) {
   const std::vector<int>& prices = economy().upgrade_prices(1, "clipsize");
   ASSERT_GE(prices.size(), 3u);
-  open_cars([&] { keys::set(keys::total_coins, prices[2] + 40); });
+  open_cars([&] { keys::set(store(), keys::total_coins, prices[2] + 40); });
   EXPECT_EQ(text_of("Reading0"), "305 KM/H");
   ASSERT_TRUE(click("Upgrade"));
   ASSERT_TRUE(visible("weapons_upgrade"));
@@ -177,13 +174,13 @@ TEST_F(UpgradePanel, AnUpgradeBoughtShowsOnTheCarPanelAndInTheNextRace) {
   EXPECT_TRUE(visible("UpgradeCar1"));
   EXPECT_FALSE(visible("UpgradeCar2"));
   ASSERT_TRUE(click("Upgrade_clipsize"));
-  EXPECT_EQ(player_prefs().get_int(keys::weapon_stat(1, "clipsize")), 2);
-  EXPECT_EQ(keys::get(keys::total_coins), 40);
+  EXPECT_EQ(store().get_int(keys::weapon_stat(1, "clipsize")), 2);
+  EXPECT_EQ(keys::get(store(), keys::total_coins), 40);
   EXPECT_EQ(text_of("Figure"), "40");
   // Too dear now: the prompt, over the upgrade panel.
   ASSERT_TRUE(click("Upgrade_damage"));
   EXPECT_TRUE(visible("not_enough_coinobj"));
-  EXPECT_EQ(player_prefs().get_int(keys::weapon_stat(1, "damage")), 1);
+  EXPECT_EQ(store().get_int(keys::weapon_stat(1, "damage")), 1);
   ASSERT_TRUE(click("Ok"));
   EXPECT_TRUE(visible("weapons_upgrade"));
   EXPECT_EQ(car_on_stand(), 1);
@@ -202,8 +199,8 @@ TEST_F(UpgradePanel, SpeedReadingsCarryTheUnitOfTheChosenLanguage) {
   } cases[] = {{1, "305 KM/H"}, {4, "305 КМ/Ч"}, {5, "305 كم/س"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
-    open_cars([&] { keys::set(keys::language_selected, c.language); });
-    if (Language_Changer_Manager* m = Language_Changer_Manager::get()) m->language_has_been_changed();
+    open_cars([&] { keys::set(store(), keys::language_selected, c.language); });
+    if (Language_Changer_Manager* m = Language_Changer_Manager::get(engine())) m->language_has_been_changed();
     ASSERT_TRUE(click("Back"));
     ASSERT_TRUE(click("Play"));
     EXPECT_EQ(text_of("Reading0"), text::shape_arabic(c.reads));  // the Arabic unit comes joined

@@ -1,7 +1,7 @@
 // A run of the game as the runner makes it (engine, event system, null
 // renderer, physics, interface drawing, null audio, the scenes), headless,
 // on a data folder of its own. `launch` starts a run; calling it again is
-// the next launch of the program: a new engine on the same preference store
+// the next launch of the program: a new engine on the same preference file
 // and consent file, with the run-wide values back at their start.
 #pragma once
 
@@ -22,7 +22,6 @@
 #include "persistence/game_data.h"
 #include "persistence/run_fields.h"
 #include "platform/ads/consent.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/prefs/data_dir.h"
 #include "platform/prefs/sqlite_store.h"
@@ -46,6 +45,9 @@ class MenuRun : public ::testing::Test {
   void end_run();
 
   Engine& engine() { return run->engine(); }
+  /// The preference store of the data folder: the run's while one runs, else
+  /// the file opened as the program would (closed again by the next launch).
+  prefs::Store& store();
   void frames(int n) { run->frames(n); }
   void seconds(double s) { run->seconds(s); }
   /// Clicks a visible button by label or name as a player would, then runs a frame.
@@ -60,6 +62,7 @@ class MenuRun : public ::testing::Test {
   std::vector<std::string> translated_labels();
 
   std::filesystem::path data_dir;
+  std::shared_ptr<prefs::Store> store_;
   std::unique_ptr<GameRun> run;
 };
 
@@ -72,7 +75,6 @@ inline void reset_run_wide_values() {
   read_date::dev_release = false;
   read_date::clock = nullptr;
   main_menu_1::mission_no = 0;
-  ads::reset_run_state();
 }
 
 }  // namespace detail
@@ -86,8 +88,6 @@ inline MenuRun::MenuRun() {
 
 inline MenuRun::~MenuRun() {
   end_run();
-  set_prefs(nullptr);
-  ads::set_data_dir(prefs::default_data_dir());
   detail::reset_run_wide_values();
   std::error_code ec;
   std::filesystem::remove_all(data_dir, ec);
@@ -97,17 +97,23 @@ inline MenuRun::~MenuRun() {
 
 inline void MenuRun::end_run() {
   run.reset();
-  set_prefs(nullptr);  // closes the store file like the end of the program
+  store_.reset();  // closes the store file like the end of the program
+}
+
+inline prefs::Store& MenuRun::store() {
+  if (!store_) store_ = prefs::SqliteStore::open(prefs::store_path(data_dir));
+  return *store_;
 }
 
 inline void MenuRun::launch(bool development, const std::string& scene) {
   end_run();
   detail::reset_run_wide_values();
   log::set_development(development);
-  set_prefs(prefs::SqliteStore::open(prefs::store_path(data_dir)));
-  ads::set_data_dir(data_dir);
   RunConfig config;
   config.development = development;
+  config.prefs = prefs::SqliteStore::open(prefs::store_path(data_dir));
+  config.data_dir = data_dir.string();
+  store_ = config.prefs;
   run = std::make_unique<GameRun>(config);
   if (!scene.empty()) {
     ASSERT_TRUE(run->start(scene));

@@ -25,7 +25,6 @@
 #include "persistence/prefs_keys.h"
 #include "persistence/run_fields.h"
 #include "platform/app/report.h"
-#include "platform/app/services.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_system.h"
 #include "platform/prefs/memory_store.h"
@@ -83,20 +82,21 @@ class EndListener : public Component {
 
 class RaceRun {
  public:
-  /// Builds the race scene for `level` after `prefs_setup` filled the store.
-  explicit RaceRun(int level, const std::function<void()>& prefs_setup = {}, RunConfig config = {}) {
+  /// Builds the race scene for `level` after `prefs_setup` filled the store
+  /// (the one `config` names, else a fresh one in memory).
+  explicit RaceRun(int level, const std::function<void(prefs::Store&)>& prefs_setup = {}, RunConfig config = {}) {
     log::set_quiet(true);
     reset_race_statics();
     report::clear();
-    set_prefs(std::make_unique<prefs::MemoryStore>());
-    if (prefs_setup) prefs_setup();
+    if (config.prefs) store_ = config.prefs;
+    if (prefs_setup) prefs_setup(*store_);
     GameManager::level_no = level;
+    config.prefs = store_;
     run = std::make_unique<GameRun>(config);
     started = run->start("2");
   }
   ~RaceRun() {
     run.reset();
-    set_prefs(nullptr);
     report::clear();
     reset_race_statics();
     log::set_quiet(false);
@@ -105,6 +105,8 @@ class RaceRun {
   RaceRun& operator=(const RaceRun&) = delete;
 
   Engine& engine() { return run->engine(); }
+  /// The player's preferences, the run's store.
+  prefs::Store& store() { return *store_; }
   void frames(int n) { run->frames(n); }
   void seconds(double s) { run->seconds(s); }
   double game_time() { return engine().time().game; }
@@ -223,14 +225,15 @@ class RaceRun {
     return j.contains("race") ? j["race"] : nlohmann::json();
   }
 
+  std::shared_ptr<prefs::Store> store_ = std::make_shared<prefs::MemoryStore>();
   std::unique_ptr<GameRun> run;
   bool started = false;
 };
 
 /// A preference setup that writes the given ints.
-inline std::function<void()> with_ints(std::vector<std::pair<std::string, int>> values) {
-  return [values] {
-    for (const auto& [k, v] : values) player_prefs().set_int(k, v);
+inline std::function<void(prefs::Store&)> with_ints(std::vector<std::pair<std::string, int>> values) {
+  return [values](prefs::Store& store) {
+    for (const auto& [k, v] : values) store.set_int(k, v);
   };
 }
 

@@ -229,7 +229,7 @@ AdManager& ensure_manager(Engine& engine, const AdsConfig& config) {
   auto* m = o->add<AdManager>();
   engine.set_ads(m);  // inside a scene build its created callback comes later
   m->configure(config);
-  if (ads::initialized()) m->initialize();  // consent was settled before the manager existed
+  if (ads::initialized(engine)) m->initialize();  // consent was settled before the manager existed
   return *m;
 }
 

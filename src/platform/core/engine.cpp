@@ -8,6 +8,7 @@
 #include "platform/analytics/analytics.h"
 #include "platform/input/input.h"
 #include "platform/net/http_client.h"
+#include "platform/prefs/memory_store.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/gui.h"
 
@@ -20,14 +21,17 @@ Engine::Engine()
     : idle_input_(std::make_unique<Input>()),
       own_events_(std::make_unique<ui::EventSystem>()),
       http_(net::make_null_client()),
-      analytics_(std::make_unique<analytics::MemoryService>()) {
-  detail::routine_clock() = {};  // waits are measured on this engine's clocks
-}
+      analytics_(std::make_unique<analytics::MemoryService>()),
+      prefs_(std::make_shared<prefs::MemoryStore>()) {}
 
 void Engine::set_http(std::unique_ptr<net::HttpClient> c) { http_ = c ? std::move(c) : net::make_null_client(); }
 
 void Engine::set_analytics(std::unique_ptr<analytics::Service> s) {
   analytics_ = s ? std::move(s) : std::make_unique<analytics::MemoryService>();
+}
+
+void Engine::set_player_prefs(std::shared_ptr<prefs::Store> store) {
+  prefs_ = store ? std::move(store) : std::make_shared<prefs::MemoryStore>();
 }
 
 void Engine::set_ads(ads::AdManager* m) { ads_ = m; }
@@ -49,7 +53,6 @@ Engine::~Engine() {
   routines_.clear();
   objects_.clear();
   gui::unbind(*this);
-  if (detail::routine_clock().engine == this) detail::routine_clock() = {};
 }
 
 // Objects ------------------------------------------------------------------
@@ -335,7 +338,7 @@ void Engine::run_routines() {
     switch (w.kind) {
       case WaitKind::game_time: due = time_.game + kTimeEpsilon >= w.until_time; break;
       case WaitKind::real_time: due = time_.real + kTimeEpsilon >= w.until_time; break;
-      case WaitKind::until: due = !w.condition || w.condition(); break;
+      case WaitKind::until: due = !w.condition || w.condition(*this); break;
       default: break;
     }
     if (!due) continue;
@@ -347,6 +350,8 @@ void Engine::run_routines() {
       h.destroy();
       routines_[i].h = {};
       routines_[i].killed = true;
+    } else {
+      settle_wait(h.promise().wait);
     }
   }
   std::erase_if(routines_, [](const RoutineRec& r) { return r.killed && !r.running; });
@@ -364,6 +369,14 @@ void Engine::run_routines() {
       log::problem("delayed call of '" + method + "' found no method on " + owner->object().name());
   }
   std::erase_if(delayed_, [](const DelayedCall& d) { return d.killed; });
+}
+
+void Engine::settle_wait(RoutineWait& w) const {
+  if (w.settled) return;
+  w.settled = true;
+  w.after_frame = time_.frame;
+  if (w.kind == WaitKind::game_time) w.until_time = time_.game + w.seconds;
+  if (w.kind == WaitKind::real_time) w.until_time = time_.real + w.seconds;
 }
 
 void Engine::kill_routines(Component* c) {
@@ -457,8 +470,6 @@ void Engine::frame(double real_seconds) {
   time_.game += gd;
   time_.delta = float(gd);
   time_.smooth_delta = time_.frame == 1 ? time_.delta : time_.smooth_delta * 0.8f + time_.delta * 0.2f;
-  auto& clock = detail::routine_clock();
-  clock = {time_.game, time_.real, time_.frame, this};
   in_frame_ = true;
 
   run_starts();                                                       // 1

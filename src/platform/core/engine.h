@@ -49,6 +49,9 @@ class Service;
 namespace ads {
 class AdManager;
 }
+namespace prefs {
+class Store;
+}
 
 /// Physics takes part in the frame through this hook.
 class PhysicsHook {
@@ -158,6 +161,11 @@ class Engine {
   analytics::Service& analytics() const { return *analytics_; }
   /// Installs the run's analytics; null puts an in-memory one back.
   void set_analytics(std::unique_ptr<analytics::Service> s);
+  /// The player's preference store of this run (an empty in-memory one of
+  /// this engine's own until the runner or a test installs one).
+  prefs::Store& player_prefs() const { return *prefs_; }
+  /// Installs the run's store; null puts an empty in-memory one back.
+  void set_player_prefs(std::shared_ptr<prefs::Store> store);
   /// The ad manager of this run (null until one is made on this engine, and once it is destroyed).
   ads::AdManager* ads() const { return ads_.get(); }
   void set_ads(ads::AdManager* m);
@@ -247,6 +255,8 @@ class Engine {
   void sync_component(Component* c);
   void refresh_active(GameObject* o, bool parent_active);
   void close_build_scope();
+  /// Starts a routine's wait on this engine's clocks (when it is handed over or resumed).
+  void settle_wait(RoutineWait& w) const;
   void kill_routines(Component* c);
   void kill_delayed(Component* c);
   void mark_dying(GameObject* o);
@@ -279,6 +289,7 @@ class Engine {
   audio::AudioSystem* audio_ = nullptr;
   std::unique_ptr<net::HttpClient> http_;
   std::unique_ptr<analytics::Service> analytics_;  // goes before the client its sends ride on
+  std::shared_ptr<prefs::Store> prefs_;
   Handle<ads::AdManager> ads_;
   std::vector<ServiceSlot> services_;
 

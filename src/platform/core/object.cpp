@@ -14,6 +14,7 @@ namespace rf {
 Component::~Component() = default;
 
 Engine& Component::engine() const { return object_->engine(); }
+prefs::Store& Component::player_prefs() const { return engine().player_prefs(); }
 
 void Component::set_enabled(bool on) {
   if (enabled_ == on) return;
@@ -34,6 +35,7 @@ std::uint64_t Component::start_routine(std::string name, Routine r) {
     h.destroy();
     return 0;
   }
+  e.settle_wait(h.promise().wait);
   std::uint64_t id = e.next_routine_id_++;
   e.routines_.push_back(Engine::RoutineRec{h, this, std::move(name), id});
   return id;

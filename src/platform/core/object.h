@@ -28,6 +28,9 @@ namespace rf {
 
 class Engine;
 class GameObject;
+namespace prefs {
+class Store;
+}
 
 /// What a collision callback is told about the contact.
 struct Collision {
@@ -56,6 +59,8 @@ class Component : public Entity {
 
   GameObject& object() const { return *object_; }
   Engine& engine() const;
+  /// The preference store of this component's engine.
+  prefs::Store& player_prefs() const;
 
   bool enabled() const { return enabled_; }
   /// Enables or disables the component (callbacks follow at once).

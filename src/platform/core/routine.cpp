@@ -17,33 +17,27 @@ void Routine::promise_type::unhandled_exception() noexcept {
   }
 }
 
-namespace detail {
-RoutineClock& routine_clock() {
-  static RoutineClock c;
-  return c;
-}
-}  // namespace detail
-
-detail::WaitAwaiter next_frame() {
-  auto& c = detail::routine_clock();
-  return {RoutineWait{WaitKind::next_frame, 0.0, c.frame, {}}};
-}
+detail::WaitAwaiter next_frame() { return {RoutineWait{WaitKind::next_frame}}; }
 
 detail::WaitAwaiter wait_game(float seconds) {
-  auto& c = detail::routine_clock();
   if (seconds <= 0.0f) return next_frame();
-  return {RoutineWait{WaitKind::game_time, c.game + seconds, c.frame, {}}};
+  return {RoutineWait{WaitKind::game_time, seconds}};
 }
 
 detail::WaitAwaiter wait_real(float seconds) {
-  auto& c = detail::routine_clock();
   if (seconds <= 0.0f) return next_frame();
-  return {RoutineWait{WaitKind::real_time, c.real + seconds, c.frame, {}}};
+  return {RoutineWait{WaitKind::real_time, seconds}};
 }
 
 detail::WaitAwaiter until(std::function<bool()> condition) {
-  auto& c = detail::routine_clock();
-  return {RoutineWait{WaitKind::until, 0.0, c.frame, std::move(condition)}};
+  if (!condition) return until_on_engine({});
+  return until_on_engine([c = std::move(condition)](Engine&) { return c(); });
+}
+
+detail::WaitAwaiter until_on_engine(std::function<bool(Engine&)> condition) {
+  RoutineWait w{WaitKind::until};
+  w.condition = std::move(condition);
+  return {std::move(w)};
 }
 
 }  // namespace rf

@@ -34,11 +34,16 @@ class Engine;
 
 enum class WaitKind { none, next_frame, game_time, real_time, until };
 
+// What a routine waits for. A wait is made relative (how many seconds from
+// now) and the engine running the routine settles it on its own clocks when
+// the routine hands it over, so two engines never read each other's time.
 struct RoutineWait {
   WaitKind kind = WaitKind::none;
+  double seconds = 0.0;           // game or real seconds from when the wait starts
+  bool settled = false;           // until_time and after_frame are filled
   double until_time = 0.0;        // game or real seconds
   std::uint64_t after_frame = 0;  // resumes only in a later frame
-  std::function<bool()> condition;
+  std::function<bool(Engine&)> condition;  // asked with the engine running the routine
 };
 
 class Routine {
@@ -78,16 +83,6 @@ class Routine {
 };
 
 namespace detail {
-// The clock of the engine running its frame, read by the awaiters when a wait
-// starts (and by a request's wait, to reach that engine's HTTP client).
-struct RoutineClock {
-  double game = 0.0;
-  double real = 0.0;
-  std::uint64_t frame = 0;
-  Engine* engine = nullptr;
-};
-RoutineClock& routine_clock();
-
 struct WaitAwaiter {
   RoutineWait wait;
   bool await_ready() const noexcept { return false; }
@@ -104,5 +99,7 @@ detail::WaitAwaiter wait_game(float seconds);
 detail::WaitAwaiter wait_real(float seconds);
 /// Resumes in the first later frame in which `condition` is true.
 detail::WaitAwaiter until(std::function<bool()> condition);
+/// The same, with the engine running the routine passed to the condition.
+detail::WaitAwaiter until_on_engine(std::function<bool(Engine&)> condition);
 
 }  // namespace rf

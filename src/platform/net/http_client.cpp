@@ -38,10 +38,9 @@ void Request::finish_failed(Failure f, std::string error, long status) {
 
 detail::WaitAwaiter wait_for(const RequestPtr& r) {
   if (!r) return next_frame();
-  return until([r] {
-    // The routine runs in its engine's frame: that engine's client carries the request.
-    const detail::RoutineClock& clock = detail::routine_clock();
-    if (clock.engine) clock.engine->http().poll_for_frame(clock.frame);
+  return until_on_engine([r](Engine& engine) {
+    // The engine running the routine carries the request in its client.
+    engine.http().poll_for_frame(engine.time().frame);
     return r->done();
   });
 }

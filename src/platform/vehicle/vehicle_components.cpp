@@ -13,10 +13,13 @@ namespace {
 
 std::uint64_t key_of(vehicle::CarId id) { return std::uint64_t(id.index) | (std::uint64_t(id.generation) << 32); }
 
-std::unordered_map<std::uint64_t, CarController*>& controllers() {
-  static std::unordered_map<std::uint64_t, CarController*> m;
-  return m;
-}
+// The controllers of an engine's cars by car id: ids are only unique within
+// one vehicle system, so each engine keeps its own index.
+struct ControllerIndex {
+  std::unordered_map<std::uint64_t, CarController*> by_car;
+};
+
+std::unordered_map<std::uint64_t, CarController*>& controllers(Engine& e) { return e.own<ControllerIndex>().by_car; }
 
 }  // namespace
 
@@ -28,14 +31,17 @@ vehicle::VehicleSystem* CarController::system() const {
   auto& slot = ps->extension("vehicles");
   if (!slot) {
     auto vs = std::make_shared<vehicle::VehicleSystem>(ps->world());
-    vs->set_boost_override([](vehicle::CarId id) -> std::optional<float> {
-      auto it = controllers().find(key_of(id));
-      if (it == controllers().end() || !boost_factor) return std::nullopt;
+    Engine* e = &engine();  // the physics system, and with it the vehicles, goes before its engine
+    vs->set_boost_override([e](vehicle::CarId id) -> std::optional<float> {
+      auto& index = controllers(*e);
+      auto it = index.find(key_of(id));
+      if (it == index.end() || !boost_factor) return std::nullopt;
       return boost_factor(*it->second);
     });
-    vs->set_collision_hook([](vehicle::CarId id, const vehicle::CarCollision& c) {
-      auto it = controllers().find(key_of(id));
-      if (it == controllers().end()) return;
+    vs->set_collision_hook([e](vehicle::CarId id, const vehicle::CarCollision& c) {
+      auto& index = controllers(*e);
+      auto it = index.find(key_of(id));
+      if (it == index.end()) return;
       CarController& cc = *it->second;
       if (!cc.damage_enabled || c.relative_speed < cc.min_collision_speed) return;
       if (!(cc.damage_layers & physics::layer_bit(c.other_layer))) return;
@@ -52,7 +58,7 @@ void CarController::on_created() {
   if (on_controller_created) on_controller_created(*this);
   params.layer = object().layer();
   id_ = vs->create_car(params, physics::Pose{object().position(), object().rotation()}, object().id());
-  controllers()[key_of(id_)] = this;
+  controllers(engine())[key_of(id_)] = this;
   RigidBody* rb = object().get<RigidBody>();
   if (!rb) rb = object().add<RigidBody>();
   rb->mass = params.mass;
@@ -69,7 +75,7 @@ void CarController::on_disabled() {
 
 void CarController::on_destroyed() {
   if (RigidBody* rb = object().get<RigidBody>()) rb->release_adopted();
-  controllers().erase(key_of(id_));
+  controllers(engine()).erase(key_of(id_));
   if (vehicle::VehicleSystem* vs = system(); vs && vs->valid(id_)) vs->destroy_car(id_);
   id_ = {};
 }

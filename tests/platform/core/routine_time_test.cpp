@@ -261,5 +261,23 @@ TEST(Routines, ANewEngineMeasuresWaitsOnItsOwnClock) {
   EXPECT_EQ(w->marks, (std::vector<std::string>{"ran-at-once", "next"}));
 }
 
+TEST(Routines, TwoEnginesSideBySideEachTimeTheirOwnWaits) {
+  test::Harness ahead, behind;
+  ahead.frames(120);  // two seconds on one engine, none on the other
+  auto* late = behind.engine.create("o")->add<Waiter>();
+  late->start_routine(late->game_wait(1.0f));
+  auto* early = ahead.engine.create("o")->add<Waiter>();
+  early->start_routine(early->game_wait(0.5f));
+  for (int i = 0; i < 59; ++i) {
+    ahead.frames(1);
+    behind.frames(1);
+  }
+  EXPECT_EQ(early->marks, (std::vector<std::string>{"game"}));
+  EXPECT_TRUE(late->marks.empty());
+  behind.frames(2);
+  EXPECT_EQ(late->marks, (std::vector<std::string>{"game"}));
+  EXPECT_NEAR(late->resumed_real, 1.0, 1.0 / 30.0);
+}
+
 }  // namespace
 }  // namespace rf
