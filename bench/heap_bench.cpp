@@ -3,6 +3,7 @@
 // allocation of the process by who asked for it. Prints, at the end, the peak
 // bytes in use of each side and the process's peak resident memory.
 //   xvfb-run -a bench_heap_bench --data-dir D --scene 2 --level 1 --autoplay --seconds 30
+// (those are what it runs when given none, in a new folder under /tmp).
 //
 // What is counted: every malloc, calloc, realloc, memalign, posix_memalign,
 // aligned_alloc, valloc and pvalloc, and every operator new, by its requested
@@ -20,6 +21,7 @@
 #include <dlfcn.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <stdlib.h>
 #include <unistd.h>
 #include <unwind.h>
 
@@ -29,7 +31,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <vector>
 
 #include "runner/runner.h"
 
@@ -261,17 +265,30 @@ void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
 
 int main(int argc, char** argv) {
+  // Without arguments: level 1's race, autoplayed for 30 s, in a data folder of its own.
+  char folder[] = "/tmp/heap-bench-XXXXXX";
+  std::vector<char*> race;
+  if (argc == 1 && mkdtemp(folder)) {
+    static char data_dir[] = "--data-dir", scene[] = "--scene", two[] = "2", level[] = "--level", one[] = "1",
+                autoplay[] = "--autoplay", seconds[] = "--seconds", thirty[] = "30";
+    race = {argv[0], data_dir, folder, scene, two, level, one, autoplay, seconds, thirty, nullptr};
+    argc = static_cast<int>(race.size()) - 1;
+    argv = race.data();
+  }
   const int status = rf::run_game(argc, argv, {"bench", "bench"});
+  if (!race.empty()) std::filesystem::remove_all(folder);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   constexpr double mb = 1024.0 * 1024.0;
-  std::printf("heap bench: game's own heap peak %.1f MB (%llu allocations), GL driver's heap peak %.1f MB "
-              "(%llu allocations), both at once peak %.1f MB; peak resident %.1f MB\n",
-              static_cast<double>(peak_use[game].load()) / mb, static_cast<unsigned long long>(calls[game].load()),
-              static_cast<double>(peak_use[driver].load()) / mb,
-              static_cast<unsigned long long>(calls[driver].load()), static_cast<double>(peak_both.load()) / mb,
+  auto in_mb = [&](const std::atomic<std::int64_t>& bytes) { return static_cast<double>(bytes.load()) / mb; };
+  std::printf("heap bench: game's own heap, peak      %7.1f MB (%llu allocations)\n", in_mb(peak_use[game]),
+              static_cast<unsigned long long>(calls[game].load()));
+  std::printf("heap bench: GL driver's heap, peak     %7.1f MB (%llu allocations)\n", in_mb(peak_use[driver]),
+              static_cast<unsigned long long>(calls[driver].load()));
+  std::printf("heap bench: both heaps at once, peak   %7.1f MB\n", in_mb(peak_both));
+  std::printf("heap bench: in use at the end          %7.1f MB the game's, %.1f MB the driver's\n", in_mb(in_use[game]),
+              in_mb(in_use[driver]));
+  std::printf("heap bench: peak resident memory       %7.1f MB (with the counting's own 16 bytes an allocation)\n",
               static_cast<double>(usage.ru_maxrss) / 1024.0);
-  std::printf("heap bench: still in use at the end: game %.1f MB, GL driver %.1f MB\n",
-              static_cast<double>(in_use[game].load()) / mb, static_cast<double>(in_use[driver].load()) / mb);
   return status;
 }

@@ -86,7 +86,7 @@ class SampleSpace {
 
 // The decoder of a streamed clip and what it has produced so far. A short
 // clip keeps every frame once decoded: `out` has room for the whole clip from
-// the start, so pointers into it stay valid while it fills. A long one (music)
+// its first block on, so pointers into it stay valid while it fills. A long one (music)
 // decodes into a `SampleSpace` of the clip's whole length, keeps its first
 // frames, and gives back what playback has left behind; a voice asking again
 // for frames given back (a loop come round past the kept start, a paused
@@ -168,6 +168,8 @@ struct ClipStream {
     if (!opened && decoded < through) {
       opened = true;
       open_decoder();
+      // Room for the whole clip once it is first heard, not for every clip loaded.
+      if (!windowed) out.reserve(total * mixer_channels);
     }
     while (decoded < through) {
       int got = 0;
@@ -468,7 +470,6 @@ ClipRef open_clip(std::span<const std::uint8_t> bytes, const std::string& name, 
   // it all: many voices play them at once from different places (the cars'
   // engines, their guns), and they are small.
   st->windowed = st->total >= long_clip_frames && st->space.reserve(st->total * mixer_channels);
-  if (!st->windowed) st->out.reserve(st->total * mixer_channels);
   auto clip = std::make_shared<Clip>();
   clip->name = name;
   clip->source_rate = mixer_rate;
@@ -497,7 +498,7 @@ std::pair<std::size_t, std::size_t> window(const Clip& clip, double from_s, doub
 
 float peak(const Clip& clip, double from_s, double to_s) {
   auto [begin, end] = window(clip, from_s, to_s);
-  const float* s = clip.data(end / mixer_channels);
+  const float* s = clip.data(begin / mixer_channels, end / mixer_channels);
   float p = 0.0f;
   for (std::size_t i = begin; i < end; ++i) p = std::max(p, std::abs(s[i]));
   return p;
@@ -506,7 +507,7 @@ float peak(const Clip& clip, double from_s, double to_s) {
 float rms(const Clip& clip, double from_s, double to_s) {
   auto [begin, end] = window(clip, from_s, to_s);
   if (end == begin) return 0.0f;
-  const float* s = clip.data(end / mixer_channels);
+  const float* s = clip.data(begin / mixer_channels, end / mixer_channels);
   double sum = 0.0;
   for (std::size_t i = begin; i < end; ++i) sum += static_cast<double>(s[i]) * s[i];
   return static_cast<float>(std::sqrt(sum / static_cast<double>(end - begin)));
