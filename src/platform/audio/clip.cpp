@@ -37,7 +37,9 @@ constexpr std::size_t keep_behind_frames = mixer_rate;
 constexpr std::size_t sweep_frames = mixer_rate;
 
 // Address space for a whole decoded clip, of which only the pages written
-// since they were last given back hold memory; pages given back read as zeros.
+// since they were last given back hold memory; pages given back read as
+// zeros. The browser's memory cannot give pages back: there, long clips are
+// kept whole like short ones.
 class SampleSpace {
  public:
   SampleSpace() = default;
@@ -50,13 +52,12 @@ class SampleSpace {
   }
 
   bool reserve(std::size_t floats) {
+#ifndef __EMSCRIPTEN__
     bytes_ = floats * sizeof(float);
-#ifdef __EMSCRIPTEN__
-    fallback_.assign(floats, 0.0f);
-    base_ = fallback_.data();
-#else
     void* p = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     base_ = p == MAP_FAILED ? nullptr : static_cast<float*>(p);
+#else
+    (void)floats;
 #endif
     return base_ != nullptr;
   }
@@ -65,7 +66,7 @@ class SampleSpace {
   /// Gives back the whole pages inside floats [from, to).
   void forget(std::size_t from, std::size_t to) {
 #ifndef __EMSCRIPTEN__
-    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const std::size_t a = (from * sizeof(float) + page - 1) / page * page;
     const std::size_t b = std::min(to * sizeof(float), bytes_) / page * page;
     if (b > a) madvise(reinterpret_cast<char*>(base_) + a, b - a, MADV_DONTNEED);
@@ -76,10 +77,7 @@ class SampleSpace {
 
  private:
   float* base_ = nullptr;
-  std::size_t bytes_ = 0;
-#ifdef __EMSCRIPTEN__
-  std::vector<float> fallback_;
-#endif
+  [[maybe_unused]] std::size_t bytes_ = 0;
 };
 
 }  // namespace
