@@ -8,13 +8,16 @@
 // What is counted: every malloc, calloc, realloc, memalign, posix_memalign,
 // aligned_alloc, valloc and pvalloc, and every operator new, by its requested
 // size (glibc's own bookkeeping and free lists are not in it; resident memory
-// is). Memory mapped directly (the driver's textures and buffers, code,
-// stacks) is not heap and is not counted. An allocation belongs to the GL
-// driver when the code that asked for it lies in one of the GL stack's
-// libraries (the GL loader, Mesa's GL and DRI libraries, LLVM, libdrm);
-// when it was asked for by a library both sides use (the C and C++ runtime,
-// X11, zlib, expat, zstd), the call stack is walked up to the first caller
-// outside them. Everything else is the game's: its own code and the
+// is). Memory mapped directly is not heap and is not counted: the driver's
+// compiled shaders and shared images, libraries' code, stacks, and of the
+// game's own memory only the window a long sound clip decodes into (about
+// 1.5 MB held for the race's music; see platform/audio/clip.cpp).
+//
+// An allocation belongs to the GL driver when the code that asked for it
+// lies in one of the GL stack's libraries (the GL loader, Mesa's GL and DRI
+// libraries, LLVM, libdrm); when it was asked for by a library both sides
+// use (the C and C++ runtime, X11, zlib, expat, zstd), the call stack is
+// walked up to the first caller outside them. Everything else is the game's: its own code and the
 // libraries it uses itself (SDL with its audio and window, Bullet, the
 // picture, font and sound decoders). Memory is counted to the side that asked
 // for it until it is freed, whoever frees it.
