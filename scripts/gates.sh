@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The quality gates, run after the tests (scripts/test.sh) on its build:
 #   1. benchmark figures: race and physics frame times with 8 cars, every
-#      level's speed and scene build, start-up, peak resident memory;
+#      level's speed and scene build, start-up, peak resident memory, the
+#      game's own heap in a windowed race (apart from the GL driver's);
 #   2. the soak: 50 back-to-back races in one process, resident memory after
 #      the last within 2 MB of after the fifth;
 #   3. fuzzing: every parser target under AddressSanitizer and
