@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The quality gates, run after the tests (scripts/test.sh) on its build:
 #   1. benchmark figures: race and physics frame times with 8 cars, every
-#      level's speed and scene build, start-up, peak resident memory;
+#      level's speed and scene build, start-up, peak resident memory, the
+#      game's own heap in a windowed race (apart from the GL driver's);
 #   2. the soak: 50 back-to-back races in one process, resident memory after
 #      the last within 2 MB of after the fifth;
 #   3. fuzzing: every parser target under AddressSanitizer and
@@ -84,6 +85,10 @@ if [[ $skip != *" bench "* ]]; then
     read -r rss_window rc_w < <(peak_mb xvfb-run -a -s "-screen 0 1280x720x24" "$build/roadfire" --data-dir "$tmp/d2" \
       --scene 2 --level 1 --autoplay --seconds 30)
     [ "$rc_w" = 0 ] || failed "windowed race exited with $rc_w"
+    # The same race with every heap allocation counted, the game's apart from the GL driver's.
+    xvfb-run -a -s "-screen 0 1280x720x24" "$build/bench/bench_heap_bench" --data-dir "$tmp/d3" \
+      --scene 2 --level 1 --autoplay --seconds 30 2>/dev/null | grep "^heap bench" | tee "$tmp/heap.txt" ||
+      failed "the heap benchmark's race"
   fi
 
   echo
@@ -113,7 +118,15 @@ if [[ $skip != *" bench "* ]]; then
   fi
   goal "peak resident memory, headless race" "$rss_headless" '<=' 80 MB || failed "headless race over 80 MB"
   if [ -n "${rss_window:-}" ]; then
-    goal "peak resident memory, windowed race" "$rss_window" '<=' 200 MB || failed "windowed race over 200 MB"
+    goal "peak resident memory, windowed race" "$rss_window" '<=' 130 MB ||
+      python3 -c "import sys; sys.exit(float(sys.argv[1]) > 200)" "$rss_window" || failed "windowed race over 200 MB"
+    heap_game=$(sed -n "s/^heap bench: game's own heap, peak *\([0-9.]*\) MB.*/\1/p" "$tmp/heap.txt")
+    if [ -n "$heap_game" ]; then
+      goal "the game's own heap, windowed race" "$heap_game" '<=' 40 MB ||
+        python3 -c "import sys; sys.exit(float(sys.argv[1]) > 60)" "$heap_game" || failed "the game's own heap over 60 MB"
+    else
+      failed "the heap benchmark printed no figure"
+    fi
   fi
   rm -rf "$tmp"
 fi

@@ -11,6 +11,11 @@
 #include <mutex>
 #include <numbers>
 
+#ifndef __EMSCRIPTEN__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "platform/core/log.h"
 
 // libstb ships the compiled decoder; only the declarations are wanted here.
@@ -19,23 +24,138 @@
 
 namespace rf::audio {
 
-// The decoder of a streamed clip and what it has produced so far. `out` has
-// room for the whole clip from the start, so pointers into it stay valid
-// while it fills.
+namespace {
+
+// Streamed clips at least this long hold only what playback is near.
+constexpr std::size_t long_clip_frames = 10 * static_cast<std::size_t>(mixer_rate);
+// Frames every long stream keeps from its first decode: a looping voice reads
+// them as it wraps, without the decoder starting over.
+constexpr std::size_t head_frames = 16384;
+// A long stream frees what playback has left this far behind the earliest
+// frame any voice asked for since the last sweep, one sweep a second of decoding.
+constexpr std::size_t keep_behind_frames = mixer_rate;
+constexpr std::size_t sweep_frames = mixer_rate;
+
+// Address space for a whole decoded clip, of which only the pages written
+// since they were last given back hold memory; pages given back read as
+// zeros. The browser's memory cannot give pages back: there, long clips are
+// kept whole like short ones.
+class SampleSpace {
+ public:
+  SampleSpace() = default;
+  SampleSpace(const SampleSpace&) = delete;
+  SampleSpace& operator=(const SampleSpace&) = delete;
+  ~SampleSpace() {
+#ifndef __EMSCRIPTEN__
+    if (base_) munmap(base_, bytes_);
+#endif
+  }
+
+  bool reserve(std::size_t floats) {
+#ifndef __EMSCRIPTEN__
+    bytes_ = floats * sizeof(float);
+    void* p = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    base_ = p == MAP_FAILED ? nullptr : static_cast<float*>(p);
+#else
+    (void)floats;
+#endif
+    return base_ != nullptr;
+  }
+  float* data() const { return base_; }
+
+  /// Gives back the whole pages inside floats [from, to).
+  void forget(std::size_t from, std::size_t to) {
+#ifndef __EMSCRIPTEN__
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t a = (from * sizeof(float) + page - 1) / page * page;
+    const std::size_t b = std::min(to * sizeof(float), bytes_) / page * page;
+    if (b > a) madvise(reinterpret_cast<char*>(base_) + a, b - a, MADV_DONTNEED);
+#else
+    (void)from, (void)to;
+#endif
+  }
+
+ private:
+  float* base_ = nullptr;
+  [[maybe_unused]] std::size_t bytes_ = 0;
+};
+
+}  // namespace
+
+// The decoder of a streamed clip and what it has produced so far. A short
+// clip keeps every frame once decoded: `out` has room for the whole clip from
+// its first block on, so pointers into it stay valid while it fills. A long one (music)
+// decodes into a `SampleSpace` of the clip's whole length, keeps its first
+// frames, and gives back what playback has left behind; a voice asking again
+// for frames given back (a loop come round past the kept start, a paused
+// voice resuming far behind another) starts the decoder over, which decodes
+// the same samples again.
 struct ClipStream {
   std::mutex lock;
   std::vector<std::uint8_t> bytes;  // the file; the decoder reads it in place
   stb_vorbis* vorbis = nullptr;
   int channels = 2;
   std::size_t total = 0;    // frames
-  std::size_t decoded = 0;  // frames in `out`
-  std::vector<float> out;   // interleaved stereo, total * 2 reserved
+  std::size_t decoded = 0;  // frames in `out`, or where the decoder of a long clip stands
+  std::vector<float> out;   // interleaved stereo, total * 2 reserved (short clips)
   std::vector<float> block;
   std::string name;
   bool opened = false;  // the decoder is set up on the first block wanted
 
+  // Long clips only.
+  bool windowed = false;
+  SampleSpace space;
+  std::size_t kept_from = 0;                   // frames [kept_from, decoded) are held, and the head
+  std::size_t head_kept = 0;                   // frames [0, head_kept) are held for good
+  std::size_t earliest_asked = SIZE_MAX;       // since the last sweep
+  std::size_t last_sweep = 0;
+
   ~ClipStream() {
     if (vorbis) stb_vorbis_close(vorbis);
+  }
+
+  float* samples() { return windowed ? space.data() : out.data(); }
+
+  void open_decoder() {
+    int error = 0;
+    vorbis = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr);
+    if (!vorbis) log::problem("audio: cannot decode clip '" + name + "', playing silence: Ogg Vorbis decoder error " +
+                              std::to_string(error));
+  }
+
+  // Frames [from, through) held, decoding (and for a long clip starting over
+  // or letting go behind) as needed.
+  void ensure(std::size_t from, std::size_t through) {
+    through = std::min(through, total);
+    from = std::min(from, through);
+    if (from == through) return;
+    if (!windowed) {
+      if (decoded < through) decode_through(through);
+      return;
+    }
+    earliest_asked = std::min(earliest_asked, from);
+    const bool in_head = through <= head_kept;
+    const bool in_window = from >= kept_from && through <= decoded;
+    if (in_head || in_window) return;
+    if (std::max(from, head_kept) < kept_from) {
+      // Frames already given back: decode again from the start.
+      if (vorbis) stb_vorbis_close(vorbis), vorbis = nullptr;
+      opened = false;
+      decoded = 0;
+      kept_from = 0;
+      last_sweep = 0;
+    }
+    decode_through(through);
+    if (decoded >= last_sweep + sweep_frames || decoded >= total) {
+      const std::size_t low = earliest_asked > keep_behind_frames ? earliest_asked - keep_behind_frames : 0;
+      const std::size_t keep = std::max(low, head_kept);
+      if (keep > kept_from) {
+        space.forget(std::max(kept_from, head_kept) * mixer_channels, keep * mixer_channels);
+        kept_from = keep;
+      }
+      earliest_asked = SIZE_MAX;
+      last_sweep = decoded;
+    }
   }
 
   // Decodes whole blocks until `through` frames are there (or the file ends;
@@ -45,10 +165,9 @@ struct ClipStream {
     constexpr int block_frames = 4096;
     if (!opened && decoded < through) {
       opened = true;
-      int error = 0;
-      vorbis = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr);
-      if (!vorbis) log::problem("audio: cannot decode clip '" + name + "', playing silence: Ogg Vorbis decoder error " +
-                                std::to_string(error));
+      open_decoder();
+      // Room for the whole clip once it is first heard, not for every clip loaded.
+      if (!windowed) out.reserve(total * mixer_channels);
     }
     while (decoded < through) {
       int got = 0;
@@ -57,30 +176,43 @@ struct ClipStream {
         got = stb_vorbis_get_samples_float_interleaved(vorbis, channels, block.data(), static_cast<int>(block.size()));
       }
       if (got <= 0) {
-        out.resize(total * mixer_channels, 0.0f);
+        if (windowed)
+          std::fill(space.data() + decoded * mixer_channels, space.data() + total * mixer_channels, 0.0f);
+        else
+          out.resize(total * mixer_channels, 0.0f);
         decoded = total;
         if (vorbis) stb_vorbis_close(vorbis), vorbis = nullptr;
-        return;
+        break;
       }
       const std::size_t n = std::min(static_cast<std::size_t>(got), total - decoded);
-      for (std::size_t i = 0; i < n; ++i) {
-        const float l = block[i * static_cast<std::size_t>(channels)];
-        out.push_back(l);
-        out.push_back(channels == 2 ? block[i * 2 + 1] : l);
+      if (windowed) {
+        float* o = space.data() + decoded * mixer_channels;
+        for (std::size_t i = 0; i < n; ++i) {
+          const float l = block[i * static_cast<std::size_t>(channels)];
+          o[2 * i] = l;
+          o[2 * i + 1] = channels == 2 ? block[i * 2 + 1] : l;
+        }
+      } else {
+        for (std::size_t i = 0; i < n; ++i) {
+          const float l = block[i * static_cast<std::size_t>(channels)];
+          out.push_back(l);
+          out.push_back(channels == 2 ? block[i * 2 + 1] : l);
+        }
       }
       decoded += n;
     }
+    if (windowed) head_kept = std::max(head_kept, std::min(decoded, std::min(head_frames, total)));
     if (decoded >= total && vorbis) stb_vorbis_close(vorbis), vorbis = nullptr;
   }
 };
 
 std::size_t Clip::frames() const { return stream ? stream->total : samples.size() / mixer_channels; }
 
-const float* Clip::data(std::size_t through) const {
+const float* Clip::data(std::size_t from, std::size_t through) const {
   if (!stream) return samples.data();
   std::lock_guard guard(stream->lock);
-  if (stream->decoded < through) stream->decode_through(through);
-  return stream->out.data();
+  stream->ensure(from, through);
+  return stream->samples();
 }
 
 std::size_t Clip::decoded_frames() const {
@@ -332,7 +464,10 @@ ClipRef open_clip(std::span<const std::uint8_t> bytes, const std::string& name, 
   st->name = name;
   st->channels = std::min(channels, 2);
   st->total = frames;
-  st->out.reserve(st->total * mixer_channels);
+  // Music and other long clips let go of what has played. Short ones keep
+  // it all: many voices play them at once from different places (the cars'
+  // engines, their guns), and they are small.
+  st->windowed = st->total >= long_clip_frames && st->space.reserve(st->total * mixer_channels);
   auto clip = std::make_shared<Clip>();
   clip->name = name;
   clip->source_rate = mixer_rate;
@@ -361,7 +496,7 @@ std::pair<std::size_t, std::size_t> window(const Clip& clip, double from_s, doub
 
 float peak(const Clip& clip, double from_s, double to_s) {
   auto [begin, end] = window(clip, from_s, to_s);
-  const float* s = clip.data(end / mixer_channels);
+  const float* s = clip.data(begin / mixer_channels, end / mixer_channels);
   float p = 0.0f;
   for (std::size_t i = begin; i < end; ++i) p = std::max(p, std::abs(s[i]));
   return p;
@@ -370,7 +505,7 @@ float peak(const Clip& clip, double from_s, double to_s) {
 float rms(const Clip& clip, double from_s, double to_s) {
   auto [begin, end] = window(clip, from_s, to_s);
   if (end == begin) return 0.0f;
-  const float* s = clip.data(end / mixer_channels);
+  const float* s = clip.data(begin / mixer_channels, end / mixer_channels);
   double sum = 0.0;
   for (std::size_t i = begin; i < end; ++i) sum += static_cast<double>(s[i]) * s[i];
   return static_cast<float>(std::sqrt(sum / static_cast<double>(end - begin)));

@@ -2,7 +2,8 @@
 // rate, so the mixer never converts while it plays. A clip is decoded whole
 // when loaded, or (Ogg Vorbis at the mixer rate) streamed: its length read
 // from the file's pages, the decoder set up when playback first needs
-// samples, blocks decoded as playback first reaches them and kept. A clip
+// samples, blocks decoded as playback first reaches them; a short clip keeps
+// them, a long one (music) only those near where it is being played. A clip
 // nobody hears is never decoded, and loading one costs next to nothing.
 // WAV (16-bit PCM or 32-bit float, mono or stereo) and Ogg Vorbis.
 #pragma once
@@ -32,11 +33,17 @@ struct Clip {
   std::size_t frames() const;
   /// Length in seconds at the mixer rate.
   double length_seconds() const { return static_cast<double>(frames()) / mixer_rate; }
-  /// The interleaved samples with at least the first `through` frames decoded
-  /// (all of them for a clip decoded when loaded); the pointer stays valid as
-  /// long as the clip. Safe to call from the mixer's and the game's threads.
-  const float* data(std::size_t through) const;
-  /// Frames decoded so far (all of them unless streamed).
+  /// The interleaved samples, indexed from the clip's first frame, with at
+  /// least frames [from, through) decoded (all of them for a clip decoded when
+  /// loaded); the pointer stays valid as long as the clip. A long streamed
+  /// clip holds only what recent calls asked for: frames outside the range
+  /// asked for may have been let go (they read as silence) until asked for
+  /// again. Safe to call from the mixer's and the game's threads.
+  const float* data(std::size_t from, std::size_t through) const;
+  /// The same from the first frame: frames [0, through).
+  const float* data(std::size_t through) const { return data(0, through); }
+  /// Frames decoded so far (all of them unless streamed); for a long streamed
+  /// clip, where its decoder stands.
   std::size_t decoded_frames() const;
 };
 

@@ -386,16 +386,25 @@ bool Mixer::mix_voice(Voice& v, const Source& s, float* out, int frames) {
 
   // Unheard (no output) voices keep their place and fades exactly as heard
   // ones do, without reading the clip: a streamed clip is not decoded for
-  // them. Heard ones make sure the frames this call reads are decoded; a
-  // looping voice about to wrap, or one starting between frames, may read
-  // the clip's last frames too.
+  // them. Heard ones make sure the frames this call reads are decoded: from
+  // the one before their place to as far as they reach; a looping voice
+  // about to wrap reads the clip's start too, and one starting between
+  // frames its last frame.
   const bool heard = out != nullptr;
   const float* data = nullptr;
   if (heard && !silent) {
     const double reach = v.position + static_cast<double>(frames) * step + 3.0;
-    const bool whole = loop && (reach >= static_cast<double>(n) || (v.position < 1.0 && !(step == 1.0 && v.position == 0.0)));
-    data = clip.data(whole ? static_cast<std::size_t>(n)
-                           : static_cast<std::size_t>(std::min(reach + 1.0, static_cast<double>(n))));
+    const double end = static_cast<double>(n);
+    const auto first = static_cast<std::size_t>(std::clamp(std::floor(v.position) - 1.0, 0.0, end - 1.0));
+    const bool wraps = loop && reach >= end;
+    const bool reads_last = loop && v.position < 1.0 && !(step == 1.0 && v.position == 0.0);
+    if (wraps || reads_last) {
+      const double start_through = reads_last ? reach + 1.0 : reach + 1.0 - end;
+      clip.data(0, static_cast<std::size_t>(std::clamp(std::ceil(start_through), 0.0, end)));
+      data = clip.data(reads_last ? static_cast<std::size_t>(n - 1) : first, static_cast<std::size_t>(n));
+    } else {
+      data = clip.data(first, static_cast<std::size_t>(std::min(reach + 1.0, end)));
+    }
   }
 
   auto frame_at = [&](long i, int c) -> float {

@@ -230,7 +230,18 @@ struct PhysicsWorld::Impl {
     rb.setAngularFactor(factor_of(b.freeze_rot));
   }
 
-  btDefaultCollisionConfiguration config;
+  // Bullet's own pools hold 4096 contact manifolds and as many pair
+  // algorithms, 4 MB written through on creation. A race of 8 cars uses
+  // about 120 manifolds, one of 64 cars about 700; past the pool Bullet
+  // allocates as it goes.
+  static btDefaultCollisionConstructionInfo pool_sizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+  }
+
+  btDefaultCollisionConfiguration config{pool_sizes()};
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
+#include <sys/mman.h>
 #include <vector>
 
 #include "audio_test_util.h"
@@ -132,6 +134,70 @@ TEST(ClipStream, MixesLikeAWholeClipAndUnheardPlayDecodesNothing) {
     EXPECT_TRUE(c.is_playing(sc));
   }
   EXPECT_EQ(unheard->decoded_frames(), 0u);
+}
+
+// Bytes of the clip's samples the kernel holds in memory.
+std::size_t resident_bytes(const Clip& clip) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  auto* base = const_cast<float*>(clip.data(0, 0));
+  const std::size_t bytes = clip.frames() * mixer_channels * sizeof(float);
+  std::vector<unsigned char> in((bytes + page - 1) / page);
+  if (mincore(base, bytes, in.data()) != 0) return bytes;  // not a mapping of its own: all of it held
+  std::size_t held = 0;
+  for (unsigned char p : in) held += (p & 1) ? page : 0;
+  return held;
+}
+
+// Music lets go of what has played and sounds the same as when decoded
+// whole, whatever its voices do: a second voice of the track, faster, two
+// seconds behind; the first paused for ten seconds while the second passes
+// it; both looping past the end, where one comes round to frames let go
+// while the other still plays far on.
+TEST(ClipStream, ALongClipSoundsTheSameAsAWholeOneWhateverItsVoicesDo) {
+  const auto bytes = bytes_of("music_race.ogg");
+  ClipRef whole = decode_clip(bytes, "whole");
+  ClipRef streamed = open_clip(bytes, "streamed", 8.0);
+  ASSERT_TRUE(whole && streamed && streamed->stream);
+
+  Mixer a, b;
+  const SourceId a1 = a.create_source({.clip = whole, .loop = true});
+  const SourceId a2 = a.create_source({.clip = whole, .loop = true, .pitch = 1.25f});
+  const SourceId b1 = b.create_source({.clip = streamed, .loop = true});
+  const SourceId b2 = b.create_source({.clip = streamed, .loop = true, .pitch = 1.25f});
+  a.play(a1), b.play(b1);
+  constexpr int block = mixer_rate / 64;
+  std::vector<float> oa(2 * block), ob(2 * block);
+  for (int k = 0; k / 64.0 < 2.0 * whole->length_seconds() + 3.0; ++k) {
+    if (k == 2 * 64) a.play(a2), b.play(b2);
+    if (k == 4 * 64) a.pause(a1), b.pause(b1);
+    if (k == 14 * 64) a.unpause(a1), b.unpause(b1);
+    a.render(oa.data(), block);
+    b.render(ob.data(), block);
+    ASSERT_EQ(oa, ob) << "at " << k / 64.0 << " s";
+  }
+  EXPECT_TRUE(b.is_playing(b1) && b.is_playing(b2));
+}
+
+TEST(ClipStream, ALongClipPlayedThroughAndRoundAgainHoldsAFewSecondsOfIt) {
+  ClipRef music = open_clip(bytes_of("music_race.ogg"), "music", 8.0);
+  ASSERT_TRUE(music && music->stream);
+  const std::size_t track_bytes = music->frames() * mixer_channels * sizeof(float);
+  Mixer m;
+  const SourceId id = m.create_source({.clip = music, .loop = true});
+  m.play(id);
+  constexpr int block = mixer_rate / 64;
+  std::vector<float> out(2 * block);
+  std::size_t most_held = 0, last = 0;
+  bool started_over = false;
+  for (int k = 0; k / 64.0 < music->length_seconds() + 4.0; ++k) {
+    m.render(out.data(), block);
+    if (k % 16 == 0) most_held = std::max(most_held, resident_bytes(*music));
+    started_over = started_over || music->decoded_frames() < last;
+    last = music->decoded_frames();
+  }
+  EXPECT_TRUE(started_over) << "round the loop, past the kept start, the decoder starts over";
+  EXPECT_GT(most_held, 0u);
+  EXPECT_LT(most_held, 6u * mixer_rate * mixer_channels * sizeof(float)) << "of a " << track_bytes << "-byte track";
 }
 
 }  // namespace
