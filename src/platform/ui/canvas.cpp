@@ -226,6 +226,33 @@ Canvas* canvas_of(const GameObject& o) {
   return found;
 }
 
+namespace {
+// As the walk picks it: the first RectTransform listed, none while it is dying.
+const RectTransform* walked_rect(const GameObject& o) {
+  for (const auto& c : o.components())
+    if (const auto* rt = dynamic_cast<const RectTransform*>(c.get())) return rt->alive() ? rt : nullptr;
+  return nullptr;
+}
+
+Placement solve_placement_under(const GameObject& o, const GameObject& root) {
+  if (&o == &root || !o.parent()) {
+    Placement p;
+    const Canvas* c = o.get<Canvas>();
+    const glm::vec2 sz = c ? c->size() : glm::vec2(0.0f);
+    p.local = {0, 0, sz.x, sz.y};
+    return p;
+  }
+  const Placement parent = solve_placement_under(*o.parent(), root);
+  const RectTransform* rt = walked_rect(o);
+  return place_child(parent, rt ? rt->layout : Layout::fill(), o);
+}
+}  // namespace
+
+Placement solve_placement(const GameObject& o) {
+  const Canvas* c = canvas_of(o);
+  return solve_placement_under(o, c ? c->object() : o);
+}
+
 Rect solve_local_rect(const GameObject& o) {
   if (auto* c = o.get<Canvas>(); c && !nested(*c)) {
     glm::vec2 s = c->size();

@@ -129,6 +129,12 @@ Hit raycast(const Engine& engine, glm::vec2 window_px);
 /// canvas without waiting for a layout pass (object scale and rotation aside).
 Rect solve_local_rect(const GameObject& o);
 
+/// The placement a layout pass of its canvas would give `o` now, solved up its
+/// parents alone (the same steps in the same order): for a reader of one rect
+/// each frame, where a whole pass would do the work of every widget.
+/// `o` must be under a canvas; the result is meant for objects a pass reaches.
+Placement solve_placement(const GameObject& o);
+
 /// The canvas whose tree holds `o` (its root canvas), or null.
 Canvas* canvas_of(const GameObject& o);
 
