@@ -189,14 +189,20 @@ Graphic* Canvas::hit_walk(GameObject& o, const Placement& parent, WalkState st, 
   const Parts& parts = parts_of(o);
   const bool is_root = &o == &object();
   auto live = [](const Component* c) { return c->alive() && c->is_active_and_enabled(); };
-  RectTransform* rt = parts.rect && parts.rect->alive() ? parts.rect : nullptr;
-  const Placement p = is_root ? parent : place_child(parent, rt ? rt->layout : Layout::fill(), o);
   for (CanvasGroup* g : parts.groups) {
     if (!live(g)) continue;
     st.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
     st.blocks = st.blocks && g->blocks_raycasts;
     st.interactable = st.interactable && g->interactable;
   }
+  const auto& kids = o.children();
+  // A leaf that cannot be hit needs no placement (most labels are such leaves).
+  bool targets = false;
+  if (st.blocks)
+    for (const Graphic* g : parts.graphics) targets = targets || (g->raycast_target && live(g));
+  if (kids.empty() && !targets) return nullptr;
+  RectTransform* rt = parts.rect && parts.rect->alive() ? parts.rect : nullptr;
+  const Placement p = is_root ? parent : place_child(parent, rt ? rt->layout : Layout::fill(), o);
   const WalkState own = st;  // this object's masks clip its children only
   bool masks = false;
   for (Component* m : parts.masks) masks = masks || live(m);
@@ -205,10 +211,9 @@ Graphic* Canvas::hit_walk(GameObject& o, const Placement& parent, WalkState st, 
     st.clip = st.clipped ? intersect(st.clip, b) : b;
     st.clipped = true;
   }
-  const auto& kids = o.children();
   for (std::size_t i = kids.size(); i-- > 0;)
     if (Graphic* g = hit_walk(*kids[i], p, st, pt)) return g;
-  if (!own.blocks) return nullptr;
+  if (!targets) return nullptr;
   for (auto it = parts.graphics.rbegin(); it != parts.graphics.rend(); ++it) {
     Graphic* g = *it;
     if (!live(g) || !g->raycast_target) continue;
