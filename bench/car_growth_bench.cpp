@@ -1,8 +1,9 @@
 // How the race loop's cost grows with the number of cars: level 1 headless
 // with the autopilot and 8, 16, 32 and 64 cars (counted as the race
-// benchmarks' --cars counts them), each for the same stretch of race. Prints the loop's thread CPU time
-// per frame at each count and the exponent k of cost ~ n^k from 8 to 64 cars
-// (goal: k <= 1, linear or better) beside the least-squares fit over all four.
+// benchmarks' --cars counts them), each for the same stretch of race from
+// the first frame. Prints the loop's thread CPU time per frame at each count
+// and the exponent k of cost ~ n^k from 8 to 64 cars (goal: k <= 1, linear or
+// better) beside the least-squares fit over all four.
 //
 //   bench_car_growth_bench [--seconds S] [--repeat R] [--level N]
 // Each count runs R times and keeps its cheapest run: on a shared machine the
