@@ -2,7 +2,7 @@
 // autopilot's car and seven opponents) while 300 bullets stay in flight,
 // fired through the bullet pool as the guns fire them, a third of them at the
 // opponents (hits, flashes and sparks included) and the rest past them.
-// Prints the race frame's time (p50, p99, max; goal p99 <= 1.0 ms) and the
+// Prints the race frame's time (p50, p99, max; goal p99 <= 0.1 ms) and the
 // allocations per second, with the same race without bullets beside it.
 #include <algorithm>
 #include <atomic>
@@ -164,7 +164,7 @@ int main() {
   const Figures busy = race(true, 3, 20);
   print("race, no bullets", quiet);
   print("race, 300 bullets", busy);
-  std::printf("race frame p99 with 300 bullets: %.3f ms (goal <= 1.0 ms): %s\n", busy.p99, busy.p99 <= 1.0 ? "met" : "MISSED");
+  std::printf("race frame p99 with 300 bullets: %.3f ms (goal <= 0.1 ms): %s\n", busy.p99, busy.p99 <= 0.1 ? "met" : "MISSED");
   std::printf("allocations the bullets add: %.0f/s\n", busy.allocations_per_second - quiet.allocations_per_second);
   return 0;
 }

@@ -1,7 +1,7 @@
 // Races every shipped level headless with the player bot, one after the
 // other in this process, and prints per level the speed against real time,
 // the frame times, and the time to build the race scene. Goals: a whole race
-// at least 200 times faster than real time, the scene built in 150 ms.
+// at least 1,000 times faster than real time, the scene built in 150 ms.
 //
 //   bench_race_bench [--cars K] [--seed N] [--repeat R]
 // With --repeat, each level runs R times and the best speed and build are
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
                 best.outcome.empty() ? "-" : best.outcome.c_str(), best.game_seconds, best.speed_ratio, best.frame.p50,
                 best.frame.p99, best.frame.max, best.build_ms, best.scene_ms, best.log_errors, best.per_bullet);
   }
-  std::printf("slowest race %.0fx real time (goal 200x); slowest build %.1f ms (goal 150 ms); peak resident %.1f MB\n",
+  std::printf("slowest race %.0fx real time (goal 1000x); slowest build %.1f ms (goal 150 ms); peak resident %.1f MB\n",
               worst_speed, worst_build, double(rf::bench::peak_resident_kb()) / 1024.0);
   return all_built ? 0 : 1;
 }

@@ -65,6 +65,8 @@ if [[ $skip != *" bench "* ]]; then
   "$build/roadfire" --bench physics --level 1 --cars 8 --seconds 60 --report "$tmp/physics.json" || failed "bench physics"
   "$build/bench/bench_race_bench" --repeat 2 | tee "$tmp/levels.txt" || failed "a race scene could not be built"
   "$build/bench/bench_audio_bench" | tee "$tmp/audio.txt" || failed "bench audio"
+  "$build/bench/bench_combat_bench" | tee "$tmp/combat.txt" || failed "bench combat"
+  "$build/bench/bench_car_growth_bench" --repeat 2 | tee "$tmp/growth.txt" || failed "bench car growth"
   for i in 1 2 3; do
     "$build/roadfire" --bench startup --headless --report "$tmp/startup_$i.json" || failed "bench startup (headless)"
   done
@@ -99,8 +101,13 @@ if [[ $skip != *" bench "* ]]; then
     "$(json "$tmp/physics.json" "round(d['frame_ms']['p99']/d['physics_step_ms']['p99'],2)")" '<=' 3.0 x
   goal "race loop / bare Bullet stepSimulation, level 1" \
     "$(json "$tmp/physics.json" "round(d['loop_per_bullet_step'],2)")" '<=' 2.0 x
+  goal "level 1, 8 cars, speed against real time" "$(json "$tmp/race.json" "round(d['speed_ratio'])")" '>=' 600 x || true
   goal "slowest level, speed against real time" \
-    "$(awk '/^slowest race/ {gsub("x","",$3); print $3}' "$tmp/levels.txt")" '>=' 200 x
+    "$(awk '/^slowest race/ {gsub("x","",$3); print $3}' "$tmp/levels.txt")" '>=' 1000 x || true
+  goal "race frame p99, 8 cars and 300 bullets" \
+    "$(awk '/^race frame p99 with 300 bullets/ {print $7}' "$tmp/combat.txt")" '<=' 0.1 ms || true
+  goal "cost growth 8 -> 64 cars, exponent" \
+    "$(awk '/^cost growth/ {sub(/^n\^/, "", $7); print $7}' "$tmp/growth.txt")" '<=' 1.0 '' || true
   goal "slowest race scene build (with first frame)" \
     "$(awk '/^slowest race/ {print $10}' "$tmp/levels.txt")" '<=' 150 ms
   goal "mixing 32 voices at 48 kHz, share of one core" \

@@ -5,7 +5,6 @@
 #include "race/CarStatus.h"
 #include "race/Vehicle_LevelScript.h"
 #include "race/game_starter.h"
-#include "race/route_progress.h"
 
 namespace rf {
 namespace {
@@ -16,10 +15,12 @@ GameObject* player_car(Engine& e) {
   return nullptr;
 }
 
+}  // namespace
+
 // Whether the car moves against the route where it is: its ground velocity
 // points more back along the route than across it (beyond 120 degrees).
-bool against_route(Engine& e, GameObject& car, float min_speed, float max_off) {
-  GameObject* level = e.find_with_tag("Car_Level");
+bool wrong_way_watch::against_route(GameObject& car) {
+  GameObject* level = engine().find_with_tag("Car_Level");
   auto* ls = level ? level->get<Vehicle_LevelScript>() : nullptr;
   auto* rb = car.get<RigidBody>();
   if (!ls || !rb) return false;
@@ -27,7 +28,8 @@ bool against_route(Engine& e, GameObject& car, float min_speed, float max_off) {
   v.y = 0.0f;
   const float speed = glm::length(v);
   if (speed < min_speed) return false;
-  const auto spot = route_spot(ls->route, car.position());
+  if (!route_.made_from(ls->route)) route_ = RouteIndex(ls->route);
+  const auto spot = route_.spot(car.position());
   if (!spot || spot->off > max_off) return false;
   glm::vec3 h = spot->heading;
   h.y = 0.0f;
@@ -36,14 +38,12 @@ bool against_route(Engine& e, GameObject& car, float min_speed, float max_off) {
   return glm::dot(v / speed, h / hl) < -0.5f;
 }
 
-}  // namespace
-
 void wrong_way_watch::update() {
   auto* gui = object().get<InGameGUI>();
   if (!gui) return;
   GameObject* car = game_starter::is_Race_Begin && !gui->is_game_ended ? player_car(engine()) : nullptr;
   const float dt = static_cast<float>(engine().time().delta);
-  if (car && against_route(engine(), *car, min_speed, max_off))
+  if (car && against_route(*car))
     against_for += dt;
   else
     against_for = 0.0f;

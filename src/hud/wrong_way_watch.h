@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/core/engine.h"
+#include "race/route_progress.h"
 
 namespace rf {
 
@@ -17,6 +18,11 @@ class wrong_way_watch : public Component {
   float max_off = 30.0f;   ///< m from the route: farther off, the route says nothing about the way
 
   float against_for = 0.0f;  ///< s the car has been driving against the route
+
+ private:
+  bool against_route(GameObject& car);
+
+  RouteIndex route_;  // the level's route, made ready for a look every frame
 };
 
 }  // namespace rf

@@ -33,7 +33,7 @@ inline void visit(const glm::vec3& a, const glm::vec3& ab, float len2, float len
                   RouteSpot& best) {
   const float t = len2 > 1e-6f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
   const float d = glm::distance(a + ab * t, p);
-  if (d < best.off) best = {along + t * len, d};
+  if (d < best.off) best = {along + t * len, d, len > 1e-3f ? ab / len : glm::vec3(0.0f)};
 }
 }  // namespace
 

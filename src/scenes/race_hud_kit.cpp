@@ -118,7 +118,9 @@ void ViewportOnRect::late_update() {
   const glm::ivec2 screen = ui::screen_size();
   if (screen.x <= 0 || screen.y <= 0) return;
   const float k = canvas->scale();
-  const ui::Rect r = rt->canvas_rect();
+  // Solved for this rect alone: reading the pass's placement would make every
+  // frame pay a layout of the whole interface, pressed or not.
+  const ui::Rect r = ui::solve_placement(object()).bounds();
   const float x = (r.x + inset) * k, y = (r.y + inset) * k, w = (r.w - 2 * inset) * k, h = (r.h - 2 * inset) * k;
   // Viewports count from the window's bottom-left corner.
   cam->viewport = {x / screen.x, 1.0f - (y + h) / screen.y, w / screen.x, h / screen.y};

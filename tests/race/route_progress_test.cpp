@@ -113,6 +113,8 @@ TEST(RouteIndex, AnswersExactlyAsThePlainSearch) {
       ASSERT_EQ(bool(got), bool(want)) << route.name;
       ASSERT_EQ(bits(got->along), bits(want->along)) << route.name << " at " << p.x << "," << p.y << "," << p.z;
       ASSERT_EQ(bits(got->off), bits(want->off)) << route.name << " at " << p.x << "," << p.y << "," << p.z;
+      for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(bits(got->heading[k]), bits(want->heading[k])) << route.name << " heading at " << p.x << "," << p.z;
     }
   }
 }

@@ -174,6 +174,57 @@ Graphic* Canvas::raycast(glm::vec2 pt) const {
   return nullptr;
 }
 
+Graphic* Canvas::raycast_now(glm::vec2 pt) {
+  if (!is_active_and_enabled()) return nullptr;
+  Placement root;
+  glm::vec2 sz = size();
+  root.local = {0, 0, sz.x, sz.y};
+  return hit_walk(object(), root, {1.0f, true, true, false, {}}, pt);
+}
+
+// The walk's steps for one object, its children last drawn first, then its own
+// graphics last listed first: the order `raycast` reads the targets in.
+Graphic* Canvas::hit_walk(GameObject& o, const Placement& parent, WalkState st, glm::vec2 pt) {
+  if (!o.active_in_hierarchy() || o.destroyed()) return nullptr;
+  const Parts& parts = parts_of(o);
+  const bool is_root = &o == &object();
+  auto live = [](const Component* c) { return c->alive() && c->is_active_and_enabled(); };
+  for (CanvasGroup* g : parts.groups) {
+    if (!live(g)) continue;
+    st.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+    st.blocks = st.blocks && g->blocks_raycasts;
+    st.interactable = st.interactable && g->interactable;
+  }
+  const auto& kids = o.children();
+  // A leaf that cannot be hit needs no placement (most labels are such leaves).
+  bool targets = false;
+  if (st.blocks)
+    for (const Graphic* g : parts.graphics) targets = targets || (g->raycast_target && live(g));
+  if (kids.empty() && !targets) return nullptr;
+  RectTransform* rt = parts.rect && parts.rect->alive() ? parts.rect : nullptr;
+  const Placement p = is_root ? parent : place_child(parent, rt ? rt->layout : Layout::fill(), o);
+  const WalkState own = st;  // this object's masks clip its children only
+  bool masks = false;
+  for (Component* m : parts.masks) masks = masks || live(m);
+  if (masks) {
+    Rect b = p.bounds();
+    st.clip = st.clipped ? intersect(st.clip, b) : b;
+    st.clipped = true;
+  }
+  for (std::size_t i = kids.size(); i-- > 0;)
+    if (Graphic* g = hit_walk(*kids[i], p, st, pt)) return g;
+  if (!targets) return nullptr;
+  for (auto it = parts.graphics.rbegin(); it != parts.graphics.rend(); ++it) {
+    Graphic* g = *it;
+    if (!live(g) || !g->raycast_target) continue;
+    if (!(std::abs(glm::determinant(p.to_canvas)) > 1e-12f)) continue;
+    if (own.clipped && !own.clip.contains(pt)) continue;
+    const glm::vec3 l = glm::inverse(p.to_canvas) * glm::vec3(pt, 1.0f);
+    if (p.local.contains({l.x, l.y})) return g;
+  }
+  return nullptr;
+}
+
 std::vector<Canvas*> Canvas::all(const Engine& engine) {
   std::vector<Canvas*> out;
   for (Canvas* c : registry())
@@ -219,11 +270,59 @@ Hit raycast(const Engine& engine, glm::vec2 window_px) {
   return {};
 }
 
+Hit raycast_now(const Engine& engine, glm::vec2 window_px) {
+  auto list = Canvas::all(engine);
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    glm::vec2 pt = (*it)->to_canvas(window_px);
+    if (Graphic* g = (*it)->raycast_now(pt)) return {g, *it, pt};
+  }
+  return {};
+}
+
 Canvas* canvas_of(const GameObject& o) {
   Canvas* found = nullptr;
   for (const GameObject* cur = &o; cur; cur = cur->parent())
     if (auto* c = cur->get<Canvas>()) found = c;
   return found;
+}
+
+namespace {
+// As the walk picks it: the first RectTransform listed, none while it is dying.
+const RectTransform* walked_rect(const GameObject& o) {
+  for (const auto& c : o.components())
+    if (const auto* rt = dynamic_cast<const RectTransform*>(c.get())) return rt->alive() ? rt : nullptr;
+  return nullptr;
+}
+
+Placement solve_placement_under(const GameObject& o, const GameObject& root) {
+  if (&o == &root || !o.parent()) {
+    Placement p;
+    const Canvas* c = o.get<Canvas>();
+    const glm::vec2 sz = c ? c->size() : glm::vec2(0.0f);
+    p.local = {0, 0, sz.x, sz.y};
+    return p;
+  }
+  const Placement parent = solve_placement_under(*o.parent(), root);
+  const RectTransform* rt = walked_rect(o);
+  return place_child(parent, rt ? rt->layout : Layout::fill(), o);
+}
+}  // namespace
+
+bool solves_as_placed(const GameObject& o) {
+  const Canvas* c = canvas_of(o);
+  if (!c || !c->is_active_and_enabled() || !o.active_in_hierarchy()) return false;
+  const RectTransform* rt = o.get<RectTransform>();
+  if (!rt || rt != walked_rect(o)) return false;
+  for (const GameObject* a = &o; a; a = a->parent()) {
+    if (a->destroyed()) return false;
+    if (a == &c->object()) return true;
+  }
+  return false;
+}
+
+Placement solve_placement(const GameObject& o) {
+  const Canvas* c = canvas_of(o);
+  return solve_placement_under(o, c ? c->object() : o);
 }
 
 Rect solve_local_rect(const GameObject& o) {

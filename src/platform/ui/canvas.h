@@ -59,6 +59,10 @@ class Canvas : public Component {
   void build(DrawList& out);
   /// The top-most raycast target at a canvas point, from the last layout; null when none.
   Graphic* raycast(glm::vec2 canvas_point) const;
+  /// The target `raycast` would find after a layout pass made now, found
+  /// without one: the tree is walked in reverse draw order up to the first hit,
+  /// and nothing of a pass (placements, targets, tints) is kept.
+  Graphic* raycast_now(glm::vec2 canvas_point);
   /// Raycast targets of the last layout, in draw order.
   std::size_t target_count() const {
     detail::settle_owed_layout();
@@ -97,6 +101,7 @@ class Canvas : public Component {
   Parts& parts_of(const GameObject& o);
   void pass(DrawList* out);
   void walk(GameObject& o, const Placement& p, WalkState st, DrawList* out, std::uint64_t frame);
+  Graphic* hit_walk(GameObject& o, const Placement& p, WalkState st, glm::vec2 pt);
 
   std::vector<Target> targets_;
   std::uint64_t layout_frame_ = ~std::uint64_t(0);
@@ -124,10 +129,23 @@ struct Hit {
   explicit operator bool() const { return graphic != nullptr; }
 };
 Hit raycast(const Engine& engine, glm::vec2 window_px);
+/// The hit `raycast` would give after `layout_all` now, found without the
+/// pass: a press or a release asks for one point, a pass places every widget.
+Hit raycast_now(const Engine& engine, glm::vec2 window_px);
 
 /// The object's rect in its own space, solved from the layouts up to its
 /// canvas without waiting for a layout pass (object scale and rotation aside).
 Rect solve_local_rect(const GameObject& o);
+
+/// The placement a layout pass of its canvas would give `o` now, solved up its
+/// parents alone (the same steps in the same order): for a reader of one rect
+/// each frame, where a whole pass would do the work of every widget.
+/// `o` must be under a canvas; the result is meant for objects a pass reaches.
+Placement solve_placement(const GameObject& o);
+/// Whether a layout pass made now reaches `o` and places it through the rect
+/// `o.get<RectTransform>()` finds: then `solve_placement(o)` is what that pass
+/// would put in its placement.
+bool solves_as_placed(const GameObject& o);
 
 /// The canvas whose tree holds `o` (its root canvas), or null.
 Canvas* canvas_of(const GameObject& o);

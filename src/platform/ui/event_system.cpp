@@ -76,6 +76,14 @@ GameObject* hit_object(const Engine& engine, glm::vec2 window) {
   return h ? &h.graphic->object() : nullptr;
 }
 
+// A press or a release tests one point against the interface as it stands, and
+// leaves the pass that placing every widget would be to whoever reads one.
+GameObject* hit_object_now(Engine& engine, glm::vec2 window) {
+  owe_layout(engine);
+  Hit h = raycast_now(engine, window);
+  return h ? &h.graphic->object() : nullptr;
+}
+
 }  // namespace
 
 EventSystem::EventSystem() = default;
@@ -131,8 +139,8 @@ void EventSystem::handle(Engine& engine, const PointerEvent& e, bool laid_out) {
   if (!laid_out) {
     if (e.phase == PointerPhase::move)
       layout_stale(engine);
-    else if (e.phase == PointerPhase::up || e.phase == PointerPhase::cancel)
-      owe_layout(engine);  // paid by the first hit test or placement read; a release may need neither before its click test lays out anew
+    else if (e.phase == PointerPhase::up || e.phase == PointerPhase::cancel || e.phase == PointerPhase::down)
+      owe_layout(engine);  // paid by the first placement read; presses and click tests find their hit without a pass
     else
       layout_all(engine);
   }
@@ -165,7 +173,7 @@ void EventSystem::set_hover(int id, Pointer& p, GameObject* target, const Pointe
 }
 
 void EventSystem::down(Engine& engine, int id, Pointer& p, const PointerEvent& e) {
-  GameObject* hit = hit_object(engine, e.position);
+  GameObject* hit = hit_object_now(engine, e.position);
   set_hover(id, p, find_target(hit, Kind::hover), e);
   p.down = true;
   p.dragging = false;
@@ -219,8 +227,7 @@ void EventSystem::up(Engine& engine, int id, Pointer& p, const PointerEvent& e, 
     h.on_pointer_up(make_data(id, press, e.position, p.press_pos, last, p.button, p.dragging));
   }, true);
   if (!cancelled && p.click_ok && press) {
-    layout_all(engine);
-    if (find_target(hit_object(engine, e.position), Kind::press) == press && p.press.get()) {
+    if (find_target(hit_object_now(engine, e.position), Kind::press) == press && p.press.get()) {
       last_click_ = press;
       last_click_id_ = press->id();
       ++clicks_;
@@ -302,9 +309,16 @@ glm::vec2 window_center(const GameObject& o) {
 }
 
 bool press_widget(Engine& engine, const Selectable& w, int pointer) {
-  layout_all(engine);
+  glm::vec2 at;
+  if (solves_as_placed(w.object())) {
+    // Its centre as a pass would place it, without placing everything else.
+    owe_layout(engine);
+    at = canvas_of(w.object())->to_window(solve_placement(w.object()).center());
+  } else {
+    layout_all(engine);
+    at = window_center(w.object());
+  }
   EventSystem& es = engine.events();
-  glm::vec2 at = window_center(w.object());
   es.handle(engine, {pointer, PointerPhase::down, at}, true);
   return es.press_target(pointer) == &w.object();
 }

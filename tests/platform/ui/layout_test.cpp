@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <set>
+#include <vector>
 
 #include "ui_fixture.h"
 
@@ -312,6 +314,61 @@ TEST_F(UiTest, AFrameWithoutPointerEventsLeavesNoReaderWithAStaleLayout) {
     c.change(*b);
     c.check(*b);
   }
+}
+
+// A press finds its hit without a layout pass, and a widget's centre is
+// solved up its parents alone: both must agree with a full pass on a tree
+// with every kind of part the walk handles, everywhere on the screen.
+TEST_F(UiTest, AHitOrAPlacementFoundWithoutAPassIsThePassOwn) {
+  Image* back = make_panel(h.engine, root, "Back", Layout::fill(20));
+  Image* card = make_panel(h.engine, root, "Card", Layout::rect(100, 80, 500, 400));
+  Image* over = make_panel(h.engine, &card->object(), "Over", Layout::rect(50, 50, 200, 100));
+  Image* turned = make_panel(h.engine, &card->object(), "Turned", Layout::anchored({1, 1}, {-40, -40}, {160, 60}));
+  turned->object().set_local_rotation(glm::angleAxis(0.6f, glm::vec3(0, 0, 1)));
+  turned->object().set_local_scale({1.5f, 0.8f, 1});
+  Image* view = make_panel(h.engine, root, "View", Layout::rect(700, 100, 300, 200));
+  view->object().add<RectMask>();
+  Image* row = make_panel(h.engine, &view->object(), "Row", Layout::rect(-60, 150, 420, 120));
+  Image* glass = make_panel(h.engine, root, "Glass", Layout::rect(650, 50, 200, 600));
+  glass->object().add<CanvasGroup>()->blocks_raycasts = false;  // covers, yet lets presses through
+  Image* hidden = make_panel(h.engine, root, "Hidden", Layout::rect(0, 0, 1280, 720));
+  hidden->object().set_active(false);
+  Image* text_only = make_panel(h.engine, root, "NoTarget", Layout::rect(300, 500, 300, 150));
+  text_only->raycast_target = false;
+  Image* nested = nullptr;
+  {
+    RectTransform* holder = make_node(h.engine, root, "Holder", Layout::rect(900, 400, 300, 250));
+    holder->object().add<Canvas>();
+    nested = make_panel(h.engine, &holder->object(), "Nested", Layout::fill(10));
+  }
+  Canvas* top = make_canvas(h.engine, "Top", 3);
+  Image* badge = make_panel(h.engine, &top->object(), "Badge", Layout::anchored({1, 0}, {-30, 30}, {250, 120}));
+
+  const std::vector<const Image*> all{back, card, over, turned, view, row, glass, text_only, nested, badge};
+  for (const Image* i : all) {
+    SCOPED_TRACE(i->object().name());
+    ASSERT_TRUE(solves_as_placed(i->object()));
+    const Placement solved = solve_placement(i->object());
+    layout_all(h.engine);
+    const Placement& placed = i->object().get<RectTransform>()->placement();
+    EXPECT_EQ(solved.local, placed.local);
+    EXPECT_EQ(solved.to_canvas, placed.to_canvas);
+  }
+  EXPECT_FALSE(solves_as_placed(hidden->object()));
+
+  std::set<const GameObject*> seen;
+  for (float y = 2; y < 720; y += 9)
+    for (float x = 3; x < 1280; x += 11) {
+      const Hit now = raycast_now(h.engine, {x, y});
+      layout_all(h.engine);
+      const Hit after = raycast(h.engine, {x, y});
+      ASSERT_EQ(now.graphic, after.graphic) << "at " << x << ", " << y;
+      ASSERT_EQ(now.canvas, after.canvas);
+      if (after) seen.insert(&after.graphic->object());
+    }
+  // The grid reached every target that can be hit anywhere.
+  EXPECT_EQ(seen, (std::set<const GameObject*>{&back->object(), &card->object(), &over->object(), &turned->object(),
+                                               &view->object(), &row->object(), &nested->object(), &badge->object()}));
 }
 
 }  // namespace
