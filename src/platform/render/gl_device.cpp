@@ -286,6 +286,7 @@ class GlDevice final : public GpuDevice {
     if (pass.dof.enabled && dof_.begin(pass_, scene_.framebuffer())) {
       vp = {0, 0, vp.z, vp.w};
       bound_texture_ = 0;  // making the target rebinds texture unit 0
+      program_ = 0;        // and making its program leaves that in use
     }
     glViewport(vp.x, vp.y, vp.z, vp.w);
     GLbitfield bits = 0;
