@@ -10,8 +10,9 @@
 // each, the medians of the phases (scene build, the first frame's logic and
 // GL calls, the wait for the GPU to finish it) and of the process's CPU time,
 // which tells a slow build from a busy machine; then the slowest level's
-// median of each way, the goal beside the one a player meets. Needs a
-// display: run it under xvfb-run.
+// median of each way, the goal beside the one a player meets, and one build of
+// a first start (the driver's shader cache empty). Needs a display: run it
+// under xvfb-run.
 //   bench_race_window_build_bench [--runs N] [--level N] [--only-menu | --only-cold]
 #include <algorithm>
 #include <chrono>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "platform/app/services.h"
 #include "platform/core/log.h"
@@ -92,6 +94,26 @@ bool build_once(int level, bool after_menu, Build& out) {
   const auto t3 = Clock::now();
   out = {ms_between(t0, t1), ms_between(t1, t2), ms_between(t2, t3), process_cpu_ms() - cpu0};
   return true;
+}
+
+// The driver's on-disk cache of compiled programs (Mesa keeps one per user)
+// is empty on a player's first start after installing and warm on every later
+// one, which is what the runs above meet. One build after the menu with the
+// cache pointed at an empty folder shows the first start.
+bool first_start_build(int level, Build& out) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("rf-shader-cache-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  const char* was = std::getenv("MESA_SHADER_CACHE_DIR");
+  const std::string kept = was ? was : "";
+  setenv("MESA_SHADER_CACHE_DIR", dir.c_str(), 1);
+  const bool ok = build_once(level, true, out);
+  if (was)
+    setenv("MESA_SHADER_CACHE_DIR", kept.c_str(), 1);
+  else
+    unsetenv("MESA_SHADER_CACHE_DIR");
+  std::filesystem::remove_all(dir);
+  return ok;
 }
 
 double median_of(std::vector<double> v) {
@@ -175,5 +197,13 @@ int main(int argc, char** argv) {
   if (cold_way)
     std::printf("slowest windowed race build cold, as the first scene: level %d, median %.1f ms\n", cold.level,
                 cold.median);
+  if (menu_way) {
+    const int level = only ? only : levels.begin()->first;
+    Build b;
+    if (first_start_build(level, b))
+      std::printf("first start, the driver's shader cache empty: level %d after the menu %.1f ms (scene %.1f, frame "
+                  "%.1f, finish %.1f)\n",
+                  level, b.total(), b.scene_ms, b.frame_ms, b.finish_ms);
+  }
   return all_built ? 0 : 1;
 }
