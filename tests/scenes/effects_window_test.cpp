@@ -23,6 +23,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/renderer.h"
+#include "platform/render/shapes.h"
 #include "platform/render/window.h"
 #include "platform/vehicle/vehicle_components.h"
 #include "race/CarStatus.h"
@@ -136,6 +137,41 @@ TEST_P(DepthOfFieldWindow, WhatLiesOffTheFocusIsBlurredAndTheFocusStaysSharp) {
   EXPECT_LT(far_soft, far_sharp * 0.6) << "the far stripes are blurred";
   EXPECT_GT(near_soft, near_sharp * 0.9) << "the stripes in focus stay sharp";
   EXPECT_GT(renderer_->stats().draw_calls, 0);
+}
+
+// A blurred camera drawn after a plain one in the same frame (a picture in
+// picture over the race): its meshes show in their colour, and the driver
+// reports no error, whether the blur is made in that frame or was made before.
+TEST_P(DepthOfFieldWindow, ABlurredCameraAfterAPlainOneDrawsItsMeshes) {
+  render::Renderer& r = *renderer_;
+  const render::MaterialHandle red = r.create_material("Unlit", render::rgb255(230, 30, 30));
+  const render::MeshHandle panel = r.create_mesh(render::shapes::box(glm::vec3(40.0f, 40.0f, 0.1f)));
+  for (int frame = 0; frame < 3; ++frame) {
+    const int errors = log::error_count();
+    render::DrawList list;
+    list.add(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -10.0f)), panel, red);
+    render::Camera plain;
+    plain.clear = render::ClearMode::colour;
+    plain.clear_colour = render::rgb255(90, 90, 90);
+    list.add_camera(plain);
+    render::Camera blurred = plain;
+    blurred.depth = 1;
+    blurred.viewport = {0.5f, 0.0f, 0.5f, 1.0f};
+    blurred.clear_colour = render::rgb255(20, 20, 120);
+    blurred.dof.enabled = true;
+    blurred.dof.focal_length = 10.0f;
+    list.add_camera(blurred);
+    r.render(list, window_->drawable_size());
+    Frame f;
+    ASSERT_TRUE(r.read_pixels(f.px, f.size));
+    window_->swap();
+    EXPECT_EQ(log::error_count(), errors) << "frame " << frame;
+    for (const int x : {f.size.x / 4, f.size.x * 3 / 4}) {
+      const std::size_t i = (static_cast<std::size_t>(f.size.y / 2) * f.size.x + x) * 4;
+      EXPECT_GT(f.px[i], 180) << "frame " << frame << ", the panel at x " << x;
+      EXPECT_LT(f.px[i + 2], 80) << "frame " << frame << ", the panel at x " << x;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, DepthOfFieldWindow, ::testing::Values(render::GlApi::desktop_core, render::GlApi::es3));

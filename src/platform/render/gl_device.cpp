@@ -248,6 +248,8 @@ class GlDevice final : public GpuDevice {
       glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    // Not before the first frame is shown: the start-up waits for nothing more.
+    if (frame_ > 0 && rehearsal_ < kRehearsals) rehearse(rehearsal_++);
   }
 
   void upload_instances(std::span<const InstanceData> data) override {
@@ -284,6 +286,7 @@ class GlDevice final : public GpuDevice {
     if (pass.dof.enabled && dof_.begin(pass_, scene_.framebuffer())) {
       vp = {0, 0, vp.z, vp.w};
       bound_texture_ = 0;  // making the target rebinds texture unit 0
+      program_ = 0;        // and making its program leaves that in use
     }
     glViewport(vp.x, vp.y, vp.z, vp.w);
     GLbitfield bits = 0;
@@ -497,6 +500,71 @@ class GlDevice final : public GpuDevice {
 #endif
   }
 
+  // A software driver (llvmpipe) makes a program's machine code for each
+  // combination of blend, depth and texture states it is drawn with, at the
+  // first such draw: a race's first frame used to wait for every one of its
+  // combinations. The frames before it (the menu's) rehearse them, one a
+  // frame, each a draw on a degenerate shape clipped to no pixel, so nothing
+  // shows and the race's first frame finds them made.
+  static constexpr int kRehearsals = 9;
+  static constexpr std::uint32_t kRehearsalMesh = 0xFFFFFFF0u;
+  static constexpr std::uint32_t kRehearsalRepeat = 0xFFFFFFF1u, kRehearsalClamp = 0xFFFFFFF2u;
+
+  void rehearse(int step) {
+    if (step == 0) make_rehearsal_resources();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    pass_ = GpuPass{};
+    ++pass_serial_;
+    GpuMeshDraw mesh{kRehearsalMesh, {}, 0, 1};
+    switch (step) {
+      case 0: break;  // the opaque mesh, untextured (below)
+      case 1: mesh.material.texture = kRehearsalRepeat; break;
+      case 2: mesh.material.texture = kRehearsalClamp; break;
+      case 3: mesh.material.kind = ShaderKind::transparent; break;
+      case 4:
+        mesh.material.kind = ShaderKind::transparent;
+        mesh.material.texture = kRehearsalRepeat;
+        break;
+      case 5:
+        mesh.material.kind = ShaderKind::transparent;
+        mesh.material.texture = kRehearsalClamp;
+        break;
+      default: break;
+    }
+    if (step <= 5) {
+      draw_mesh(mesh);
+    } else if (step == 6) {
+      draw_sky(GpuSky{});
+    } else {
+      const ParticleVertex corner{};
+      const ParticleVertex quad[4] = {corner, corner, corner, corner};
+      upload_particles(quad);
+      draw_particles({0, 1, step == 7 ? ParticleBlend::alpha : ParticleBlend::additive});
+    }
+    calls_ = 0;
+    glDisable(GL_SCISSOR_TEST);
+    if (step + 1 == kRehearsals) {
+      destroy_mesh(kRehearsalMesh);
+      destroy_texture(kRehearsalRepeat);
+      destroy_texture(kRehearsalClamp);
+    }
+  }
+
+  // The shapes and pictures rehearsed with: the race's vertex layout and the
+  // texture states its materials use (a tiled ground, a clamped sign).
+  void make_rehearsal_resources() {
+    MeshData shape;
+    shape.positions.assign(3, glm::vec3(0.0f));
+    shape.indices = {0, 1, 2};
+    create_mesh(kRehearsalMesh, shape);
+    const std::vector<std::uint8_t> grey(4 * 4 * 4, 128);
+    set_texture(kRehearsalRepeat, 4, 4, TextureFormat::rgba8, grey.data(), {true, true, true});
+    set_texture(kRehearsalClamp, 4, 4, TextureFormat::rgba8, grey.data(), {false, true, true});
+    const InstanceData instance{glm::mat4(1.0f), {}, glm::vec4(1.0f)};
+    upload_instances({&instance, 1});
+  }
+
   void free_mesh(Mesh& m) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -592,6 +660,7 @@ class GlDevice final : public GpuDevice {
   bool uploads_unchecked_ = false;  // a mesh or texture went up since errors were last asked for
   int calls_ = 0;
   std::uint64_t frame_ = 0;
+  int rehearsal_ = 0;  // the next of kRehearsals
 };
 
 }  // namespace

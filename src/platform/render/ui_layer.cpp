@@ -30,7 +30,13 @@ CanvasMetrics canvas_metrics(glm::ivec2 pixels, glm::vec2 reference) {
 }
 
 std::uint32_t pack_colour(Colour c) {
-  auto b = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  // Nearest, halves up: every vertex of every mesh upload comes through here,
+  // where a library rounding call per channel cost a tenth of a level's build.
+  // The sum is exact in double, so this rounds as lround does; not a number packs as 0.
+  auto b = [](float v) {
+    const float x = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+    return x >= 0.0f ? static_cast<std::uint32_t>(static_cast<double>(x) + 0.5) : 0u;
+  };
   return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
 }
 

@@ -1,6 +1,8 @@
 // The 2D layer's geometry: canvas scaling, fills, clips, glyph quads, batches.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/render/ui_layer.h"
 
 namespace rf::render {
@@ -151,6 +153,28 @@ TEST(UiDrawList, ColoursPackRedInTheLowByte) {
   EXPECT_EQ(pack_colour(Colour(1, 0, 0, 1)), 0xFF0000FFu);
   EXPECT_EQ(pack_colour(Colour(0, 0, 1, 0.5f)), 0x80FF0000u);
   EXPECT_EQ(pack_colour(Colour(2, -1, 0, 1)), 0xFF0000FFu);
+}
+
+// Each channel rounds to the nearest step, a half step up, even just below a
+// half where adding the half in single precision would carry; not a number packs as 0.
+TEST(UiDrawList, ColourChannelsRoundToTheNearestStep) {
+  struct Case {
+    float value;
+    std::uint32_t byte;
+  };
+  const Case cases[] = {
+      {0.5f / 255.0f, 1},
+      {std::nextafter(0.5f, 0.0f) / 255.0f, 0},
+      {1.49f / 255.0f, 1},
+      {127.5f / 255.0f, 128},
+      {std::nextafter(127.5f, 0.0f) / 255.0f, 127},
+      {254.5f / 255.0f, 255},
+      {std::nanf(""), 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pack_colour(Colour(c.value, 0, 0, 0)), c.byte) << c.value;
+    EXPECT_EQ(pack_colour(Colour(0, 0, 0, c.value)) >> 24, c.byte) << c.value;
+  }
 }
 
 }  // namespace
