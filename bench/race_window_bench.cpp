@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include <time.h>
+
 #include "persistence/prefs_keys.h"
 #include "platform/app/services.h"
 #include "platform/core/log.h"
@@ -35,6 +37,14 @@ Stats summarise(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 95 / 100)],
           v[std::min(v.size() - 1, v.size() * 99 / 100)], v.back()};
+}
+
+// CPU time of every thread of the process (the game's, the driver's, the
+// rasteriser's): what a frame costs the machine, whoever else is running.
+double process_cpu_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
 }
 
 }  // namespace
@@ -69,17 +79,19 @@ int main(int argc, char** argv) {
   run.enable_autopilot();
   // The run keeps the render scale it is given: the automatic one is the paced loop's.
   rf::player_prefs().set_float(rf::keys::render_scale.name, scale);
-  std::vector<double> collect, interface, submit, render_total, logic, whole;
+  std::vector<double> collect, interface, submit, render_total, logic, whole, process;
   rf::render::FrameStats fs;
   int most_calls = 0;
   // The first seconds compile the shaders' variants and start the race.
   const int warmup = 120;
   for (int f = 0; f < frames + warmup; ++f) {
     const auto t0 = Clock::now();
+    const double p0 = process_cpu_ms();
     run.frame(1.0 / 60.0);
     run.render().renderer().finish();
     window->swap();
     const auto t1 = Clock::now();
+    const double p1 = process_cpu_ms();
     if (f < warmup) continue;
     const rf::RenderSystem::FrameTimes& t = run.render().frame_times();
     collect.push_back(t.collect_ms);
@@ -88,6 +100,7 @@ int main(int argc, char** argv) {
     render_total.push_back(t.total_ms);
     logic.push_back(run.last_frame_ms() - t.total_ms);
     whole.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    process.push_back(p1 - p0);
     fs = run.render().renderer().stats();
     most_calls = std::max(most_calls, fs.draw_calls);
   }
@@ -98,7 +111,7 @@ int main(int argc, char** argv) {
   }
   const glm::ivec2 size = window->drawable_size();
   const Stats c = summarise(collect), i = summarise(interface), s = summarise(submit), r = summarise(render_total),
-              l = summarise(logic), w = summarise(whole);
+              l = summarise(logic), w = summarise(whole), pc = summarise(process);
   auto verdict = [](bool ok) { return ok ? "met" : "NOT met"; };
   std::printf("race window bench: level %d, %dx%d at render scale %.3g, %d unpaced frames after %d warm-up frames, "
               "%u cores, load average %.1f\n",
@@ -126,5 +139,7 @@ int main(int argc, char** argv) {
               "p99 %.3f ms, %.1f %% over 16.7 ms\n"
               "    = %.1f fps by the median (goal >= 60: %s)\n",
               w.median, w.p95, w.p99, 100.0 * missed, 1000.0 / w.median, verdict(1000.0 / w.median >= 60.0));
+  std::printf("  CPU time of the whole process a frame (game, driver and rasteriser threads): median %.3f ms, p95 %.3f ms\n",
+              pc.median, pc.p95);
   return 0;
 }
