@@ -120,7 +120,7 @@ if [[ $skip != *" bench "* ]]; then
     if [ -f "$tmp/paced.json" ]; then
       goal "1280x720 race frame p95 on two cores, paced" \
         "$(json "$tmp/paced.json" "round(d['frame_pacing']['frame_ms']['p95'],2)")" '<=' 16.7 ms || true
-      echo "    $(json "$tmp/paced.json" "'{} frames, p50 {:.2f} ms, p99 {:.2f} ms, {:.1f} % over 16.7 ms; render scale lowest {}, at the end {}'.format(d['frame_pacing']['frames'], d['frame_pacing']['frame_ms']['p50'], d['frame_pacing']['frame_ms']['p99'], 100*d['frame_pacing']['missed_share'], d['frame_pacing']['render_scale'].get('lowest'), d['frame_pacing']['render_scale']['last'])")"
+      echo "    $(json "$tmp/paced.json" "'{} frames, p50 {:.2f} ms, p99 {:.2f} ms, {:.1f} % over 16.7 ms, frame to frame p95 {:.2f} ms; render scale lowest {}, at the end {}'.format(d['frame_pacing']['frames'], d['frame_pacing']['frame_ms']['p50'], d['frame_pacing']['frame_ms']['p99'], 100*d['frame_pacing']['missed_share'], d['frame_pacing']['interval_ms']['p95'], d['frame_pacing']['render_scale'].get('lowest'), d['frame_pacing']['render_scale']['last'])")"
     fi
   fi
   goal "peak resident memory, headless race" "$rss_headless" '<=' 80 MB || failed "headless race over 80 MB"

@@ -32,7 +32,8 @@ double FramePacer::begin_frame() {
 
 double FramePacer::end_frame(int target_rate) {
   const Clock::time_point shown = now_();
-  const double ms = std::chrono::duration<double, std::milli>(shown - start_).count();
+  const double ms = std::chrono::duration<double, std::milli>((ready_marked_ ? ready_ : shown) - start_).count();
+  ready_marked_ = false;
   frame_ms_.push_back(static_cast<float>(ms));
   if (target_rate <= 0) {
     slotted_ = false;

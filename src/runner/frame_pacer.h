@@ -31,9 +31,12 @@ class FramePacer {
   /// A frame begins now; returns the seconds since the last one began (the
   /// first frame: since the pacer was made).
   double begin_frame();
+  /// The frame's picture is finished before it waits to be shown: where the
+  /// window waits for the display's refresh, the frame's time ends here.
+  void picture_ready() { ready_ = now_(); ready_marked_ = true; }
   /// The frame's picture has been shown: keeps its time and, with a target
   /// rate above 0, waits for the next frame's slot. Returns the frame's time
-  /// in milliseconds, the wait left out.
+  /// in milliseconds (to its picture ready when marked), the waits left out.
   double end_frame(int target_rate);
 
   /// Milliseconds from each frame's start to its picture shown.
@@ -51,6 +54,8 @@ class FramePacer {
   Clock::time_point made_;
   Clock::time_point start_{};
   Clock::time_point slot_{};  // when the next frame should start
+  Clock::time_point ready_{};
+  bool ready_marked_ = false;
   bool started_ = false, slotted_ = false;
   std::vector<float> frame_ms_, interval_ms_;
 };

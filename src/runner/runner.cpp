@@ -196,6 +196,14 @@ struct Loop {
     ++frames;
     if (window) {
       if (finished() && !opt.screenshot.empty()) run.render().renderer().save_screenshot(opt.screenshot);
+#ifndef __EMSCRIPTEN__
+      if (window->synchronised()) {
+        // The swap will wait for the display: the frame's own time ends when
+        // the driver has drawn it, or a fast frame would look as slow as the refresh.
+        run.render().renderer().finish();
+        pacer.picture_ready();
+      }
+#endif
       window->swap();
 #ifdef __EMSCRIPTEN__  // the browser paces its frame callback itself
       pacer.end_frame(0);

@@ -59,6 +59,17 @@ TEST(FramePacer, ALateFrameStartsTheNextAtOnceAndTheGridFollowsIt) {
   EXPECT_EQ(ft.t - after_late, std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60)));
 }
 
+TEST(FramePacer, AFramesTimeEndsWhenItsPictureIsReadyWhereTheSwapWaitsForTheDisplay) {
+  FakeTime ft;
+  ft.pacer.begin_frame();
+  ft.t += 4ms;
+  ft.pacer.picture_ready();
+  ft.t += 12ms;  // the swap waiting for the refresh
+  EXPECT_NEAR(ft.pacer.end_frame(60), 4.0, 1e-6);
+  // Marked for one frame only.
+  EXPECT_NEAR(ft.frame(6ms), 6.0, 1e-6);
+}
+
 TEST(FramePacer, WithoutATargetRateNothingWaits) {
   FakeTime ft;
   for (int i = 0; i < 5; ++i) ft.frame(3ms, 0);
