@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   run.enable_autopilot();
   // The run keeps the render scale it is given: the automatic one is the paced loop's.
   rf::player_prefs().set_float(rf::keys::render_scale.name, scale);
-  std::vector<double> collect, interface, submit, render_total, logic, whole, process;
+  std::vector<double> collect, interface, submit, render_total, logic, whole, process, swap;
   rf::render::FrameStats fs;
   int most_calls = 0;
   // The first seconds compile the shaders' variants and start the race.
@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     const double p0 = process_cpu_ms();
     run.frame(1.0 / 60.0);
     run.render().renderer().finish();
+    const auto drawn = Clock::now();
     window->swap();
     const auto t1 = Clock::now();
     const double p1 = process_cpu_ms();
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
     logic.push_back(run.last_frame_ms() - t.total_ms);
     whole.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     process.push_back(p1 - p0);
+    swap.push_back(std::chrono::duration<double, std::milli>(t1 - drawn).count());
     fs = run.render().renderer().stats();
     most_calls = std::max(most_calls, fs.draw_calls);
   }
@@ -111,7 +113,7 @@ int main(int argc, char** argv) {
   }
   const glm::ivec2 size = window->drawable_size();
   const Stats c = summarise(collect), i = summarise(interface), s = summarise(submit), r = summarise(render_total),
-              l = summarise(logic), w = summarise(whole), pc = summarise(process);
+              l = summarise(logic), w = summarise(whole), pc = summarise(process), sw = summarise(swap);
   auto verdict = [](bool ok) { return ok ? "met" : "NOT met"; };
   std::printf("race window bench: level %d, %dx%d at render scale %.3g, %d unpaced frames after %d warm-up frames, "
               "%u cores, load average %.1f\n",
@@ -139,6 +141,8 @@ int main(int argc, char** argv) {
               "p99 %.3f ms, %.1f %% over 16.7 ms\n"
               "    = %.1f fps by the median (goal >= 60: %s)\n",
               w.median, w.p95, w.p99, 100.0 * missed, 1000.0 / w.median, verdict(1000.0 / w.median >= 60.0));
+  std::printf("    of which the swap after the driver finished (the picture to the display): median %.3f ms, p95 %.3f ms\n",
+              sw.median, sw.p95);
   std::printf("  CPU time of the whole process a frame (game, driver and rasteriser threads): median %.3f ms, p95 %.3f ms\n",
               pc.median, pc.p95);
   return 0;
