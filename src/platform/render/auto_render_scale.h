@@ -1,10 +1,13 @@
 // The 3D scene's resolution chosen from measured frame times: when too many
 // frames of the last half second run over the frame budget it steps the
 // render scale down; once frames have stayed well inside the budget, with
-// room for what the next step up would cost, it steps back up. A step up
-// that has to be taken back soon makes the next one wait longer, so a frame
-// time sitting near the budget settles instead of swinging. It never goes
-// below a floor where the road ahead is still sharp enough to drive by.
+// room for what the next step up would cost, it steps back up. What a step
+// costs is first guessed from its pixels, then taken from the frames either
+// side of a step down (where logic and the interface dominate, a step saves
+// less than its pixels, and a guess from pixels alone would never climb back).
+// A step up that has to be taken back soon makes the next one wait longer, so
+// a frame time sitting near the budget settles instead of swinging. It never
+// goes below a floor where the road ahead is still sharp enough to drive by.
 #pragma once
 
 #include <array>
@@ -47,8 +50,15 @@ class AutoRenderScale {
 
  private:
   void decide();
+  /// How much slower step - 1 draws than `step` if only its pixels counted.
+  double pixel_growth(std::size_t step) const;
 
   std::vector<float> ladder_;  // from the ceiling down to the floor
+  // By step: how much slower the step above it draws (index 0 unused).
+  std::vector<double> up_cost_;
+  double last_median_ = 0.0;
+  double median_before_down_ = 0.0;
+  bool measuring_down_ = false;  // the next window prices the step just taken
   double budget_ms_;
   std::size_t step_ = 0;
   std::array<double, kWindow> window_{};

@@ -56,15 +56,28 @@ TEST(AutoRenderScale, SettlesOnTheLargestStepWhoseFramesFit) {
 }
 
 TEST(AutoRenderScale, ComesBackUpWhenFramesGetCheaper) {
-  AutoRenderScale a;
-  drive(a, 60 * 10, 6.0, 24.0);  // a busy stretch
-  EXPECT_LT(a.scale(), 0.8f);
-  const int downs = a.steps_down();
-  drive(a, 60 * 20, 3.0, 8.0);  // 11 ms at full resolution
-  EXPECT_FLOAT_EQ(a.scale(), 1.0f);
-  EXPECT_EQ(a.steps_down(), downs) << "no step down on the way back";
-  EXPECT_EQ(a.steps_up(), downs);
-  EXPECT_LT(a.lowest(), 0.8f);
+  struct Case {
+    double busy_fixed, busy_pixels, calm_fixed, calm_pixels;
+  };
+  const Case cases[] = {
+      {6.0, 24.0, 3.0, 8.0},    // drawing dominates
+      // Logic and the interface dominate: each step saved about a millisecond
+      // on the way down, so about a millisecond is what it costs on the way
+      // up, far less than its pixels (from 0.625 a step up draws 44 % more
+      // pixels: 11.2 ms would be guessed at 16.1 and never tried).
+      {13.8, 6.0, 10.0, 3.0},
+  };
+  for (const Case& c : cases) {
+    AutoRenderScale a;
+    drive(a, 60 * 10, c.busy_fixed, c.busy_pixels);
+    EXPECT_LT(a.scale(), 0.8f) << c.busy_fixed;
+    const int downs = a.steps_down();
+    drive(a, 60 * 20, c.calm_fixed, c.calm_pixels);
+    EXPECT_FLOAT_EQ(a.scale(), 1.0f) << c.busy_fixed;
+    EXPECT_EQ(a.steps_down(), downs) << "no step down on the way back";
+    EXPECT_EQ(a.steps_up(), downs);
+    EXPECT_LT(a.lowest(), 0.8f);
+  }
 }
 
 TEST(AutoRenderScale, AFewSlowFramesInAWindowDoNotStepDown) {
