@@ -77,9 +77,16 @@ if [[ $skip != *" bench "* ]]; then
     done
     xvfb-run -a -s "-screen 0 1280x720x24" "$build/bench/bench_race_window_build_bench" --runs 5 |
       tee "$tmp/window_build.txt" || failed "a race scene could not be built with a window"
-    # Two cores of the software rasteriser, as a small phone-class machine has.
+    # Two cores of the software rasteriser, as a small phone-class machine has:
+    # what a frame costs unpaced at full resolution, then the player's race.
     LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" \
       "$build/bench/bench_race_window_bench" --level 1 --frames 1200 | tee "$tmp/two_cores.txt"
+    # The whole race of level 1 (about 70 s with its countdown and the level
+    # end) in the game's own loop: paced to 60 frames a second, the render
+    # scale chosen from the frame times as a player gets it.
+    LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" "$build/roadfire" --data-dir "$tmp/d3" \
+      --scene 2 --level 1 --autoplay --autoplay-levels 1 --seconds 100 --report "$tmp/paced.json" >/dev/null 2>&1 ||
+      failed "the paced two-core race exited with an error"
   fi
   read -r rss_headless rc_h < <(peak_mb "$build/roadfire" --headless --data-dir "$tmp/d1" --scene 2 --level 1 --autoplay)
   [ "$rc_h" = 0 ] || failed "headless race exited with $rc_h"
@@ -124,8 +131,13 @@ if [[ $skip != *" bench "* ]]; then
       "$(awk '/^slowest windowed race build after the menu/ {for (i = 1; i < NF; i++) if ($i == "median") print $(i+1)}' "$tmp/window_build.txt")" '<=' 50 ms || true
     printf '  %-42s %10s ms (no goal: a player meets the race after the menu)\n' "  the same, cold, as the window's first scene" \
       "$(awk '/^slowest windowed race build cold/ {for (i = 1; i < NF; i++) if ($i == "median") print $(i+1)}' "$tmp/window_build.txt")"
-    goal "1280x720 race frame p95 on two cores" \
+    goal "1280x720 race frame p95 on two cores, unpaced at 1" \
       "$(awk '/whole frame/ {for (i = 1; i < NF; i++) if ($i == "p95") {print $(i+1); exit}}' "$tmp/two_cores.txt")" '<=' 16.7 ms || true
+    if [ -f "$tmp/paced.json" ]; then
+      goal "1280x720 race frame p95 on two cores, paced" \
+        "$(json "$tmp/paced.json" "round(d['frame_pacing']['frame_ms']['p95'],2)")" '<=' 16.7 ms || true
+      echo "    $(json "$tmp/paced.json" "'{} frames, p50 {:.2f} ms, p99 {:.2f} ms, {:.1f} % over 16.7 ms, frame to frame p95 {:.2f} ms; render scale lowest {}, at the end {}'.format(d['frame_pacing']['frames'], d['frame_pacing']['frame_ms']['p50'], d['frame_pacing']['frame_ms']['p99'], 100*d['frame_pacing']['missed_share'], d['frame_pacing']['interval_ms']['p95'], d['frame_pacing']['render_scale'].get('lowest'), d['frame_pacing']['render_scale']['last'])")"
+    fi
   fi
   goal "peak resident memory, headless race" "$rss_headless" '<=' 80 MB || failed "headless race over 80 MB"
   if [ -n "${rss_window:-}" ]; then

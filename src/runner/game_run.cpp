@@ -160,8 +160,10 @@ void GameRun::frame(double dt) {
     glm::ivec2 size = window_->drawable_size();
     render_->set_size(size);
     // Read every frame so a change from the settings applies at once.
-    const float scale = keys::get(engine_.player_prefs(), keys::render_scale);
-    render_->renderer().set_render_scale(scale > 0.0f ? scale : render::default_render_scale());
+    const float chosen = keys::get(engine_.player_prefs(), keys::render_scale);
+    render_->renderer().set_render_scale(chosen > 0.0f ? chosen
+                                         : auto_scale_ ? auto_scale_->scale()
+                                                       : render::default_render_scale());
     ui::set_screen_size(size.x, size.y);
     input_.set_window_size(size);
     const bool pause = window_->should_pause();
@@ -177,10 +179,22 @@ void GameRun::frame(double dt) {
   events_.process(engine_, input_.pointer_events());
   const std::size_t scenes_before = engine_.scenes().history().size();
   engine_.frame(dt);
-  if (engine_.scenes().history().size() != scenes_before) return_freed_memory();
+  scene_changed_ = engine_.scenes().history().size() != scenes_before;
+  if (scene_changed_) return_freed_memory();
   if (ads_) promo::frame_ads_services(engine_);
   audio_->advance(dt);
   last_ms_ = (thread_cpu_seconds() - c0) * 1000.0;
+}
+
+void GameRun::enable_auto_render_scale() {
+  auto_scale_ = std::make_unique<render::AutoRenderScale>(render::default_render_scale());
+}
+
+void GameRun::frame_shown(double frame_ms) {
+  if (!auto_scale_ || keys::get(engine_.player_prefs(), keys::render_scale) > 0.0f) return;
+  // A frame that built a scene says nothing about what drawing it costs.
+  if (scene_changed_) auto_scale_->settle();
+  else auto_scale_->add_frame(frame_ms);
 }
 
 void GameRun::seconds(double s) {

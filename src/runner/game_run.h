@@ -15,6 +15,7 @@
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_system.h"
+#include "platform/render/auto_render_scale.h"
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"
 #include "platform/ui/event_system.h"
@@ -79,6 +80,15 @@ class GameRun {
   /// CPU milliseconds the last frame took (input, events, engine, sound).
   double last_frame_ms() const { return last_ms_; }
 
+  /// From now on, while the player has chosen no render scale, the 3D scene's
+  /// resolution follows the frame times given to `frame_shown` (the paced
+  /// windowed loop gives them; a run driven frame by frame keeps its scale).
+  void enable_auto_render_scale();
+  /// The last frame's time from its start to its picture shown.
+  void frame_shown(double frame_ms);
+  /// Null unless enabled.
+  const render::AutoRenderScale* auto_render_scale() const { return auto_scale_.get(); }
+
  private:
   Engine engine_;  // first made, last gone
   Input input_;
@@ -90,6 +100,8 @@ class GameRun {
   std::unique_ptr<audio::AudioSystem> audio_;
   std::unique_ptr<Autopilot> bot_;
   std::unique_ptr<KeyScript> keys_;
+  std::unique_ptr<render::AutoRenderScale> auto_scale_;
+  bool scene_changed_ = false;
   bool paused_for_focus_ = false;
   bool ads_ = false;
   double last_ms_ = 0.0;

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -46,6 +45,7 @@
 #include "runner/level_check.h"
 #include "race/level/level_loader.h"
 #include "runner/bench_mode.h"
+#include "runner/frame_pacer.h"
 #include "runner/gallery.h"
 #include "runner/game_run.h"
 #include "runner/options.h"
@@ -160,7 +160,10 @@ struct Loop {
       std::fprintf(stderr, "roadfire: no scene named '%s'\n", first.c_str());
       exit_code = 2;
     }
-    last = std::chrono::steady_clock::now();
+#ifndef __EMSCRIPTEN__  // the browser's frame callback hides what its GPU process spends
+    if (run.window()) run.enable_auto_render_scale();
+#endif
+    pacer.restart();  // the first frame's time starts after the first scene is built
   }
 
   bool finished() {
@@ -185,25 +188,26 @@ struct Loop {
     if (finished()) return false;
     render::Window* window = run.window();
     double dt = 1.0 / 60.0;
-    if (window) {
-      auto now = std::chrono::steady_clock::now();
-      dt = std::chrono::duration<double>(now - last).count();
-      last = now;
-    }
+    if (window) dt = pacer.begin_frame();
     run.frame(dt);
     frame_ms.push_back(run.last_frame_ms());
     loop_real += dt;
     ++frames;
     if (window) {
       if (finished() && !opt.screenshot.empty()) run.render().renderer().save_screenshot(opt.screenshot);
-      window->swap();
-#ifndef __EMSCRIPTEN__  // the browser paces its frame callback itself
-      const int cap = run.engine().app().target_frame_rate;
-      if (cap > 0) {
-        auto frame_end = last + std::chrono::duration<double>(1.0 / cap);
-        auto now = std::chrono::steady_clock::now();
-        if (now < frame_end) std::this_thread::sleep_for(frame_end - now);
+#ifndef __EMSCRIPTEN__
+      if (window->synchronised()) {
+        // The swap will wait for the display: the frame's own time ends when
+        // the driver has drawn it, or a fast frame would look as slow as the refresh.
+        run.render().renderer().finish();
+        pacer.picture_ready();
       }
+#endif
+      window->swap();
+#ifdef __EMSCRIPTEN__  // the browser paces its frame callback itself
+      pacer.end_frame(0);
+#else
+      run.frame_shown(pacer.end_frame(run.engine().app().target_frame_rate));
 #endif
     }
     return true;
@@ -223,6 +227,16 @@ struct Loop {
     j["log_errors"] = log::error_count();
     j["frame_ms"] = frame_stats(frame_ms);
     j["window"] = run.window() != nullptr;
+    if (run.window()) {
+      nlohmann::json pacing = pacer.report(engine.app().target_frame_rate);
+      const render::Renderer& r = run.render().renderer();
+      // The player's own render scale holds the automatic one off.
+      const render::AutoRenderScale* a = keys::get(engine.player_prefs(), keys::render_scale) > 0.0f ? nullptr : run.auto_render_scale();
+      pacing["render_scale"] = {{"last", r.render_scale()}, {"automatic", a != nullptr}};
+      if (a)
+        pacing["render_scale"].update({{"lowest", a->lowest()}, {"steps_down", a->steps_down()}, {"steps_up", a->steps_up()}});
+      j["frame_pacing"] = std::move(pacing);
+    }
     report::fill(j);
     if (run.autopilot()) j["autopilot"] = run.autopilot()->report();
     if (const KeyScript* keys = run.key_script())
@@ -237,7 +251,7 @@ struct Loop {
   double loop_real = 0.0;
   long frames = 0;
   std::chrono::steady_clock::time_point started;
-  std::chrono::steady_clock::time_point last;
+  FramePacer pacer;
   int exit_code = 0;
 };
 

@@ -1,6 +1,7 @@
 // The game started from its command line, in this process: launch
 // conditions it cannot run under, the run report's clocks, the first run's
-// language from the system locale, and the headless demo's summary.
+// language from the system locale, the headless demo's summary, and a
+// windowed race's pacing and render scale.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 
 #include "platform/app/report.h"
 #include "runner/runner.h"
+#include "support/virtual_display.h"
 
 namespace rf {
 namespace {
@@ -202,6 +204,56 @@ TEST_F(Launch, ARunWithoutARaceSaysSoInItsSummary) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.rfind("No race was played: the run ended on 'startup' after 0:", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("Coins: 10."), std::string::npos) << r.out;
+}
+
+// In a window the loop paces itself to the target rate and reports it; the
+// 3D scene's resolution follows the frame times unless the player chose one.
+TEST_F(Launch, AWindowedRaceIsPacedAndItsRenderScaleIsAutomaticUnlessChosen) {
+  std::string why;
+  if (!test_display::ensure_display(why)) GTEST_SKIP() << why;
+  struct Case {
+    std::vector<std::string> prefs;
+    bool automatic;
+  } cases[] = {{{}, true}, {{"--pref", "render_scale:float=0.8"}, false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path report = dir / ("report" + std::to_string(++n) + ".json");
+    std::vector<std::string> args = {"--data-dir", (dir / ("data" + std::to_string(n))).string(), "--scene", "2",
+                                     "--level", "1", "--autoplay", "--frames", "150", "--report", report.string()};
+    args.insert(args.end(), c.prefs.begin(), c.prefs.end());
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Result r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json j = read_json(report);
+    ASSERT_TRUE(j.is_object());
+    ASSERT_TRUE(j["window"].get<bool>()) << "no window could be opened";
+    const nlohmann::json& p = j["frame_pacing"];
+    EXPECT_EQ(p["frames"], 150);
+    EXPECT_EQ(p["target_fps"], 60);
+    // Paced: half the frames at least a slot of 1/60 s apart (a busy machine
+    // only makes them further apart).
+    EXPECT_GE(p["interval_ms"]["p50"].get<double>(), 15.5);
+    EXPECT_GT(p["frame_ms"]["p50"].get<double>(), 0.0);
+    EXPECT_LE(p["frame_ms"]["p50"].get<double>(), p["interval_ms"]["p50"].get<double>() + 0.01)
+        << "the frame's own time leaves the wait out";
+    const double share = p["missed_share"].get<double>();
+    EXPECT_TRUE(share >= 0.0 && share <= 1.0) << share;
+    const nlohmann::json& scale = p["render_scale"];
+    EXPECT_EQ(scale["automatic"].get<bool>(), c.automatic);
+    const float last = scale["last"].get<float>();
+    if (c.automatic) {
+      EXPECT_GE(last, 0.5f);
+      EXPECT_LE(last, 1.0f);
+      EXPECT_LE(scale["lowest"].get<float>(), last);
+    } else {
+      EXPECT_FLOAT_EQ(last, 0.8f);
+      EXPECT_FALSE(scale.contains("lowest"));
+    }
+  }
+  // A headless run has no frames to pace.
+  const fs::path report = dir / "headless.json";
+  ASSERT_EQ(run({"--headless", "--data-dir", (dir / "h").string(), "--frames", "10", "--report", report.string()}).status, 0);
+  EXPECT_FALSE(read_json(report).contains("frame_pacing"));
 }
 
 }  // namespace

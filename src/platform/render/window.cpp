@@ -134,8 +134,8 @@ class SdlWindow final : public Window {
       return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    if (SDL_GL_SetSwapInterval(c.vsync ? 1 : 0) != 0 && c.vsync)
-      log::info("window: vsync not available, frames are not synchronised");
+    synchronised_ = SDL_GL_SetSwapInterval(c.vsync ? 1 : 0) == 0 && c.vsync;
+    if (c.vsync && !synchronised_) log::info("window: vsync not available, frames are not synchronised");
     window_id_ = SDL_GetWindowID(window_);
     fullscreen_ = c.fullscreen;
     update_size();
@@ -148,6 +148,7 @@ class SdlWindow final : public Window {
   }
   bool real() const override { return true; }
   bool gles() const override { return gles_; }
+  bool synchronised() const override { return synchronised_; }
 
  protected:
   bool apply_fullscreen(bool on) override {
@@ -174,6 +175,7 @@ class SdlWindow final : public Window {
   SDL_GLContext context_ = nullptr;
   glm::ivec2 windowed_{0};
   bool gles_ = false;
+  bool synchronised_ = false;
 };
 
 }  // namespace

@@ -68,6 +68,8 @@ class Window {
   [[nodiscard]] glm::ivec2 drawable_size() const { return drawable_; }
   /// Shows the frame just drawn.
   virtual void swap() { ++frames_; }
+  /// Whether `swap` waits for the display's refresh (vsync asked for and given).
+  [[nodiscard]] virtual bool synchronised() const { return false; }
   /// Frames swapped so far.
   [[nodiscard]] int frames_shown() const { return frames_; }
   /// False for the null window.
