@@ -89,14 +89,14 @@ Handle<T> handle(T* t) {
 }
 
 // Built-in content in the presenters' slots 1..5 (slot 0 stays empty).
-void builtin_slots(const Engine& e, std::vector<Picture>& images, std::vector<std::string>& names, std::vector<std::string>& links_out,
+void builtin_slots(Engine& e, std::vector<Picture>& images, std::vector<std::string>& names, std::vector<std::string>& links_out,
                    bool icons) {
   const auto& games = builtin_games();
   images.assign(games.size() + 1, nullptr);
   names.assign(games.size() + 1, {});
   links_out.assign(games.size() + 1, {});
   for (std::size_t i = 0; i < games.size(); ++i) {
-    images[i + 1] = builtin_picture(icons ? games[i].icon : games[i].poster);
+    images[i + 1] = builtin_picture(e, icons ? games[i].icon : games[i].poster);
     names[i + 1] = games[i].name;
     links_out[i + 1] = store_page(e, games[i].app_id);
   }
@@ -162,7 +162,7 @@ Custom_Interstitial* make_custom_interstitial(Engine& e) {
   const PromoGame& g = builtin_interstitial_game();
   ci->inst_images.assign(5, nullptr);
   ci->links.assign(5, {});
-  ci->inst_images[0] = builtin_picture(g.poster);
+  ci->inst_images[0] = builtin_picture(e, g.poster);
   ci->links[0] = store_page(e, g.app_id);
   p->set_active(false);
   return ci;
@@ -246,7 +246,7 @@ custom_ad_static* make_static_icon_ad(Engine& e, GameObject* parent, const Layou
   s->icon = &icon->object();
   s->game_name = name;
   for (const PromoGame& g : builtin_games()) {
-    s->game_images.push_back(builtin_picture(g.icon));
+    s->game_images.push_back(builtin_picture(e, g.icon));
     s->game_names.push_back(g.name);
     s->games_links.push_back(g.app_id);
   }
@@ -260,7 +260,7 @@ custom_banner* make_banner_set(Engine& e, GameObject* parent, const Layout& l) {
   const auto& games = builtin_games();
   for (std::size_t i = 0; i < 3 && i < games.size(); ++i) {
     ui::Image* img = ui::make_image(e, o, "Banner" + std::to_string(i + 1), Layout::fill(), "");
-    show_picture(img, builtin_picture(games[i].banner));
+    show_picture(img, builtin_picture(e, games[i].banner));
     ad_mark(e, &img->object(), Layout::anchored({1, 0}, {-6, 6}, {44, 24}));
     pressable(img->object(), [h = handle(set), id = games[i].app_id] {
       if (h) h->open_link(id);
@@ -285,7 +285,7 @@ custom_ad_panel* make_ad_panel_set(Engine& e, GameObject* parent, const Layout& 
   const auto& games = builtin_games();
   for (std::size_t i = 0; i < 3 && i < games.size(); ++i) {
     ui::Image* img = ui::make_image(e, o, "Panel" + std::to_string(i + 1), Layout::fill(), "");
-    show_picture(img, builtin_picture(games[i].poster));
+    show_picture(img, builtin_picture(e, games[i].poster));
     ad_mark(e, &img->object(), Layout::rect(8, 8, 50, 28));
     // Beside the poster's lower right corner, never over the art.
     button(e, &img->object(), "Get", Layout{{1, 1}, {1, 1}, {0, 1}, {14, 0}, {150, 64}}, "GET", kGet,
@@ -307,7 +307,7 @@ more_games* make_more_games_panels(Engine& e, GameObject* parent, const Layout& 
     auto* p = ui::make_panel(e, o, "GamesPanel" + std::to_string(i + 1), Layout::fill(), kStrip, 16);
     GameObject* po = &p->object();
     ui::Image* icon = ui::make_image(e, po, "Icon", Layout::rect(16, 16, 120, 120), "");
-    show_picture(icon, builtin_picture(games[i].icon));
+    show_picture(icon, builtin_picture(e, games[i].icon));
     ui::make_text(e, po, "GameName", Layout::rect(150, 20, 300, 50), games[i].name, 30, ui::look::text,
                   ui::HAlign::left, ui::VAlign::middle, ui::FontStyle::bold);
     button(e, po, "Get", Layout::rect(150, 80, 160, 56), "GET", kGet, [&e, id = games[i].app_id] {
@@ -431,8 +431,8 @@ rate_us_check* make_rate_or_more_games_button(Engine& e, GameObject* parent, con
   icon->raycast_target = false;
   auto* c = b->object().add<rate_us_check>();
   c->icon = icon;
-  c->rate_us = builtin_picture("icon_rate");
-  c->more_Games = builtin_picture("icon_more");
+  c->rate_us = builtin_picture(e, "icon_rate");
+  c->more_Games = builtin_picture(e, "icon_more");
   show_picture(icon, c->rate_us);
   return c;
 }

@@ -7,14 +7,22 @@
 #include <vector>
 
 #include "ads/ads_settings.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/net/image_decode.h"
 #include "platform/net/texture_binder.h"
 
 namespace rf::promo {
+namespace {
+// Decoded once per run: the presenters ask for the same few pictures on every
+// panel they build.
+struct BuiltinPictures {
+  std::map<std::string, Picture, std::less<>> by_name;
+};
+}  // namespace
 
-Picture builtin_picture(const std::string& name) {
-  static std::map<std::string, Picture> cache;
+Picture builtin_picture(Engine& engine, const std::string& name) {
+  std::map<std::string, Picture, std::less<>>& cache = engine.own<BuiltinPictures>().by_name;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   Picture p;
   for (const char* ext : {".png", ".jpg"}) {

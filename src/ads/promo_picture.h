@@ -14,8 +14,8 @@ namespace rf::promo {
 using Picture = std::shared_ptr<const net::Image>;
 
 /// A built-in picture by name (assets/promo/builtin/<name>.png or .jpg), loaded
-/// once; null (logged) when it cannot be read.
-Picture builtin_picture(const std::string& name);
+/// once per engine; null (logged) when it cannot be read.
+Picture builtin_picture(Engine& engine, const std::string& name);
 /// Shows `p` in a raw image (nothing when `p` is null).
 void show_picture(ui::RawImage* target, const Picture& p);
 /// Shows `p` as the texture of an image widget (nothing when `p` is null).

@@ -12,20 +12,25 @@
 namespace rf {
 namespace {
 
-const std::set<std::string, std::less<>>& reference_keys() {
-  static std::string loaded_from;
-  static std::set<std::string, std::less<>> keys;
+// The keys of the reference language file, read once per engine.
+struct ReferenceKeys {
+  std::string loaded_from;
+  std::set<std::string, std::less<>> keys;
+};
+
+const std::set<std::string, std::less<>>& reference_keys(Engine& engine) {
+  ReferenceKeys& r = engine.own<ReferenceKeys>();
   const auto files = Language_Changer_Manager::default_language_files();
   const std::string path = (std::filesystem::path(assets_root()) / files.at(1)).string();
-  if (path != loaded_from) {
-    loaded_from = path;
-    keys.clear();
+  if (path != r.loaded_from) {
+    r.loaded_from = path;
+    r.keys.clear();
     text::XmlDocument doc = text::XmlDocument::load_file(path);
     if (doc.ok())
       for (const text::XmlElement& e : doc.root().children())
-        if (e.has_attribute("key")) keys.emplace(e.attribute("key"));
+        if (e.has_attribute("key")) r.keys.emplace(e.attribute("key"));
   }
-  return keys;
+  return r.keys;
 }
 
 }  // namespace
@@ -47,12 +52,12 @@ void localise(ui::Text* label, std::string_view key) {
   localise(label);
 }
 
-bool is_language_key(std::string_view text) { return reference_keys().count(text) != 0; }
+bool is_language_key(Engine& engine, std::string_view text) { return reference_keys(engine).count(text) != 0; }
 
 int localise_tree(GameObject& root) {
   int n = 0;
   for (ui::Text* t : root.get_all_in_children<ui::Text>(true))
-    if (!t->object().get<Langauge_Changer_UI_Text>() && is_language_key(t->text)) {
+    if (!t->object().get<Langauge_Changer_UI_Text>() && is_language_key(root.engine(), t->text)) {
       localise(t);
       ++n;
     }

@@ -23,7 +23,7 @@ void localise(ui::Text* label, std::string_view key);
 /// Returns how many labels it took.
 int localise_tree(GameObject& root);
 /// Whether `text` is a key of the reference (English) language file.
-bool is_language_key(std::string_view text);
+bool is_language_key(Engine& engine, std::string_view text);
 /// The translation of `key` now, for texts code sets at run time; the key
 /// itself when the engine has no manager.
 std::string tr(Engine& engine, std::string_view key);

@@ -7,6 +7,7 @@
 
 #include "persistence/car_table.h"
 #include "platform/app/services.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace rf {
@@ -14,7 +15,11 @@ namespace {
 
 using nlohmann::json;
 
-const Economy* g_override = nullptr;
+// The table a run's shops read, carried by its engine.
+struct EngineEconomy {
+  std::string loaded_from;
+  Economy table;
+};
 
 std::vector<int> scaled(std::initializer_list<int> base, double factor) {
   std::vector<int> out;
@@ -185,18 +190,16 @@ Economy load_economy(const std::filesystem::path& file) {
   return parse_economy(j, file.string());
 }
 
-const Economy& economy() {
-  if (g_override) return *g_override;
-  static std::string loaded_from;
-  static Economy table;
-  const std::string path = (std::filesystem::path(assets_root()) / "config" / "economy.json").string();
-  if (path != loaded_from) {
-    loaded_from = path;
-    table = load_economy(path);
-  }
-  return table;
-}
+std::filesystem::path economy_file() { return std::filesystem::path(assets_root()) / "config" / "economy.json"; }
 
-void set_economy(const Economy* t) { g_override = t; }
+const Economy& economy(Engine& engine) {
+  EngineEconomy& e = engine.own<EngineEconomy>();
+  const std::string path = economy_file().string();
+  if (path != e.loaded_from) {
+    e.loaded_from = path;
+    e.table = load_economy(path);
+  }
+  return e.table;
+}
 
 }  // namespace rf

@@ -25,6 +25,8 @@
 
 namespace rf {
 
+class Engine;
+
 struct StorePack {
   int items = 1;
   int price = 0;  ///< coins
@@ -75,9 +77,11 @@ Economy default_economy();
 Economy parse_economy(const nlohmann::json& j, std::string_view source);
 /// Reads a file; a missing or unreadable file is logged and gives the defaults.
 Economy load_economy(const std::filesystem::path& file);
-/// The run's table, loaded from assets/config/economy.json on first use.
-const Economy& economy();
-/// Replaces the run's table (tests); nullptr goes back to the file.
-void set_economy(const Economy* table);
+/// The game's table: config/economy.json under the assets root.
+std::filesystem::path economy_file();
+/// The engine's table, read from economy_file() the first time it is asked
+/// for (and again if the assets root has moved since). Code without an
+/// engine reads its own with load_economy(economy_file()).
+const Economy& economy(Engine& engine);
 
 }  // namespace rf

@@ -6,7 +6,7 @@ namespace rf {
 
 void DriveControls::update() {
   auto held = [](const Handle<ui::Button>& b) { return b && b->object().active_in_hierarchy() && b->held(); };
-  vehicle::TouchControls& t = PlayerControls::touch;
+  vehicle::TouchControls& t = PlayerControls::touch(engine());
   t.left = held(left);
   t.right = held(right);
   t.gas = held(gas);
@@ -17,6 +17,6 @@ void DriveControls::update() {
   t.joystick = stick && stick->object().active_in_hierarchy() ? stick->value : glm::vec2(0.0f);
 }
 
-void DriveControls::on_disabled() { PlayerControls::touch = {}; }
+void DriveControls::on_disabled() { PlayerControls::touch(engine()) = {}; }
 
 }  // namespace rf

@@ -112,7 +112,7 @@ void Autopilot::release_controls() {
   for (int p : held_) ui::release_pointer(engine_, p);
   held_.clear();
   steer_estimate_ = 0.0f;
-  PlayerControls::touch.tilt = 0.0f;
+  PlayerControls::touch(engine_).tilt = 0.0f;
   engine_.input().clear_accelerometer();
 }
 
@@ -232,13 +232,13 @@ void Autopilot::drive(GameObject& car, float dt) {
       }
     }
 
-  const int layout = PlayerControls::layouts().layout_index();
+  const int layout = PlayerControls::layouts(engine_).layout_index();
   hold(kGasPointer, controls->gas ? &controls->gas->object() : nullptr, want.gas > 0.3f);
   hold(kBrakePointer, controls->brake ? &controls->brake->object() : nullptr, want.brake > 0.3f);
   hold(kNitroPointer, controls->nitro ? &controls->nitro->object() : nullptr, want.nitro > 0.5f);
   if (layout == 0) {
     // The buttons steer gradually: press toward where the wheel should be.
-    const vehicle::ControlLayouts& lay = PlayerControls::layouts();
+    const vehicle::ControlLayouts& lay = PlayerControls::layouts(engine_);
     const float rate = lay.button_steer_rate() * dt, back = lay.settings().return_rate * dt;
     int dir = 0;
     if (want.steer > steer_estimate_ + 0.08f) dir = 1;
@@ -261,11 +261,11 @@ void Autopilot::drive(GameObject& car, float dt) {
     }
   } else if (layout == 1) {
     // Tilting the phone: gravity along the screen's x axis.
-    const float tilt = std::clamp(want.steer / (2.0f * PlayerControls::layouts().sensitivity()), -1.0f, 1.0f);
+    const float tilt = std::clamp(want.steer / (2.0f * PlayerControls::layouts(engine_).sensitivity()), -1.0f, 1.0f);
     engine_.input().set_accelerometer(glm::vec3(tilt, -std::sqrt(std::max(0.0f, 1.0f - tilt * tilt)), 0.0f));
   } else if (layout == 2) {
     if (TouchWheel* w = controls->wheel.get())
-      w->angle = std::clamp(want.steer / (2.0f * PlayerControls::layouts().sensitivity()), -1.0f, 1.0f) * w->max_angle;
+      w->angle = std::clamp(want.steer / (2.0f * PlayerControls::layouts(engine_).sensitivity()), -1.0f, 1.0f) * w->max_angle;
   } else if (TouchStick* s = controls->stick.get()) {
     s->value = glm::vec2(want.steer, want.gas - want.brake);
   }

@@ -96,7 +96,7 @@ namespace {
 /// The info panel of one car: its name and figures, and its locked form (price
 /// and buy) or its owned form (upgrade levels, upgrade and equip).
 GameObject* car_info(Engine& e, GameObject* parent, int car, Handle<weapon_selection> ws, GameObject* flash) {
-  const Economy& eco = economy();
+  const Economy& eco = economy(e);
   GameObject* info = &ui::make_node(e, parent, "CarInfo" + std::to_string(car), Layout::rect(744, 84, 432, 424))->object();
   auto* g = info->add<guns>();
   g->this_weapon_no = car;
@@ -217,7 +217,7 @@ GameObject* car_info(Engine& e, GameObject* parent, int car, Handle<weapon_selec
 
 /// The upgrade panel over the car panel: one sub-panel of rows per car.
 GameObject* upgrade_panel(Engine& e, GameObject* parent, GameObject* prompt, Handle<weapon_selection> ws) {
-  const Economy& eco = economy();
+  const Economy& eco = economy(e);
   ui::Image* dim = ui::make_panel(e, parent, "UpgradeDim", Layout::fill(), {0, 0, 0, 0.6f}, 20);
   dim->object().set_active(false);
   // As big as the car panel under it, so the car panel's title and counter do not show around it.

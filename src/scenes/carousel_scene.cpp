@@ -220,7 +220,7 @@ GameObject* parade_car(Engine& e, GameObject* parent, int car) {
 }
 
 GameObject* info_panel(Engine& e, GameObject* parent, int car, Handle<character_selection> carousel) {
-  const Economy& eco = economy();
+  const Economy& eco = economy(e);
   ui::Image* box = ui::make_panel(e, parent, "CarInfo" + std::to_string(car), Layout::rect(menu::kEdge, menu::kEdge, 400, 180),
                                   {0.06f, 0.07f, 0.10f, 0.85f}, 20);
   GameObject* info = &box->object();

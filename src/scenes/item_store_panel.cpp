@@ -25,7 +25,7 @@ using ui::Layout;
 using namespace kit;
 
 GameObject* build_item_store(Engine& e, GameObject* parent, StoreSite site) {
-  const Economy& eco = economy();
+  const Economy& eco = economy(e);
   GameObject* panel = menu::titled_panel(e, parent, "store_penel_play", "STORE", {1000, 600}, menu::gold);
   panel->set_tag(tags::store);
   panel->add<store_open_analytics>();

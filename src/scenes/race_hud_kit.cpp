@@ -3,8 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "platform/render/depth_of_field.h"
-#include "platform/render/render_system.h"
 #include "platform/ui/canvas.h"
 
 namespace rf::scenes::race_ui {
@@ -87,62 +85,6 @@ void arrow_icon(Engine& e, GameObject* parent, bool points_left, float span, Col
   ui::Image* shaft = ui::make_panel(e, icon, "Shaft", at({0.5f, 0.5f}, {tip + dir * (head_length + shaft_length * 0.5f - 1.0f), 0.0f},
                                                        {shaft_length + 2.0f, shaft_height}), c, shaft_height * 0.3f);
   shaft->raycast_target = false;
-}
-
-void BlurWhileShown::on_enabled() {
-  GameObject* cam = engine().find_with_tag("MainCamera");
-  if (!cam) return;
-  auto* dof = cam->get<DepthOfField>();
-  if (!dof) {
-    dof = cam->add<DepthOfField>();
-    dof->focal_length = 0.2f;
-    dof->focal_size = 0.0f;
-    dof->aperture = 1.0f;
-    dof->max_blur = 5.0f;
-  }
-  dof->set_enabled(true);
-}
-
-void BlurWhileShown::on_disabled() {
-  if (GameObject* cam = engine().find_with_tag("MainCamera"))
-    if (auto* dof = cam->get<DepthOfField>()) dof->set_enabled(false);
-}
-
-void ViewportOnRect::late_update() {
-  GameObject* cam_obj = camera.get();
-  auto* cam = cam_obj ? cam_obj->get<Camera>() : nullptr;
-  auto* rt = object().get<ui::RectTransform>();
-  ui::Canvas* canvas = nullptr;
-  for (GameObject* a = &object(); a && !canvas; a = a->parent()) canvas = a->get<ui::Canvas>();
-  if (!cam || !rt || !canvas) return;
-  const glm::ivec2 screen = ui::screen_size();
-  if (screen.x <= 0 || screen.y <= 0) return;
-  const float k = canvas->scale();
-  // Solved for this rect alone: reading the pass's placement would make every
-  // frame pay a layout of the whole interface, pressed or not.
-  const ui::Rect r = ui::solve_placement(object()).bounds();
-  const float x = (r.x + inset) * k, y = (r.y + inset) * k, w = (r.w - 2 * inset) * k, h = (r.h - 2 * inset) * k;
-  // Viewports count from the window's bottom-left corner.
-  cam->viewport = {x / screen.x, 1.0f - (y + h) / screen.y, w / screen.x, h / screen.y};
-}
-
-void ButtonRow::late_update() { reflow(); }
-
-void ButtonRow::reflow() {
-  auto* own = object().get<ui::RectTransform>();
-  if (!own) return;
-  std::vector<ui::RectTransform*> shown;
-  for (GameObject* c : object().children())
-    if (c->active_self())
-      if (auto* rt = c->get<ui::RectTransform>()) shown.push_back(rt);
-  if (shown.empty()) return;
-  const glm::vec2 size = own->layout.size_delta;
-  const float n = static_cast<float>(shown.size());
-  const float w = (size.x - gap * (n - 1.0f)) / n;
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    const Layout want = Layout::rect(static_cast<float>(i) * (w + gap), 0.0f, w, size.y);
-    shown[i]->layout = want;
-  }
 }
 
 ui::Text* fit(ui::Text* t, float min_size) {

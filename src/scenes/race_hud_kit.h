@@ -12,6 +12,9 @@
 #include "platform/core/engine.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/ui_build.h"
+#include "scenes/blur_while_shown.h"
+#include "scenes/button_row.h"
+#include "scenes/viewport_on_rect.h"
 
 namespace rf {
 class InGameGUI;
@@ -69,34 +72,6 @@ ui::Text* result_cell(Engine& e, GameObject* row, const std::string& name, const
 /// language would mirror), pointing left or right, centred in `parent`,
 /// `span` px from tip to tail.
 void arrow_icon(Engine& e, GameObject* parent, bool points_left, float span, Color c);
-
-/// Lays its shown children side by side across its own width with equal
-/// widths and `gap` between them: a hidden button leaves no hole.
-class ButtonRow : public Component {
- public:
-  float gap = 20.0f;
-  void late_update() override;
-  /// Places the shown children now (the row also does so every frame).
-  void reflow();
-};
-
-/// While its object shows, the race camera's picture is blurred (its
-/// depth-of-field effect focused a hand's width in front of the lens).
-class BlurWhileShown : public Component {
- public:
-  void on_enabled() override;
-  void on_disabled() override;
-};
-
-/// Keeps a camera's viewport on its own rect (the minimap's frame): a
-/// viewport is a share of the window, the frame is anchored in the canvas,
-/// and the two part on any screen shape but the reference's.
-class ViewportOnRect : public Component {
- public:
-  Handle<GameObject> camera;
-  float inset = 4.0f;  ///< reference px inside the rect (the frame's outline)
-  void late_update() override;
-};
 
 // One builder per panel, in the order they stack on the HUD canvas.
 void build_top_bar(Engine& e, GameObject* root, InGameGUI& gui, game_starter& starter);

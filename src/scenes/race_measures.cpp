@@ -63,20 +63,24 @@ bool framed(Engine& e, glm::vec3 world, const std::vector<ui::Rect>& pads) {
   return true;
 }
 
+namespace {
+// The index of the route of the engine's level, kept by its engine.
+struct RouteCache {
+  const Vehicle_LevelScript* script = nullptr;
+  std::vector<glm::vec3> source;
+  RouteIndex route;
+  bool closed = false;
+  float loop = 0.0f;
+};
+}  // namespace
+
 bool opponent_ahead(Engine& e, GameObject& player, float metres) {
   GameObject* level = e.find_with_tag(tags::Car_Level);
   auto* ls = level ? level->get<Vehicle_LevelScript>() : nullptr;
   if (!ls) return false;
   // The route (closed on a circuit) and its lap length, made once per level:
   // this runs every frame of a race.
-  struct RouteCache {
-    const Vehicle_LevelScript* script = nullptr;
-    std::vector<glm::vec3> source;
-    RouteIndex route;
-    bool closed = false;
-    float loop = 0.0f;
-  };
-  static RouteCache cache;
+  RouteCache& cache = e.own<RouteCache>();
   if (cache.script != ls || cache.closed != ls->route_closed || cache.source != ls->route) {
     cache.script = ls;
     cache.closed = ls->route_closed;

@@ -51,7 +51,7 @@ TEST_F(PresenterTest, CustomInterstitialShowsItsBuiltInPictureBeforeAnyArrived) 
   m.show_interstitial();  // no network ad ready, online: the package hands over
   ASSERT_TRUE(showing(*ci));
   EXPECT_EQ(ci->random_number_for_links, 0);
-  EXPECT_EQ(ci->inst_bg->texture, tex(h.engine, promo::builtin_picture("poster_0")));
+  EXPECT_EQ(ci->inst_bg->texture, tex(h.engine, promo::builtin_picture(h.engine, "poster_0")));
   picture_button(*ci)->click();
   ASSERT_EQ(opened().size(), 1u);
   EXPECT_EQ(opened()[0], promo::store_page(h.engine, promo::builtin_interstitial_game().app_id));
@@ -122,7 +122,7 @@ TEST_F(PresenterTest, CustomBannerShowsDownloadedIconsAndNamesExceptThisGame) {
       // The fetched fifth icon is this game: the built-in fifth game stays.
       saw_own_slot = true;
       EXPECT_EQ(s.name, "Frost Rally");
-      EXPECT_EQ(s.texture, tex(h.engine, promo::builtin_picture("icon_5")));
+      EXPECT_EQ(s.texture, tex(h.engine, promo::builtin_picture(h.engine, "icon_5")));
     } else {
       saw_fetched = true;
       EXPECT_EQ(s.name, f->native_names[static_cast<std::size_t>(s.rand)]);

@@ -122,7 +122,7 @@ TEST_F(RewardTest, RateOrMoreGamesFollowsTheAnswer) {
     auto* b = r->object().get<ui::Button>();
     EXPECT_EQ(b->label_text(), c.label);
     EXPECT_EQ(b->on_click.size(), 1u) << "its only click handler";
-    EXPECT_EQ(r->icon->texture, net::ui_texture(h.engine, promo::builtin_picture(c.icon).get()));
+    EXPECT_EQ(r->icon->texture, net::ui_texture(h.engine, promo::builtin_picture(h.engine, c.icon).get()));
     b->click();
     EXPECT_EQ(h.engine.app().opened_urls.back(), c.link);
   }

@@ -57,7 +57,7 @@ TEST(Economy, MissingAndBrokenEntriesKeepTheBuiltInValuesAndAreReported) {
 }
 
 TEST(Economy, EveryUpgradeListStartsAtLevelOneAndRises) {
-  for (const Economy& e : {default_economy(), economy()})
+  for (const Economy& e : {default_economy(), load_economy(economy_file())})
     for (int car = 1; car <= e.car_count(); ++car)
       for (std::string_view stat : kUpgradeStats) {
         const std::vector<int>& p = e.upgrade_prices(car, stat);
@@ -68,7 +68,7 @@ TEST(Economy, EveryUpgradeListStartsAtLevelOneAndRises) {
 
 TEST(Economy, TheShopsNameAndPriceEveryCarAsTheCarTableDoes) {
   // The shipped file tunes the upgrades only; a car's name and price are the table's.
-  for (const Economy& e : {default_economy(), economy()}) {
+  for (const Economy& e : {default_economy(), load_economy(economy_file())}) {
     ASSERT_EQ(e.car_count(), kCarCount);
     for (const CarFacts& c : car_table()) {
       EXPECT_EQ(e.car_name(c.number), c.name);

@@ -56,7 +56,7 @@ void expect_not_paid_without_item(const nlohmann::json& disk, int coins_before, 
   SCOPED_TRACE(when);
   const int coins = std::stoi(disk.value(std::string(keys::total_coins.name), std::string("0")));
   const bool owned = disk.value(keys::weapons_unlocked(2), std::string("0")) == "1";
-  const int price = economy().car_price(2);
+  const int price = load_economy(economy_file()).car_price(2);
   EXPECT_TRUE(coins == coins_before || coins == coins_before - price) << disk.dump(1);
   if (coins == coins_before - price) {
     EXPECT_TRUE(owned) << "paid for car 2 without it: " << disk.dump(1);
@@ -166,7 +166,7 @@ TEST(WriteFailures, DiskFullWhileTheGameRunsAndUntilItEnds) {
   EXPECT_TRUE(r["bought"].get<bool>());
   // The running game has the whole purchase.
   EXPECT_EQ(r["in_game"][keys::weapons_unlocked(2)], "1");
-  EXPECT_EQ(r["in_game"][std::string(keys::total_coins.name)], std::to_string(kCoins - economy().car_price(2)));
+  EXPECT_EQ(r["in_game"][std::string(keys::total_coins.name)], std::to_string(kCoins - load_economy(economy_file()).car_price(2)));
   EXPECT_TRUE(logged(r, "cannot save")) << r["log"].dump(1);
   EXPECT_TRUE(logged(r, "could not be saved")) << "the end of the run says what was lost: " << r["log"].dump(1);
   EXPECT_FALSE(r["reopened_set_aside"].get<bool>());
@@ -203,7 +203,7 @@ TEST(WriteFailures, LockedStoreKeepsThePurchaseAndSavesItWholeWhenReleased) {
   ASSERT_TRUE(exec(other, "BEGIN IMMEDIATE"));  // holds the write lock
 
   // A car bought: owned, selected and paid, in one change.
-  const int left = kCoins - economy().car_price(2);
+  const int left = kCoins - load_economy(economy_file()).car_price(2);
   keys::set_together(*store, {{keys::weapons_unlocked(2), 1}, {keys::weapon_sel_1.name, 2}, {keys::total_coins.name, left}});
   EXPECT_EQ(store->get_int(keys::weapons_unlocked(2)), 1);
   EXPECT_EQ(store->get_int(keys::total_coins.name), left);

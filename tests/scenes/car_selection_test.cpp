@@ -53,7 +53,7 @@ TEST_F(CarSelection, TheArrowsWrapAtBothEnds) {
 }
 
 TEST_F(CarSelection, ExactCoinsBuyTheCarSelectItAndLeaveNothing) {
-  const int price = economy().car_price(2);
+  const int price = shop.car_price(2);
   ASSERT_GT(price, 0);
   open_cars([&] { keys::set(store(), keys::total_coins, price); });
   ASSERT_TRUE(click("NextCar"));
@@ -70,7 +70,7 @@ TEST_F(CarSelection, ExactCoinsBuyTheCarSelectItAndLeaveNothing) {
 }
 
 TEST_F(CarSelection, ShortCoinsShowThePromptAndStoreNothing) {
-  const int price = economy().car_price(3);
+  const int price = shop.car_price(3);
   open_cars([&] { keys::set(store(), keys::total_coins, price - 1); });
   ASSERT_TRUE(click("NextCar"));
   ASSERT_TRUE(click("NextCar"));

@@ -79,7 +79,7 @@ TEST_F(Carousel, ADirectChoiceShowsTheCarAtOnce) {
 }
 
 TEST_F(Carousel, BuyingHereOwnsTheCarOnBothScreens) {
-  const int price = economy().car_price(2);
+  const int price = shop.car_price(2);
   for (int short_by : {1, 0}) {
     SCOPED_TRACE(short_by);
     open([&] { keys::set(store(), keys::total_coins, price - short_by); });

@@ -38,7 +38,6 @@ void reset_statics() {
   InGameGUI::is_Waiting = false;
   game_data::is_game_end = false;
   GameManager1::make_character_selection = false;
-  PlayerControls::touch = {};
   random().seed(1);
 }
 

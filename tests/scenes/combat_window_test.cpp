@@ -79,7 +79,6 @@ void reset_statics() {
   game_starter::is_level_restart = false;
   InGameGUI::is_Waiting = false;
   game_data::is_game_end = false;
-  PlayerControls::touch = {};
   random().seed(1);
 }
 

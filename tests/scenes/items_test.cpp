@@ -114,14 +114,14 @@ TEST_F(RaceItems, AMedicKitFillsTheNitroTankAndNeedsThePlayersCar) {
 }
 
 TEST_F(RaceItems, GrenadesBoughtInTheRaceAreUsableAtOnce) {
-  open_race(1, 2, 0, economy().grenade_packs[0].price);
+  open_race(1, 2, 0, shop.grenade_packs[0].price);
   start_race();
   ASSERT_TRUE(click("Item2"));
   ASSERT_TRUE(visible("store_penel_play"));
   EXPECT_EQ(engine().time_scale(), 0.0f);
   ASSERT_TRUE(click("GrenadePack1"));
   EXPECT_EQ(under("CoinsBox", "Coins")->get<ui::Text>()->text, "0");  // the HUD's coins follow
-  const int bought = economy().grenade_packs[0].items;
+  const int bought = shop.grenade_packs[0].items;
   EXPECT_EQ(keys::get(store(), keys::grenade_count), bought);
   EXPECT_EQ(engine().find_object_of_type<store_item_controller>()->grenade_count, bought);
   ASSERT_TRUE(click("Resume"));

@@ -244,7 +244,7 @@ TEST_F(Localisation, EveryButtonWordIsTranslatable) {
     if (std::none_of(word->text.begin(), word->text.end(), [](unsigned char ch) { return std::isalpha(ch); })) continue;
     ++buttons;
     EXPECT_NE(word->object().get<Langauge_Changer_UI_Text>(), nullptr) << o->name() << " '" << word->text << "'";
-    EXPECT_TRUE(is_language_key(word->text)) << o->name() << " '" << word->text << "'";
+    EXPECT_TRUE(is_language_key(engine(), word->text)) << o->name() << " '" << word->text << "'";
   }
   EXPECT_GT(buttons, 0);
 }

@@ -54,7 +54,7 @@ TEST_F(MenuLanguages, EveryLabelOfTheMenusAndTheRaceIsTranslatedAndFitsItsBox) {
           EXPECT_NE(t->text, "Undefined") << what << " has no text in this language";
         } else if (lang != 1) {
           // A language key left as scene text reads English where the language has its own word.
-          EXPECT_FALSE(is_language_key(t->text) && tr(engine(), t->text) != t->text) << what << " is not translated";
+          EXPECT_FALSE(is_language_key(engine(), t->text) && tr(engine(), t->text) != t->text) << what << " is not translated";
         }
         if (!key) continue;
         const glm::vec2 box = t->object().get<ui::RectTransform>()->size();

@@ -73,7 +73,7 @@ TEST(Pause, LayoutButtonsSwitchTheControlsAndTheirTick) {
   ASSERT_TRUE(r.click("LayoutWHEEL"));
   EXPECT_EQ(keys::get(r.store(), keys::control_type), 2);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(gui.control_ticks[static_cast<std::size_t>(i)]->active_self(), i == 2) << i;
-  EXPECT_EQ(PlayerControls::layouts().layout_index(), 2);
+  EXPECT_EQ(PlayerControls::layouts(r.engine()).layout_index(), 2);
 }
 
 TEST(Toggles, FirstPressMutesWhateverWasStoredThenUnmutes) {

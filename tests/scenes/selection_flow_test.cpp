@@ -65,7 +65,7 @@ TEST_F(SelectionFlow, AFirstWinPaysForAnUpgradeThatTheNextRaceUses) {
   ASSERT_TRUE(click("Back"));
   ASSERT_TRUE(visible("character_Selection"));
   ASSERT_TRUE(click("Upgrade"));
-  const int price = economy().upgrade_prices(1, "clipsize")[2];
+  const int price = shop.upgrade_prices(1, "clipsize")[2];
   const int coins = keys::get(store(), keys::total_coins);
   const bool affordable = coins >= price;
   ASSERT_TRUE(click("Upgrade_clipsize"));

@@ -25,6 +25,9 @@ class SelectionRun : public MenuRun {
  protected:
   ~SelectionRun() override { weapon_selection::is_weapon_selection = false; }
 
+  /// The shipped prices, as the run's shops read them (known before the menu opens).
+  const Economy shop = load_economy(economy_file());
+
   /// The menu, with a language already chosen and `prefs` written first.
   void open_menu(const std::function<void()>& prefs = {}, bool development = false) {
     launch(development, "");

@@ -29,9 +29,9 @@ TEST_F(ItemStore, ExactCoinsBuyAPackAndLeaveNothingShortCoinsBuyNothing) {
     const keys::IntKey* key;
     const std::vector<StorePack>* packs;
     std::size_t pack;
-  } cases[] = {{"MedicPack1", &keys::medic_pack_count, &economy().medic_packs, 0},
-               {"AirStrikePack3", &keys::air_strike_count, &economy().air_strike_packs, 2},
-               {"GrenadePack2", &keys::grenade_count, &economy().grenade_packs, 1}};
+  } cases[] = {{"MedicPack1", &keys::medic_pack_count, &shop.medic_packs, 0},
+               {"AirStrikePack3", &keys::air_strike_count, &shop.air_strike_packs, 2},
+               {"GrenadePack2", &keys::grenade_count, &shop.grenade_packs, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     const StorePack pack = (*c.packs)[c.pack];
@@ -61,7 +61,7 @@ TEST_F(ItemStore, ThePackButtonsShowTheirPricesAndTheCountersTheItems) {
     keys::set(store(), keys::air_strike_count, 0);
     keys::set(store(), keys::grenade_count, 9);
   });
-  EXPECT_EQ(under("MedicPack2", "PriceTag/Price")->get<ui::Text>()->text, std::to_string(economy().medic_packs[1].price));
+  EXPECT_EQ(under("MedicPack2", "PriceTag/Price")->get<ui::Text>()->text, std::to_string(shop.medic_packs[1].price));
   EXPECT_EQ(under("MedicPacks", "Owned")->get<ui::Text>()->text, "4");
   EXPECT_EQ(under("AirStrikePacks", "Owned")->get<ui::Text>()->text, "0");
   EXPECT_EQ(under("GrenadePacks", "Owned")->get<ui::Text>()->text, "9");

@@ -164,7 +164,7 @@ TEST(UpgradeDisplays, BarsPipsAndReadingsShowTheStoredLevel) {
 class UpgradePanel : public SelectionRun {};
 
 TEST_F(UpgradePanel, AnUpgradeBoughtShowsOnTheCarPanelAndInTheNextRace) {
-  const std::vector<int>& prices = economy().upgrade_prices(1, "clipsize");
+  const std::vector<int>& prices = shop.upgrade_prices(1, "clipsize");
   ASSERT_GE(prices.size(), 3u);
   open_cars([&] { keys::set(store(), keys::total_coins, prices[2] + 40); });
   EXPECT_EQ(text_of("Reading0"), "305 KM/H");

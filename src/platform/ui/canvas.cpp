@@ -258,7 +258,7 @@ void build_frame(Engine& engine, UiFrame& frame) {
     frame.canvases[i].clear();
     list[i]->build(frame.canvases[i]);
   }
-  frame.gui = gui::draw_list();
+  frame.gui = gui::draw_list(engine);
 }
 
 Hit raycast(const Engine& engine, glm::vec2 window_px) {

@@ -34,10 +34,23 @@ struct Context {
   std::unordered_map<std::uint64_t, int> seen;  // ids used this frame
 };
 
-Context& ctx() {
+// The engine whose interface pass runs now. Each engine keeps its own layer,
+// so one engine's press or draws never reach another's.
+Engine* g_bound = nullptr;
+
+Context& context_of(Engine& engine) {
+  Context& c = engine.own<Context>();
+  c.engine = &engine;
+  return c;
+}
+
+// Calls made with no engine bound (a test drawing on its own) share one layer of nobody's.
+Context& unbound_context() {
   static Context c;
   return c;
 }
+
+Context& ctx() { return g_bound ? context_of(*g_bound) : unbound_context(); }
 
 void apply(Context& c, const PointerEvent& e) {
   if (c.pointer >= 0 && e.id != c.pointer) return;
@@ -84,10 +97,9 @@ void start_frame(Context& c) {
   c.seen.clear();
 }
 
-// Opens the layer's frame on the first call in a new frame of the bound engine
+// Opens the layer's frame on the first call in a new frame of its engine
 // and reads that engine's input once per input frame.
-Context& begin() {
-  Context& c = ctx();
+Context& begin(Context& c) {
   const Engine* e = c.engine;
   std::uint64_t f = e ? e->time().frame : 0;
   if (f != c.frame) {
@@ -104,6 +116,8 @@ Context& begin() {
   }
   return c;
 }
+
+Context& begin() { return begin(ctx()); }
 
 Rect to_window(const Context& c, const Rect& r) {
   return {r.x * c.scale.x + c.offset.x, r.y * c.scale.y + c.offset.y, r.w * c.scale.x, r.h * c.scale.y};
@@ -226,24 +240,12 @@ void new_frame() {
   start_frame(c);
 }
 
-void bind(const Engine& engine) {
-  Context& c = ctx();
-  if (c.engine == &engine) return;
-  // A new run: nothing of the old one's pointer carries over.
-  c.pointer = -1;
-  c.down = c.released = c.press_open = false;
-  c.hot = 0;
-  c.engine = &engine;
-  c.frame = ~std::uint64_t(0);
-  c.input = nullptr;
-}
+const ui::DrawList& draw_list(Engine& engine) { return begin(context_of(engine)).list; }
+
+void bind(Engine& engine) { g_bound = &engine; }
 
 void unbind(const Engine& engine) {
-  Context& c = ctx();
-  if (c.engine == &engine) {
-    c.engine = nullptr;
-    c.input = nullptr;
-  }
+  if (g_bound == &engine) g_bound = nullptr;
 }
 
 }  // namespace rf::gui

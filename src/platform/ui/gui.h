@@ -60,6 +60,8 @@ void texture(const Rect& r, std::string_view name);
 
 /// The layer's draws of the current frame.
 const ui::DrawList& draw_list();
+/// An engine's draws of its current frame.
+const ui::DrawList& draw_list(Engine& engine);
 
 /// Pointer events the layer reads. The bound engine's input events are read
 /// automatically at the first call of a frame; tests can also feed events here.
@@ -67,9 +69,10 @@ void feed(std::span<const PointerEvent> events);
 /// Starts a new frame at once (the layer also notices a new engine frame by itself).
 void new_frame();
 
-/// The engine whose components draw here and whose input the layer reads: the
-/// engine binds itself at the start of its interface pass and unbinds when it goes.
-void bind(const Engine& engine);
+/// The engine whose components draw here and whose input the layer reads (each
+/// engine has a layer of its own): the engine binds itself at the start of its
+/// interface pass and unbinds when it goes.
+void bind(Engine& engine);
 void unbind(const Engine& engine);
 
 }  // namespace rf::gui

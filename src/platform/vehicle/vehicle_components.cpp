@@ -201,10 +201,17 @@ int AiDriver::current_waypoint() const { return prepared_ ? driver_->current_way
 
 // Player controls -----------------------------------------------------------
 
-vehicle::ControlLayouts& PlayerControls::layouts() {
-  static vehicle::ControlLayouts l;
-  return l;
-}
+namespace {
+// One engine's on-screen controls steer only that engine's car.
+struct PlayerControlsState {
+  vehicle::ControlLayouts layouts;
+  vehicle::TouchControls touch;
+};
+}  // namespace
+
+vehicle::ControlLayouts& PlayerControls::layouts(Engine& engine) { return engine.own<PlayerControlsState>().layouts; }
+
+vehicle::TouchControls& PlayerControls::touch(Engine& engine) { return engine.own<PlayerControlsState>().touch; }
 
 vehicle::CarInput PlayerControls::current_input(float dt) {
   const Input& in = engine().input();
@@ -224,9 +231,10 @@ vehicle::CarInput PlayerControls::current_input(float dt) {
     pad.handbrake = in.pad_held(SDL_CONTROLLER_BUTTON_A);
     pad.nitro = in.pad_held(SDL_CONTROLLER_BUTTON_B);
   }
-  vehicle::TouchControls t = touch;
-  if (layouts().layout() == vehicle::ControlLayout::tilt && in.tilt_source() != TiltSource::none) t.tilt = in.tilt();
-  return layouts().update(t, k, pad, dt);
+  vehicle::TouchControls t = touch(engine());
+  vehicle::ControlLayouts& lay = layouts(engine());
+  if (lay.layout() == vehicle::ControlLayout::tilt && in.tilt_source() != TiltSource::none) t.tilt = in.tilt();
+  return lay.update(t, k, pad, dt);
 }
 
 void PlayerControls::physics_step() {

@@ -108,13 +108,13 @@ class AiDriver : public Component {
 /// controller on the same object every physics step.
 class PlayerControls : public Component {
  public:
-  /// The layouts, their active index and the sensitivity (shared by the run).
-  static vehicle::ControlLayouts& layouts();
-  /// What the on-screen controls hold this frame (written by the HUD's
-  /// controls, or by the autopilot pressing them as a player would).
-  static inline vehicle::TouchControls touch{};
+  /// The layouts, their active index and the sensitivity (shared by the engine's run).
+  static vehicle::ControlLayouts& layouts(Engine& engine);
+  /// What the engine's on-screen controls hold this frame (written by the
+  /// HUD's controls, or by the autopilot pressing them as a player would).
+  static vehicle::TouchControls& touch(Engine& engine);
 
-  void on_enabled() override { layouts().reset(); }
+  void on_enabled() override { layouts(engine()).reset(); }
   void physics_step() override;
   /// The input the active layout, the keyboard and the gamepad make now.
   vehicle::CarInput current_input(float dt);

@@ -91,6 +91,22 @@ TEST_F(GuiTest, TouchesDriveTheLayerToo) {
   EXPECT_EQ(screen->bought, (std::vector<std::string>{"air"}));
 }
 
+// Another engine beside this one (a tool's, the next run's) has a layer of its
+// own: its interface pass between a press and the release loses no click, and
+// leaves this engine's draws alone.
+TEST_F(GuiTest, AnotherEnginesInterfacePassLeavesThisOnesPressAndDraws) {
+  rf::test::Harness other;
+  frame([&] {
+    input.set_mouse_position(at(250, 140));
+    input.set_mouse_button(0, true);
+  });
+  other.frames(1);
+  EXPECT_TRUE(gui::draw_list(other.engine).items.empty());
+  EXPECT_EQ(gui::draw_list(h.engine).items.size(), 8u);
+  frame([&] { input.set_mouse_button(0, false); });
+  EXPECT_EQ(screen->bought, (std::vector<std::string>{"medic"}));
+}
+
 TEST_F(GuiTest, DrawsGoToTheLayersListInWindowPixels) {
   frame([&] { input.set_mouse_position(at(250, 140)); });
   const ui::DrawList& list = gui::draw_list();

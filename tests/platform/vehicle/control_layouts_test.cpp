@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/vehicle/vehicle_components.h"
+#include "support/harness.h"
+
 namespace rf::vehicle {
 namespace {
 
@@ -184,6 +187,25 @@ TEST(ControlLayouts, TheStrongerSteeringSourceWins) {
   EXPECT_LT(c.update(t, {}, pad, kFrame).steer, -0.8f);
   pad.steer = 0.0f;
   EXPECT_NEAR(c.update(t, {}, pad, kFrame).steer, 0.2f, 1e-4f);
+}
+
+// Two engines side by side (a run beside a tool's, one run beside the next)
+// each keep their own on-screen controls and layout: what one's HUD holds
+// drives only its own player's car.
+TEST(TwoEngines, EachPlayerDrivesFromItsOwnOnScreenControlsAndLayout) {
+  test::Harness a, b;
+  auto* pa = a.engine.create("Player")->add<PlayerControls>();
+  auto* pb = b.engine.create("Player")->add<PlayerControls>();
+  ASSERT_TRUE(PlayerControls::layouts(a.engine).select(2));
+  TouchControls& held = PlayerControls::touch(a.engine);
+  held.gas = true;
+  held.wheel_angle = 90.0f;
+  const CarInput ia = pa->current_input(kFrame), ib = pb->current_input(kFrame);
+  EXPECT_GT(ia.gas, 0.5f);
+  EXPECT_GT(ia.steer, 0.0f);
+  EXPECT_EQ(ib.gas, 0.0f);
+  EXPECT_EQ(ib.steer, 0.0f);
+  EXPECT_EQ(PlayerControls::layouts(b.engine).layout(), ControlLayout::buttons);
 }
 
 }  // namespace
