@@ -20,6 +20,9 @@
 #include <tuple>
 
 #include <nlohmann/json.hpp>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
 
 #include "persistence/run_fields.h"
 #include "platform/app/report.h"
@@ -55,6 +58,15 @@ double monotonic_ms() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
+// Under callgrind with --collect-atstart=no, only the race loop itself is
+// counted: start-up, the scene build and the first frame are left out. Outside
+// valgrind this is a few instructions and does nothing.
+void toggle_instruction_count() {
+#ifdef CALLGRIND_TOGGLE_COLLECT
+  CALLGRIND_TOGGLE_COLLECT;
+#endif
 }
 
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
@@ -339,6 +351,7 @@ RaceResult race(const RaceConfig& config) {
     const double game0 = e.time().game;
     const auto loop0 = Clock::now();
     const double cpu0 = thread_cpu_ms();
+    toggle_instruction_count();
     while (!e.app().quit_requested && loop_real + 1e-9 < limit) {
       if (config.seconds <= 0 && run.autopilot()->finished()) break;
       extra.wake_when_the_race_begins();
@@ -351,6 +364,7 @@ RaceResult race(const RaceConfig& config) {
       destroyed.sample(e, static_cast<long>(frame_ms.size()));
       if (frame_ms.size() % 30 == 0) r.bullets_max = std::max(r.bullets_max, count_projectiles(e));
     }
+    toggle_instruction_count();
     r.wall_seconds = ms_since(loop0) / 1000.0;
     r.cpu_seconds = (thread_cpu_ms() - cpu0) / 1000.0;
     run.physics().world().time_bullet_steps(nullptr);
