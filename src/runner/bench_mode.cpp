@@ -320,7 +320,7 @@ RaceResult race(const RaceConfig& config) {
     GameRun run(rc);
     Engine& e = run.engine();
     TimedPhysics timed(run.physics());
-    e.set_physics_hook(&timed);
+    if (config.time_steps) e.set_physics_hook(&timed);
 
     const auto build0 = Clock::now();
     if (!run.start("2")) {
@@ -370,6 +370,7 @@ RaceResult race(const RaceConfig& config) {
     run.physics().world().time_bullet_steps(nullptr);
     r.bullet_seconds = bullet_ms / 1000.0;
     r.per_bullet = r.bullet_seconds > 0 ? r.cpu_seconds / r.bullet_seconds : 0.0;
+    if (config.time_bullet) r.bullet_loop_cpu_seconds = r.cpu_seconds;
     r.game_seconds = e.time().game - game0;
     r.frames = static_cast<long>(frame_ms.size());
     r.speed_ratio = r.wall_seconds > 0 ? r.game_seconds / r.wall_seconds : 0.0;
@@ -426,12 +427,28 @@ int bench_race_mode(const Options& opt, bool physics) {
   c.seconds = opt.seconds.value_or(0.0);
   c.seed = opt.seed;
   c.data_dir = opt.data_dir;
-  c.time_bullet = physics;
   log::set_development(opt.dev);
-  const bench::RaceResult r = bench::race(c);
+  bench::RaceResult r = bench::race(c);
   if (!r.ok) {
     std::fprintf(stderr, "roadfire: the race scene could not be built\n");
     return 1;
+  }
+  if (physics) {
+    // A second race of the same level, cars and seed for the ratio to bare
+    // stepSimulation, with Bullet's step timed and the step timers above left
+    // out: their clock reads are the benchmark's, not the loop's, and would be
+    // counted against it.
+    bench::RaceConfig bare = c;
+    bare.time_bullet = true;
+    bare.time_steps = false;
+    const bench::RaceResult b = bench::race(bare);
+    if (!b.ok || b.frames != r.frames) {
+      std::fprintf(stderr, "roadfire: the race timed against stepSimulation did not run its frames\n");
+      return 1;
+    }
+    r.bullet_seconds = b.bullet_seconds;
+    r.per_bullet = b.per_bullet;
+    r.bullet_loop_cpu_seconds = b.cpu_seconds;
   }
   std::printf("bench %s: level %d, %d computer cars (%d of them drove), seed %llu\n", physics ? "physics" : "race",
               c.level, r.computer_cars, r.cars_woken, static_cast<unsigned long long>(c.seed));
@@ -447,8 +464,9 @@ int bench_race_mode(const Options& opt, bool physics) {
     const double q50 = r.physics_step.p50 > 0 ? r.frame.p50 / r.physics_step.p50 : 0;
     const double q99 = r.physics_step.p99 > 0 ? r.frame.p99 / r.physics_step.p99 : 0;
     std::printf("whole frame / physics step: %.2fx at p50, %.2fx at p99\n", q50, q99);
-    std::printf("race loop / bare stepSimulation (thread CPU, whole run): %.2fx (%.3f s of %.3f s in Bullet's step)\n",
-                r.per_bullet, r.bullet_seconds, r.cpu_seconds);
+    std::printf("race loop / bare stepSimulation (thread CPU, a second race without the step timers): %.2fx "
+                "(%.3f s of %.3f s in Bullet's step)\n",
+                r.per_bullet, r.bullet_seconds, r.bullet_loop_cpu_seconds);
   } else {
     print_stats("frame:", r.frame);
     print_stats("physics step:", r.physics_step);
@@ -468,6 +486,7 @@ int bench_race_mode(const Options& opt, bool physics) {
                       {"cpu_speed_ratio", r.cpu_speed_ratio},
                       {"bullet_seconds", r.bullet_seconds},
                       {"loop_per_bullet_step", r.per_bullet},
+                      {"bullet_loop_cpu_seconds", r.bullet_loop_cpu_seconds},
                       {"outcome", r.outcome},
                       {"frame_ms", stats_json(r.frame)},
                       {"physics_step_ms", stats_json(r.physics_step)},
