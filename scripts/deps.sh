@@ -13,7 +13,7 @@ packages=(
   nlohmann-json3-dev libglm-dev libepoxy-dev
   clang-14 libclang-rt-14-dev python3
   espeak-ng sox
-  linux-perf
+  linux-perf valgrind
   dpkg-dev desktop-file-utils librsvg2-bin
 )
 

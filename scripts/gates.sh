@@ -63,6 +63,13 @@ if [[ $skip != *" bench "* ]]; then
   tmp=$(mktemp -d)
   "$build/roadfire" --bench race --level 1 --cars 8 --seconds 60 --report "$tmp/race.json" || failed "bench race"
   "$build/roadfire" --bench physics --level 1 --cars 8 --seconds 60 --report "$tmp/physics.json" || failed "bench physics"
+  # The same ratio counted in instructions, which the machine's load cannot move.
+  if command -v valgrind >/dev/null; then
+    BUILD_DIR="$build" bench/instructions.sh --level 1 --cars 8 | tee "$tmp/instructions.txt" ||
+      failed "bench instructions"
+  else
+    echo "  valgrind is not installed: the ratio in instructions is skipped"
+  fi
   "$build/bench/bench_race_bench" --repeat 2 | tee "$tmp/levels.txt" || failed "a race scene could not be built"
   "$build/bench/bench_audio_bench" | tee "$tmp/audio.txt" || failed "bench audio"
   "$build/bench/bench_combat_bench" | tee "$tmp/combat.txt" || failed "bench combat"
@@ -108,6 +115,12 @@ if [[ $skip != *" bench "* ]]; then
     "$(json "$tmp/physics.json" "round(d['frame_ms']['p99']/d['physics_step_ms']['p99'],2)")" '<=' 3.0 x
   goal "race loop / bare Bullet stepSimulation, level 1" \
     "$(json "$tmp/physics.json" "round(d['loop_per_bullet_step'],2)")" '<=' 2.0 x
+  if [ -s "$tmp/instructions.txt" ]; then
+    goal "race loop / bare stepSimulation in instructions, level 1" \
+      "$(sed -n 's/^race loop \/ bare stepSimulation in instructions: \([0-9.]*\)x.*/\1/p' "$tmp/instructions.txt")" '<=' 2.0 x || true
+  else
+    echo "  race loop / bare stepSimulation in instructions: skipped (no valgrind, or its run failed)"
+  fi
   goal "level 1, 8 cars, speed against real time" "$(json "$tmp/race.json" "round(d['speed_ratio'])")" '>=' 600 x || true
   goal "slowest level, speed against real time" \
     "$(awk '/^slowest race/ {gsub("x","",$3); print $3}' "$tmp/levels.txt")" '>=' 1000 x || true

@@ -20,6 +20,9 @@
 #include <tuple>
 
 #include <nlohmann/json.hpp>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
 
 #include "persistence/run_fields.h"
 #include "platform/app/report.h"
@@ -55,6 +58,15 @@ double monotonic_ms() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
+// Under callgrind with --collect-atstart=no, only the race loop itself is
+// counted: start-up, the scene build and the first frame are left out. Outside
+// valgrind this is a few instructions and does nothing.
+void toggle_instruction_count() {
+#ifdef CALLGRIND_TOGGLE_COLLECT
+  CALLGRIND_TOGGLE_COLLECT;
+#endif
 }
 
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
@@ -308,7 +320,7 @@ RaceResult race(const RaceConfig& config) {
     GameRun run(rc);
     Engine& e = run.engine();
     TimedPhysics timed(run.physics());
-    e.set_physics_hook(&timed);
+    if (config.time_steps) e.set_physics_hook(&timed);
 
     const auto build0 = Clock::now();
     if (!run.start("2")) {
@@ -339,6 +351,7 @@ RaceResult race(const RaceConfig& config) {
     const double game0 = e.time().game;
     const auto loop0 = Clock::now();
     const double cpu0 = thread_cpu_ms();
+    toggle_instruction_count();
     while (!e.app().quit_requested && loop_real + 1e-9 < limit) {
       if (config.seconds <= 0 && run.autopilot()->finished()) break;
       extra.wake_when_the_race_begins();
@@ -351,11 +364,13 @@ RaceResult race(const RaceConfig& config) {
       destroyed.sample(e, static_cast<long>(frame_ms.size()));
       if (frame_ms.size() % 30 == 0) r.bullets_max = std::max(r.bullets_max, count_projectiles(e));
     }
+    toggle_instruction_count();
     r.wall_seconds = ms_since(loop0) / 1000.0;
     r.cpu_seconds = (thread_cpu_ms() - cpu0) / 1000.0;
     run.physics().world().time_bullet_steps(nullptr);
     r.bullet_seconds = bullet_ms / 1000.0;
     r.per_bullet = r.bullet_seconds > 0 ? r.cpu_seconds / r.bullet_seconds : 0.0;
+    if (config.time_bullet) r.bullet_loop_cpu_seconds = r.cpu_seconds;
     r.game_seconds = e.time().game - game0;
     r.frames = static_cast<long>(frame_ms.size());
     r.speed_ratio = r.wall_seconds > 0 ? r.game_seconds / r.wall_seconds : 0.0;
@@ -412,12 +427,28 @@ int bench_race_mode(const Options& opt, bool physics) {
   c.seconds = opt.seconds.value_or(0.0);
   c.seed = opt.seed;
   c.data_dir = opt.data_dir;
-  c.time_bullet = physics;
   log::set_development(opt.dev);
-  const bench::RaceResult r = bench::race(c);
+  bench::RaceResult r = bench::race(c);
   if (!r.ok) {
     std::fprintf(stderr, "roadfire: the race scene could not be built\n");
     return 1;
+  }
+  if (physics) {
+    // A second race of the same level, cars and seed for the ratio to bare
+    // stepSimulation, with Bullet's step timed and the step timers above left
+    // out: their clock reads are the benchmark's, not the loop's, and would be
+    // counted against it.
+    bench::RaceConfig bare = c;
+    bare.time_bullet = true;
+    bare.time_steps = false;
+    const bench::RaceResult b = bench::race(bare);
+    if (!b.ok || b.frames != r.frames) {
+      std::fprintf(stderr, "roadfire: the race timed against stepSimulation did not run its frames\n");
+      return 1;
+    }
+    r.bullet_seconds = b.bullet_seconds;
+    r.per_bullet = b.per_bullet;
+    r.bullet_loop_cpu_seconds = b.cpu_seconds;
   }
   std::printf("bench %s: level %d, %d computer cars (%d of them drove), seed %llu\n", physics ? "physics" : "race",
               c.level, r.computer_cars, r.cars_woken, static_cast<unsigned long long>(c.seed));
@@ -433,8 +464,9 @@ int bench_race_mode(const Options& opt, bool physics) {
     const double q50 = r.physics_step.p50 > 0 ? r.frame.p50 / r.physics_step.p50 : 0;
     const double q99 = r.physics_step.p99 > 0 ? r.frame.p99 / r.physics_step.p99 : 0;
     std::printf("whole frame / physics step: %.2fx at p50, %.2fx at p99\n", q50, q99);
-    std::printf("race loop / bare stepSimulation (thread CPU, whole run): %.2fx (%.3f s of %.3f s in Bullet's step)\n",
-                r.per_bullet, r.bullet_seconds, r.cpu_seconds);
+    std::printf("race loop / bare stepSimulation (thread CPU, a second race without the step timers): %.2fx "
+                "(%.3f s of %.3f s in Bullet's step)\n",
+                r.per_bullet, r.bullet_seconds, r.bullet_loop_cpu_seconds);
   } else {
     print_stats("frame:", r.frame);
     print_stats("physics step:", r.physics_step);
@@ -454,6 +486,7 @@ int bench_race_mode(const Options& opt, bool physics) {
                       {"cpu_speed_ratio", r.cpu_speed_ratio},
                       {"bullet_seconds", r.bullet_seconds},
                       {"loop_per_bullet_step", r.per_bullet},
+                      {"bullet_loop_cpu_seconds", r.bullet_loop_cpu_seconds},
                       {"outcome", r.outcome},
                       {"frame_ms", stats_json(r.frame)},
                       {"physics_step_ms", stats_json(r.physics_step)},

@@ -47,6 +47,9 @@ struct RaceConfig {
   /// Time Bullet's own stepSimulation calls too (two more clock reads a step,
   /// paid by the loop): only for the figures that divide by it.
   bool time_bullet = false;
+  /// Time every physics step for the step statistics (two clock reads a step,
+  /// paid by the loop); off, those statistics stay empty.
+  bool time_steps = true;
 };
 
 /// Where every car is at the end of a race, and the HUD's view of it.
@@ -78,6 +81,7 @@ struct RaceResult {
   double cpu_speed_ratio = 0;  ///< game seconds per second of that CPU time
   double bullet_seconds = 0;   ///< of that CPU time, inside Bullet's own stepSimulation
   double per_bullet = 0;       ///< the loop's CPU time over bare stepSimulation's (1 would be Bullet alone)
+  double bullet_loop_cpu_seconds = 0;  ///< the loop's CPU time in the run that timed stepSimulation
   int computer_cars = 0;    ///< computer cars seen during the race
   int cars_woken = 0;       ///< of them, those that drove at least 20 m
   Stats frame;              ///< CPU ms per whole frame
