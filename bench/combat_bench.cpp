@@ -59,10 +59,11 @@ double at(std::vector<double> v, double q) {
 Figures race(bool bullets, int warm_seconds, int measure_seconds) {
   GameManager::level_no = 1;
   game_starter::is_Race_Begin = false;
-  rf::random().seed(5);
   Figures f;
   {
-    GameRun run;
+    RunConfig rc;
+    rc.seed = 5;
+    GameRun run(rc);
     run.start("2");
     run.enable_autopilot();
     Engine& e = run.engine();

@@ -35,7 +35,7 @@ set(rf_fuzz_src_settings src/ads/ads_settings.cpp src/platform/app/services.cpp 
     src/platform/app/report.cpp src/platform/net/http_client.cpp src/platform/net/image_decode.cpp
     ${RF_FUZZ_DIR}/stb_image_impl.c src/platform/prefs/memory_store.cpp src/platform/prefs/store.cpp
     src/platform/core/engine.cpp src/platform/core/object.cpp src/platform/core/handle.cpp
-    src/platform/core/routine.cpp src/platform/core/random.cpp)
+    src/platform/core/routine.cpp)
 
 # The sanitizer build decodes pictures with the decoder compiled here, under
 # its sanitizers, instead of the system's compiled copy: an overrun inside

@@ -57,7 +57,7 @@ void Custom_Interstitial::Show_Custom_Interstitial() {
   const int counter = Get_Data_From_Server::inst_counter;
   const int last = static_cast<int>(inst_images.size()) - 1;
   // Two downloads in flight can count past the slots; those counts show one of the kept pictures.
-  int slot = counter >= 5 || counter > last ? random().range(1, std::min(4, last)) : counter;
+  int slot = counter >= 5 || counter > last ? engine().random().range(1, std::min(4, last)) : counter;
   if (slot < 0 || slot > last) slot = 0;
   if (Get_Data_From_Server* f = server_obj.get()) {
     const std::string link = f->get_inst_link(slot);

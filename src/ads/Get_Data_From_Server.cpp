@@ -30,7 +30,7 @@ void Get_Data_From_Server::on_created() {
   if (native_server) start_routine("DownloadNativeLinks", DownloadNativeLinks());
   if (inst_server) start_routine("DownloadTopNewGamesLinks", DownloadTopNewGamesLinks());
 
-  inst_random_no = random().range(1, total_inst_ads);
+  inst_random_no = engine().random().range(1, total_inst_ads);
   inst_images_account_string += std::to_string(inst_random_no) + ".jpg";
   if (inst_server) {
     start_routine("DownloadInstLinks", DownloadInstLinks());
@@ -82,7 +82,7 @@ promo::Picture Get_Data_From_Server::get_inst_image(int temp) const {
 
 std::string Get_Data_From_Server::get_me_random_inst_link() const {
   if (top_new_games_links.size() < 2) return {};
-  const int r = random().range(1, static_cast<int>(top_new_games_links.size()) - 1);
+  const int r = engine().random().range(1, static_cast<int>(top_new_games_links.size()) - 1);
   return top_new_games_links[static_cast<std::size_t>(r)];
 }
 

@@ -10,7 +10,7 @@ void custom_ad_panel::on_disabled() { stop_all_routines(); }
 Routine custom_ad_panel::rotate() {
   for (;;) {
     if (!panels.empty()) {
-      const auto r = static_cast<std::size_t>(random().range(0, static_cast<int>(panels.size()) - 1));
+      const auto r = static_cast<std::size_t>(engine().random().range(0, static_cast<int>(panels.size()) - 1));
       off_all_panels();
       if (GameObject* p = panels[r].get()) p->set_active(true);
     }

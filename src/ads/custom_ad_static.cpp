@@ -12,7 +12,7 @@ void custom_ad_static::on_destroyed() { stop_all_routines(); }
 Routine custom_ad_static::rotate() {
   for (;;) {
     if (!game_images.empty()) {
-      const auto r = static_cast<std::size_t>(random().range(0, static_cast<int>(game_images.size()) - 1));
+      const auto r = static_cast<std::size_t>(engine().random().range(0, static_cast<int>(game_images.size()) - 1));
       if (GameObject* o = icon.get())
         if (auto* img = o->get<ui::Image>()) promo::show_picture(img, game_images[r]);
       if (ui::Text* t = game_name.get(); t && r < game_names.size()) t->set_text(game_names[r]);

@@ -18,7 +18,7 @@ void custom_banner::on_destroyed() { stop_all_routines(); }
 void custom_banner::screen_change() {
   close_btn_banner();
   if (banners.empty()) return;
-  const auto r = static_cast<std::size_t>(random().range(0, static_cast<int>(banners.size()) - 1));
+  const auto r = static_cast<std::size_t>(engine().random().range(0, static_cast<int>(banners.size()) - 1));
   if (GameObject* b = banners[r].get()) b->set_active(true);
 }
 

@@ -58,7 +58,7 @@ void custom_banner_timer::on_btn_banner() {
     disable_all();
     return;
   }
-  rand = random().range(1, 5);
+  rand = engine().random().range(1, 5);
   // A disabled component cannot run its rotation; the notice may still reach it.
   if (is_active_and_enabled()) start_routine("rotate", rotate());
 }
@@ -73,7 +73,7 @@ Routine custom_banner_timer::rotate() {
       promo::copy_native_content(*f, engine().app().identifier, game_images, games_links, game_names);
     if (GameObject* b = banner_obj.get()) {
       b->set_active(true);
-      rand = random().range(1, 5);
+      rand = engine().random().range(1, 5);
       if (ui::RawImage* i = icon.get(); i && rand < static_cast<int>(game_images.size()))
         promo::show_picture(i, game_images[static_cast<std::size_t>(rand)]);
       if (ui::Text* t = game_name.get(); t && rand < static_cast<int>(game_names.size()))

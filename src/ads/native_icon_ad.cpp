@@ -26,7 +26,7 @@ void native_icon_ad::on_destroyed() { stop_all_routines(); }
 
 Routine native_icon_ad::rotate() {
   for (;;) {
-    rand = random().range(1, 5);
+    rand = engine().random().range(1, 5);
     ui::RawImage* i = icon.get();
     ui::Text* t = game_name.get();
     if (i && t) {

@@ -31,7 +31,7 @@ void remote_more_games::update() {
 void remote_more_games::fetch_new_url() {
   if (engine().app().platform != "Android") return;
   if (promo::family_host(engine(), promo::account_type::local_account).empty()) return;  // no server named
-  serverUrl = account_string + std::to_string(random().range(1, 3)) + ".html";
+  serverUrl = account_string + std::to_string(engine().random().range(1, 3)) + ".html";
   if (once_in_life)
     once_in_life = false;
   else

@@ -32,7 +32,7 @@ void remote_more_games_global::build_account_string() {
 void remote_more_games_global::fetch_new_url() {
   if (engine().app().platform != "Android") return;
   if (promo::family_host(engine(), promo::account_type::global_account).empty()) return;  // no server named
-  serverUrl = account_string + std::to_string(random().range(1, 3)) + ".html";
+  serverUrl = account_string + std::to_string(engine().random().range(1, 3)) + ".html";
   stop_routine("WaitForRequest");
   start_routine("WaitForRequest", WaitForRequest());
 }

@@ -54,7 +54,7 @@ void reward_video_interface::CompleteMethod(bool completed, const std::string& a
     if (HudLink* g = level_interface()) g->Give_The_Life(1);
   } else if (is_any_panel_to_enable) {
     if (GameObject* p = panel_to_enable_for_reward.get()) p->set_active(true);
-    const int coins = random_coins_or_not ? random().range(random_range_start, random_range_end - 1) : how_much_coins_to_give;
+    const int coins = random_coins_or_not ? engine().random().range(random_range_start, random_range_end - 1) : how_much_coins_to_give;
     last_gift = coins;
     if (ui::Text* t = coins_text.get()) t->set_text(std::to_string(coins));
     keys::set(player_prefs(), keys::total_coins, keys::get(player_prefs(), keys::total_coins) + coins);

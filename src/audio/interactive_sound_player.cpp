@@ -64,7 +64,7 @@ void interactive_sound_player::gated(const std::string& clip) {
 const std::string& interactive_sound_player::pick(const std::vector<std::string>& list, std::size_t usable) {
   static const std::string none;
   if (usable == 0 || usable > list.size()) return none;
-  return list[static_cast<std::size_t>(random().range(0, static_cast<int>(usable) - 1))];
+  return list[static_cast<std::size_t>(engine().random().range(0, static_cast<int>(usable) - 1))];
 }
 
 void interactive_sound_player::play_CheckPoint() {
@@ -132,7 +132,7 @@ void interactive_sound_player::keyboard_sound_play() {
 
 void interactive_sound_player::play_fire_sound() {
   if (!effects_on()) return;
-  const float scale = random().range(0.01f, 0.5f);
+  const float scale = engine().random().range(0.01f, 0.5f);
   if (temp == 0) {
     temp = 1;
   } else {

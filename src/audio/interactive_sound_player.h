@@ -170,7 +170,7 @@ class interactive_sound_player : public Component {
   void gated(const std::string& clip);
   void one_shot(const std::string& clip, float scale);
   /// A random entry of `list` among the first `usable` (empty when there is none).
-  static const std::string& pick(const std::vector<std::string>& list, std::size_t usable);
+  const std::string& pick(const std::vector<std::string>& list, std::size_t usable);
   Routine queued_line(float wait_seconds);
   void say_now(const std::string& clip, float scale);
   void sting_then_line(const std::string& sting, const std::string& line);

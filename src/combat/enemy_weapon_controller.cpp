@@ -31,7 +31,7 @@ void enemy_weapon_controller::on_started() {
   if (!has_rocket) return;
   simple_fire_rate = fire_rate;
   rocket_fire_rate = 3.0f;
-  if (random().range(0, 1) == 1) {
+  if (engine().random().range(0, 1) == 1) {
     fire_rocket_on = true;
     fire_rate = rocket_fire_rate;
   } else {
@@ -50,7 +50,7 @@ void enemy_weapon_controller::shoot() {
   const double now = engine().time().game;
   if (fired_ && !(now - next_fire_time > double(fire_rate) + kSameTime)) return;
   if (bullet_pos.empty()) return;
-  GameObject* at = bullet_pos[static_cast<std::size_t>(random().range(0, static_cast<int>(bullet_pos.size()) - 1))].get();
+  GameObject* at = bullet_pos[static_cast<std::size_t>(engine().random().range(0, static_cast<int>(bullet_pos.size()) - 1))].get();
   if (!at) return;
   fired_ = true;
   next_fire_time = now;
@@ -92,7 +92,7 @@ void enemy_weapon_controller::shoot() {
 void enemy_weapon_controller::can_fire_change(int max) {
   if (number_of_fire < max) return;
   number_of_fire = 0;
-  if (random().range(0, 1) == 1) {
+  if (engine().random().range(0, 1) == 1) {
     fire_rocket_on = true;
     fire_rate = rocket_fire_rate;
   } else {

@@ -37,7 +37,7 @@ int heli_moving::draw() {
   if (choices <= 0) return -1;
   int index = current_pt;
   while (index == current_pt) {
-    index = random().range(1, n - 1);
+    index = engine().random().range(1, n - 1);
     if (index >= n) index = 0;
   }
   return index;

@@ -126,7 +126,7 @@ void InGameGUI::enable_Controls_Tick() {
 }
 
 void InGameGUI::Show_AirTime() {
-  airTimePoints = random().range(100, 249);
+  airTimePoints = engine().random().range(100, 249);
   set_text(AirTime_points, std::to_string(airTimePoints));
   show(AirTime_Panel, true);
 }
@@ -150,7 +150,7 @@ void InGameGUI::Disable_AirTime() {
 }
 
 void InGameGUI::Show_XP() {
-  set_text(XP_points, std::to_string(random().range(10, 24)));
+  set_text(XP_points, std::to_string(engine().random().range(10, 24)));
   show(XP_Panel, true);
   start_routine(hide_xp());
 }
@@ -371,7 +371,7 @@ void InGameGUI::calculate_scores() {
     if (first_win && level_success_panel && game_hooks(engine()).level_complete_event)
       game_hooks(engine()).level_complete_event(level_no);
     const LevelReward reward = level_reward(level_no, first_win);
-    level_coins = reward.lo == reward.hi ? reward.lo : random().range(reward.lo, reward.hi);
+    level_coins = reward.lo == reward.hi ? reward.lo : engine().random().range(reward.lo, reward.hi);
     total_coins += level_coins;
     // The level and its coins in one transaction: a kill between two writes
     // would leave the next level open and its coins gone.

@@ -12,7 +12,7 @@ void show_random_texts::on_started() {
     log::problem("show_random_texts: no texts to choose from on " + object().name());
     return;
   }
-  random_number = random().range(0, static_cast<int>(texts.size()) - 1);
+  random_number = engine().random().range(0, static_cast<int>(texts.size()) - 1);
   if (ui::Text* t = my_text.get()) localise(t, texts[static_cast<std::size_t>(random_number)]);
 }
 

@@ -101,7 +101,7 @@ void CarStatus::update() {
       _timer += static_cast<float>(engine().time().game);
       if (_timer >= 1100.0f) {
         _timer = 0.0f;
-        if (gui) gui->Update_AirTime(random().range(90, 169));
+        if (gui) gui->Update_AirTime(engine().random().range(90, 169));
         if (GameObject* s = engine().find_with_tag(tags::interactive_sound)) engine().send(s, msg::play_update);
       }
     }

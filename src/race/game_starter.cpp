@@ -30,7 +30,7 @@ void game_starter::on_created() {
     if (levels[static_cast<std::size_t>(n)]) made.push_back(n);
   const bool has_template = level_no <= last && levels[static_cast<std::size_t>(level_no)];
   if (!has_template && !is_level_restart && !made.empty()) {
-    level_no = made[static_cast<std::size_t>(random().range(0, static_cast<int>(made.size()) - 1))];
+    level_no = made[static_cast<std::size_t>(engine().random().range(0, static_cast<int>(made.size()) - 1))];
     GameManagerRunFields::level_no = level_no;
   }
   // A restart keeps the number only for the restart it was asked for.

@@ -313,7 +313,7 @@ RaceResult race(const RaceConfig& config) {
   const int errors_before = log::error_count();
   RunConfig rc;
   if (!config.data_dir.empty()) rc.prefs = prefs::SqliteStore::open(prefs::store_path(config.data_dir));
-  random().seed(config.seed);
+  rc.seed = config.seed;
   GameManagerRunFields::level_no = config.level;
   report::clear();
   {
@@ -530,8 +530,8 @@ int startup_child(const Options& opt) {
   };
   mark("main");
   log::set_development(opt.dev);
-  random().seed(opt.seed);
   RunConfig rc;
+  rc.seed = opt.seed;
   rc.prefs = prefs::SqliteStore::open(prefs::store_path(opt.data_dir));
   rc.window = !opt.headless && display_available();
   rc.development = opt.dev;

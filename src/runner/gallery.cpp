@@ -279,12 +279,12 @@ int run_gallery(const Options& opt) {
   log::set_quiet(true);
   std::shared_ptr<prefs::Store> store = prefs::SqliteStore::open(prefs::store_path(data));
   for (const auto& p : opt.prefs) store->set(p.key, p.value);
-  random().seed(opt.seed);
 
   int code = 0;
   {
     RunConfig rc;
     rc.window = true;
+    rc.seed = opt.seed;
     rc.ads = true;
     rc.network = false;
     rc.data_dir = data.string();

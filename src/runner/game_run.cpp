@@ -52,6 +52,7 @@ GameRun::GameRun(const RunConfig& config) {
   auto step = [&config](const char* what) {
     if (config.on_step) config.on_step(what);
   };
+  engine_.random().seed(config.seed);
   engine_.app().development = config.development;
   engine_.set_player_prefs(config.prefs);
   if (!config.data_dir.empty()) ads::set_data_dir(engine_, config.data_dir);  // the consent answer lives beside the preferences

@@ -5,6 +5,7 @@
 // frame by frame, headless, exactly as the game runs.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +43,7 @@ struct RunConfig {
   /// "interface", "audio", "scenes"); the start-up benchmark times them.
   std::function<void(const char*)> on_step;
   int window_width = 1280, window_height = 720;  ///< the window's size in screen units
+  std::uint64_t seed = 1;  ///< the seed of the engine's random source (--seed)
 };
 
 class GameRun {

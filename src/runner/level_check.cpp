@@ -79,7 +79,7 @@ void race_once(const LevelTemplate& lt, const LevelCheckOptions& options, LevelC
   config.prefs = std::make_shared<prefs::MemoryStore>();
   for (const keys::IntKey* k : {&keys::air_strike_count, &keys::grenade_count, &keys::medic_pack_count})
     keys::set(*config.prefs, *k, k->first_run);
-  random().seed(static_cast<std::uint64_t>(lt.number) + 1);
+  config.seed = static_cast<std::uint64_t>(lt.number) + 1;
   GameManagerRunFields::level_no = lt.number;
   report::clear();
   row.raced = true;

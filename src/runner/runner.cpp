@@ -292,7 +292,6 @@ int run_game(int argc, char** argv, const BuildInfo& build) {
     return level::run_level_check({std::filesystem::path(assets_root()) / "levels", true, opt.level.value_or(0)}, stdout);
 
   log::set_development(opt.dev);
-  random().seed(opt.seed);
 
   std::filesystem::path data_dir = opt.data_dir.empty() ? prefs::default_data_dir() : std::filesystem::path(opt.data_dir);
   if (opt.analytics_dump) return promo::analytics_dump(data_dir);
@@ -328,6 +327,7 @@ int run_game(int argc, char** argv, const BuildInfo& build) {
 
   RunConfig rc;
   rc.window = !opt.headless;
+  rc.seed = opt.seed;
   rc.development = opt.dev;
   rc.record = opt.record;
   rc.ads = true;

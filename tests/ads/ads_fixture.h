@@ -76,7 +76,7 @@ class AdsTest : public ::testing::Test {
     more_games::counter = 0;
     rate_us_panel::is_rate_us = false;
     Share::sharePluginClass = nullptr;
-    random().seed(1);
+    h.engine.random().seed(1);
     log::set_development(false);
     promo::set_settings(h.engine, promo::Settings{});
     promo::set_account_tables(h.engine,
@@ -153,12 +153,12 @@ class AdsTest : public ::testing::Test {
     });
   }
 
-  /// Seeds the game's random source so its next whole number in [lo, hi] is `want`.
-  static void next_random_is(int lo, int hi, int want) {
+  /// Seeds the engine's random source so its next whole number in [lo, hi] is `want`.
+  void next_random_is(int lo, int hi, int want) {
     for (std::uint64_t s = 1; s < 100000; ++s) {
       Random r(s);
       if (r.range(lo, hi) == want) {
-        random().seed(s);
+        h.engine.random().seed(s);
         return;
       }
     }

@@ -384,9 +384,9 @@ TEST(EventSounds, GatedCallsLeaveTheAlternationAndTheRateLimitWhereTheyWere) {
 }
 
 TEST(EventSounds, KeyboardSoundNeverDrawsTheLastClip) {
-  random().seed(7);
   {
     PlayerRig rig(1.0f, 0.005);
+    rig.engine().random().seed(7);
     rig.p->keyboard_sound.resize(2);
     std::vector<float> levels;
     EXPECT_EQ(heard_calls(rig, 30, [&] { rig.p->keyboard_sound_play(); }, &levels).size(), 30u);
@@ -394,6 +394,7 @@ TEST(EventSounds, KeyboardSoundNeverDrawsTheLastClip) {
   }
   {
     PlayerRig rig(1.0f, 0.005);
+    rig.engine().random().seed(7);
     ASSERT_EQ(rig.p->keyboard_sound.size(), 3u);
     std::vector<float> levels;
     heard_calls(rig, 60, [&] { rig.p->keyboard_sound_play(); }, &levels);

@@ -55,7 +55,7 @@ struct CombatScene {
     log::set_quiet(true);
     game_starter::is_Race_Begin = true;
     GameManager::heli_destroyed = 0;
-    random().seed(7);
+    engine.random().seed(7);
     GameObject* s = engine.create("Sounds");
     s->set_tag("interactive_sound");
     sounds = s->add<SoundSpy>();

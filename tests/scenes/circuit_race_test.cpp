@@ -38,7 +38,6 @@ void reset_statics() {
   InGameGUI::is_Waiting = false;
   game_data::is_game_end = false;
   GameManager1::make_character_selection = false;
-  random().seed(1);
 }
 
 GameObject* player_car(Engine& e) {

@@ -79,7 +79,6 @@ void reset_statics() {
   game_starter::is_level_restart = false;
   InGameGUI::is_Waiting = false;
   game_data::is_game_end = false;
-  random().seed(1);
 }
 
 class CombatWindow : public ::testing::Test {

@@ -185,7 +185,6 @@ void reset_statics() {
   game_starter::is_level_restart = false;
   InGameGUI::is_Waiting = false;
   game_data::is_game_end = false;
-  random().seed(1);
 }
 
 class RaceWindow : public ::testing::Test {

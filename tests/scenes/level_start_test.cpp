@@ -73,7 +73,9 @@ TEST(LevelStart, NumberBeyondTheTemplatesDrawsAmongAllOfThem) {
   const int last = test::shipped_levels().rbegin()->first;
   std::set<int> seen;
   for (int seed = 1; seed <= 8; ++seed) {
-    RaceRun r(last + 1, [seed](prefs::Store&) { random().seed(static_cast<std::uint64_t>(seed) * 7919u); });
+    RunConfig config;
+    config.seed = static_cast<std::uint64_t>(seed) * 7919u;
+    RaceRun r(last + 1, {}, config);
     seen.insert(r.starter().level_no);
   }
   EXPECT_GE(seen.size(), 2u) << "eight draws all gave level " << *seen.begin();
@@ -87,7 +89,9 @@ TEST(LevelStart, NumberWithoutATemplateInsideTheListIsTreatedAsBeyondIt) {
     if (!test::shipped_levels().count(n)) holes.push_back(n);
   if (holes.empty()) GTEST_SKIP() << "the shipped templates have no gaps";
   for (int seed = 1; seed <= 6; ++seed) {
-    RaceRun r(holes.front(), [seed](prefs::Store&) { random().seed(static_cast<std::uint64_t>(seed) * 104729u); });
+    RunConfig config;
+    config.seed = static_cast<std::uint64_t>(seed) * 104729u;
+    RaceRun r(holes.front(), {}, config);
     SCOPED_TRACE("seed " + std::to_string(seed));
     EXPECT_TRUE(test::shipped_levels().count(r.starter().level_no));
     EXPECT_NE(r.level_root(), nullptr) << "an empty race was built";

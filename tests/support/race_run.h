@@ -48,7 +48,6 @@ inline void reset_race_statics() {
   CarStatus::opponents_destroyed = 0;
   CarStatus::air_time_displays = 0;
   CarStatus::checkpoints_passed = 0;
-  random().seed(1);
 }
 
 /// The shipped level templates, by number.

@@ -76,7 +76,7 @@ void AdManager::update() {
       Slot& s = n.slots[static_cast<int>(k)];
       if (s.state != Slot::State::loading || clock_ < s.until) continue;
       // Offline, a network cannot fetch anything: it tries again later.
-      if (online() && random().value() < n.config.of(k).fill)
+      if (online() && engine().random().value() < n.config.of(k).fill)
         s.state = Slot::State::loaded;
       else
         s.until = clock_ + config_.retry_seconds;
@@ -110,7 +110,7 @@ int AdManager::pick_interstitial() const {
   for (const auto& w : config_.interstitial_percent)
     if (w.percent > 0 && ready(w.index, AdKind::interstitial)) total += w.percent;
   if (total <= 0.0f) return -1;
-  float r = random().range(0.0f, total);
+  float r = engine().random().range(0.0f, total);
   for (const auto& w : config_.interstitial_percent) {
     if (w.percent <= 0 || !ready(w.index, AdKind::interstitial)) continue;
     if (r < w.percent) return w.index;

@@ -133,6 +133,10 @@ class Engine {
   const Time& time() const { return time_; }
   void set_time_scale(float s) { time_.scale = s < 0.0f ? 0.0f : s; }
   float time_scale() const { return time_.scale; }
+  /// The run's random source: guns, rewards, the level draw, the ads' picks.
+  /// It starts at seed 1; the runner seeds it with --seed before the first
+  /// scene, so a race with the same seed draws the same numbers.
+  Random& random() { return random_; }
 
   // Services and hooks.
   // A component reaches the services of its run through its engine: the
@@ -294,6 +298,7 @@ class Engine {
   std::vector<ServiceSlot> services_;
 
   Time time_;
+  Random random_;
   double physics_acc_ = 0.0;
   Application app_;
   SceneManager scenes_;

@@ -27,7 +27,4 @@ class Random {
   std::mt19937_64 gen_;
 };
 
-/// The game's shared random source (seeded by the runner's --seed).
-Random& random();
-
 }  // namespace rf
