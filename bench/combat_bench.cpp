@@ -16,7 +16,6 @@
 #include "combat/checkAI.h"
 #include "combat/combat_templates.h"
 #include "combat/enemy_bullet_mover.h"
-#include "platform/app/report.h"
 #include "platform/core/log.h"
 #include "platform/ui/event_system.h"
 #include "platform/vehicle/vehicle_components.h"
@@ -146,7 +145,6 @@ Figures race(bool bullets, int warm_seconds, int measure_seconds) {
     for (auto& o : opponents) f.cars += o ? 1 : 0;
     f.cars += 1;
   }
-  report::clear();
   return f;
 }
 

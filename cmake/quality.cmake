@@ -32,7 +32,7 @@ set(rf_fuzz_src_image_decode src/platform/net/image_decode.cpp ${RF_FUZZ_DIR}/st
 set(rf_fuzz_src_promo_text src/ads/promo_text.cpp src/platform/app/application.cpp)
 set(rf_fuzz_src_settings src/ads/ads_settings.cpp src/platform/app/services.cpp src/platform/app/asset_folder.cpp
     src/platform/app/application.cpp
-    src/platform/app/report.cpp src/platform/net/http_client.cpp src/platform/net/image_decode.cpp
+    src/platform/net/http_client.cpp src/platform/net/image_decode.cpp
     ${RF_FUZZ_DIR}/stb_image_impl.c src/platform/prefs/memory_store.cpp src/platform/prefs/store.cpp
     src/platform/core/engine.cpp src/platform/core/object.cpp src/platform/core/handle.cpp
     src/platform/core/routine.cpp)

@@ -156,7 +156,7 @@ void start_ads_services(Engine& engine, const ServiceOptions& o) {
   links::reset_shared(s);
   ads::ensure_manager(engine, ads::load_ads_config(asset_path(s.ads_config)));
   install_ads_hooks(engine);
-  report::set_section("ads", [&engine] { return report_section(engine); });
+  engine.own<report::Report>().set_section("ads", [&engine] { return report_section(engine); });
 }
 
 void frame_ads_services(Engine& engine) {
@@ -170,7 +170,7 @@ void stop_ads_services(Engine& engine) {
   engine.set_http(nullptr);
   share::set_plugin(engine, nullptr);
   // A report written after the run reads what the section says now, not an engine that is gone.
-  report::set_section("ads", [j = report_section(engine)] { return j; });
+  engine.own<report::Report>().set_section("ads", [j = report_section(engine)] { return j; });
 }
 
 int analytics_dump(const std::filesystem::path& data_dir, std::ostream& out) {

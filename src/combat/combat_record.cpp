@@ -10,7 +10,7 @@ namespace rf {
 CombatRecord& combat_record(Engine& engine) {
   if (CombatRecord* r = engine.service<CombatRecord>()) return *r;
   std::shared_ptr<CombatRecord> r = engine.own_shared<CombatRecord>();
-  report::set_section("combat", [r] {
+  engine.own<report::Report>().set_section("combat", [r] {
     const CombatRecord& c = *r;
     return nlohmann::json{{"plain_gun_shots", c.plain_gun_shots},
                           {"rocket_gun_bullets", c.rocket_gun_bullets},

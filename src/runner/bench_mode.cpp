@@ -315,7 +315,6 @@ RaceResult race(const RaceConfig& config) {
   if (!config.data_dir.empty()) rc.prefs = prefs::SqliteStore::open(prefs::store_path(config.data_dir));
   rc.seed = config.seed;
   GameManagerRunFields::level_no = config.level;
-  report::clear();
   {
     GameRun run(rc);
     Engine& e = run.engine();
@@ -381,7 +380,7 @@ RaceResult race(const RaceConfig& config) {
     r.end = capture_race_end(e, destroyed.gone());
     std::tie(r.computer_cars, r.cars_woken) = odo.computer_cars(20.0f);
     nlohmann::json rep = nlohmann::json::object();
-    report::fill(rep);
+    e.own<report::Report>().fill(rep);
     if (rep.contains("race") && rep["race"].contains("outcome") && rep["race"]["outcome"].is_string())
       r.outcome = rep["race"]["outcome"].get<std::string>();
     if (rep.contains("race")) r.race_report = rep["race"].dump();
@@ -389,7 +388,6 @@ RaceResult race(const RaceConfig& config) {
     e.set_physics_hook(&run.physics());
     r.ok = true;
   }
-  report::clear();
   r.log_errors = log::error_count() - errors_before;
   return r;
 }

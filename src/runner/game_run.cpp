@@ -99,7 +99,7 @@ GameRun::GameRun(const RunConfig& config) {
   ac.assets_root = assets_root();
   audio_ = std::make_unique<audio::AudioSystem>(ac);
   engine_.set_audio(audio_.get());
-  report::set_section("audio", [a = audio_.get()] { return audio_section(a->started()); });
+  engine_.own<report::Report>().set_section("audio", [a = audio_.get()] { return audio_section(a->started()); });
   step("audio");
   // Pictures (our other games' built-in ones, downloaded ones) become textures
   // the interface can draw, with or without the ads services.
@@ -124,7 +124,7 @@ GameRun::~GameRun() {
   engine_.set_audio(nullptr);
   ui::set_text_measurer(nullptr);
   // A report written after this run keeps what it heard.
-  report::set_section("audio", [j = audio_section(audio_->started())] { return j; });
+  engine_.own<report::Report>().set_section("audio", [j = audio_section(audio_->started())] { return j; });
   audio_.reset();
   ui_.reset();
   physics_.reset();

@@ -81,7 +81,6 @@ void race_once(const LevelTemplate& lt, const LevelCheckOptions& options, LevelC
     keys::set(*config.prefs, *k, k->first_run);
   config.seed = static_cast<std::uint64_t>(lt.number) + 1;
   GameManagerRunFields::level_no = lt.number;
-  report::clear();
   row.raced = true;
   row.outcome = "none";
   const TrackPath path(lt.track);
@@ -117,7 +116,7 @@ void race_once(const LevelTemplate& lt, const LevelCheckOptions& options, LevelC
     }
     row.furthest_metres = path.closed() ? lt.start.at + travelled : last_s;
     nlohmann::json rep = nlohmann::json::object();
-    report::fill(rep);
+    e.own<report::Report>().fill(rep);
     if (rep.contains("race")) {
       const nlohmann::json& r = rep["race"];
       row.outcome = r.value("outcome", std::string("none"));
@@ -130,7 +129,6 @@ void race_once(const LevelTemplate& lt, const LevelCheckOptions& options, LevelC
       row.helicopter_destroyed = r.value("helicopter_destroyed", false);
     }
   }
-  report::clear();
 }
 
 }  // namespace

@@ -237,7 +237,7 @@ struct Loop {
         pacing["render_scale"].update({{"lowest", a->lowest()}, {"steps_down", a->steps_down()}, {"steps_up", a->steps_up()}});
       j["frame_pacing"] = std::move(pacing);
     }
-    report::fill(j);
+    engine.own<report::Report>().fill(j);
     if (run.autopilot()) j["autopilot"] = run.autopilot()->report();
     if (const KeyScript* keys = run.key_script())
       j["key_script"] = {{"race_seconds", keys->race_seconds()}, {"events", keys->events().size()},

@@ -205,7 +205,7 @@ void build_race_items(Engine& e, InGameGUI& gui) {
   auto* r = rec->add<items_recorder>();
   r->strike = strike;
   r->picker = thrower;
-  report::set_section("player_car", [kept = e.own_shared<ItemsRecord>()] {
+  e.own<report::Report>().set_section("player_car", [kept = e.own_shared<ItemsRecord>()] {
     const ItemsRecord& x = *kept;
     return nlohmann::json{{"car", x.car},
                           {"top_speed", x.top_speed},

@@ -126,7 +126,7 @@ class race_recorder : public Component {
 
 void install_race_report(Engine& e) {
   e.create("RaceRecorder")->add<race_recorder>();
-  report::set_section("race", [kept = e.own_shared<RaceRecord>()] {
+  e.own<report::Report>().set_section("race", [kept = e.own_shared<RaceRecord>()] {
     const RaceRecord& r = *kept;
     return nlohmann::json{{"level", r.level},
                           {"outcome", r.outcome},

@@ -138,7 +138,6 @@ TEST_F(SettingsTest, ARunWhoseSettingsNameNoServiceAsksNothingStoresNoCountryAnd
     said += l.text.find("no cross-promotion server, country lookup or analytics service") != std::string::npos;
   EXPECT_EQ(said, 1);
   promo::stop_ads_services(h.engine);
-  report::clear();
 }
 
 TEST_F(SettingsTest, ARunStartsItsServicesInstallsTheHooksAndStopsThem) {
@@ -156,13 +155,12 @@ TEST_F(SettingsTest, ARunStartsItsServicesInstallsTheHooksAndStopsThem) {
   }
   EXPECT_EQ(keys::get(store(), keys::which_country), "Pakistan") << "no network: the lookup failed";
   nlohmann::json j;
-  report::fill(j);
+  h.engine.own<report::Report>().fill(j);
   ASSERT_TRUE(j.contains("ads"));
   EXPECT_EQ(j["ads"]["country"], "Pakistan");
   EXPECT_FALSE(j["ads"]["internet"].get<bool>());
   promo::stop_ads_services(h.engine);
   EXPECT_FALSE(static_cast<bool>(game_hooks(h.engine).show_ad_network_specific));
-  report::clear();
 }
 
 }  // namespace

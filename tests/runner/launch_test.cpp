@@ -15,7 +15,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/app/report.h"
 #include "runner/runner.h"
 #include "support/virtual_display.h"
 
@@ -199,7 +198,6 @@ TEST_F(Launch, TheHeadlessDemoPlaysARaceFromStartUpAndSummarisesIt) {
 }
 
 TEST_F(Launch, ARunWithoutARaceSaysSoInItsSummary) {
-  report::clear();  // a race run earlier in this process left its section
   const Result r = run({"--headless", "--data-dir", (dir / "data").string(), "--frames", "30", "--summary"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.rfind("No race was played: the run ended on 'startup' after 0:", 0), 0u) << r.out;

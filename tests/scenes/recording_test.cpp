@@ -363,7 +363,7 @@ TEST(RaceRecording, ARaceStartedDirectlyOnAFreshDataFolderIsHeard) {
     r.seconds(2.0);
     EXPECT_TRUE(r.start_race());
     nlohmann::json j = nlohmann::json::object();
-    report::fill(j);
+    r.engine().own<report::Report>().fill(j);
     ASSERT_TRUE(j.contains("audio"));
     const auto& started = j["audio"]["clips_started"];
     ASSERT_TRUE(started.is_array());

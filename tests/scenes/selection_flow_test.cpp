@@ -21,13 +21,12 @@ class SelectionFlow : public SelectionRun {
   }
   nlohmann::json report() {
     nlohmann::json j = nlohmann::json::object();
-    report::fill(j);
+    run->engine().own<report::Report>().fill(j);
     return j;
   }
 };
 
 TEST_F(SelectionFlow, AFirstWinPaysForAnUpgradeThatTheNextRaceUses) {
-  report::clear();
   fresh_data_dir();
   launch(false, "startup");
   frames(2);
@@ -84,7 +83,6 @@ TEST_F(SelectionFlow, AFirstWinPaysForAnUpgradeThatTheNextRaceUses) {
   EXPECT_EQ(second["race"]["level"], 2);
   EXPECT_FLOAT_EQ(second["player_car"]["top_speed"].get<float>(), affordable ? 310.0f : 305.0f);
   EXPECT_EQ(keys::get(store(), keys::levels_unlocked), 3);
-  report::clear();
 }
 
 }  // namespace

@@ -85,7 +85,6 @@ class RaceRun {
   explicit RaceRun(int level, const std::function<void(prefs::Store&)>& prefs_setup = {}, RunConfig config = {}) {
     log::set_quiet(true);
     reset_race_statics();
-    report::clear();
     if (config.prefs) store_ = config.prefs;
     if (prefs_setup) prefs_setup(*store_);
     GameManager::level_no = level;
@@ -95,7 +94,6 @@ class RaceRun {
   }
   ~RaceRun() {
     run.reset();
-    report::clear();
     reset_race_statics();
     log::set_quiet(false);
   }
@@ -219,7 +217,7 @@ class RaceRun {
   /// The race section of the run report.
   nlohmann::json race_report() {
     nlohmann::json j = nlohmann::json::object();
-    report::fill(j);
+    engine().own<report::Report>().fill(j);
     return j.contains("race") ? j["race"] : nlohmann::json();
   }
 
