@@ -232,7 +232,11 @@ TEST_F(Launch, AWindowedRaceIsPacedAndItsRenderScaleIsAutomaticUnlessChosen) {
     // only makes them further apart).
     EXPECT_GE(p["interval_ms"]["p50"].get<double>(), 15.5);
     EXPECT_GT(p["frame_ms"]["p50"].get<double>(), 0.0);
-    EXPECT_LE(p["frame_ms"]["p50"].get<double>(), p["interval_ms"]["p50"].get<double>() + 0.01)
+    // Each frame's own time ends before the next frame starts; the frame
+    // series also holds the first frame, which has no interval before it, so
+    // on a loaded machine (every frame late, no wait) its median can sit one
+    // rank above the intervals'.
+    EXPECT_LE(p["frame_ms"]["p50"].get<double>(), p["interval_ms"]["p50"].get<double>() + 1.0)
         << "the frame's own time leaves the wait out";
     const double share = p["missed_share"].get<double>();
     EXPECT_TRUE(share >= 0.0 && share <= 1.0) << share;
