@@ -250,6 +250,15 @@ void make_room(std::vector<T>& v, std::size_t extra) {
 
 }  // namespace
 
+void MeshBuilder::reserve(std::size_t vertices, std::size_t indices) {
+  data_.positions.reserve(data_.positions.size() + vertices);
+  data_.normals.reserve(data_.normals.size() + vertices);
+  data_.colours.reserve(data_.colours.size() + vertices);
+  data_.uvs.reserve(data_.uvs.size() + vertices);
+  data_.emission.reserve(data_.emission.size() + vertices);
+  data_.indices.reserve(data_.indices.size() + indices);
+}
+
 void MeshBuilder::append(const MeshData& other) {
   const std::size_t base = data_.positions.size();
   const std::size_t n = other.positions.size();
