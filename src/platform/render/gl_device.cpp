@@ -128,15 +128,17 @@ class GlDevice final : public GpuDevice {
 
   bool draws() const override { return true; }
 
-  bool create_mesh(std::uint32_t slot, const MeshData& d) override {
-    std::vector<MeshVertex> v(d.vertex_count());
-    for (std::size_t i = 0; i < v.size(); ++i) {
+  static void interleave(const MeshData& d, MeshVertex* v) {
+    for (std::size_t i = 0, n = d.vertex_count(); i < n; ++i) {
       v[i].position = d.positions[i];
       v[i].normal = i < d.normals.size() ? d.normals[i] : glm::vec3(0, 1, 0);
       v[i].colour = i < d.colours.size() ? pack_colour(d.colours[i]) : 0xFFFFFFFFu;
       v[i].uv = i < d.uvs.size() ? d.uvs[i] : glm::vec2(0.0f);
       v[i].emission = i < d.emission.size() ? d.emission[i] : 0.0f;
     }
+  }
+
+  bool create_mesh(std::uint32_t slot, const MeshData& d) override {
     Mesh m;
     m.index_count = static_cast<GLsizei>(d.indices.size());
     glGenVertexArrays(1, &m.vao);
@@ -144,7 +146,27 @@ class GlDevice final : public GpuDevice {
     glGenBuffers(1, &m.ibo);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)), v.data(), GL_STATIC_DRAW);
+    const auto vertex_bytes = static_cast<GLsizeiptr>(d.vertex_count() * sizeof(MeshVertex));
+#ifdef __EMSCRIPTEN__
+    std::vector<MeshVertex> v(d.vertex_count());
+    interleave(d, v.data());
+    glBufferData(GL_ARRAY_BUFFER, vertex_bytes, v.data(), GL_STATIC_DRAW);
+#else
+    // Interleaved straight into the buffer's own storage: through a staging
+    // copy, a big level's vertices were written, copied and their pages
+    // touched twice on the way up.
+    glBufferData(GL_ARRAY_BUFFER, vertex_bytes, nullptr, GL_STATIC_DRAW);
+    void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, vertex_bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+    if (mapped) {
+      interleave(d, static_cast<MeshVertex*>(mapped));
+      mapped = glUnmapBuffer(GL_ARRAY_BUFFER) ? mapped : nullptr;  // false: the storage was lost, write it again
+    }
+    if (!mapped) {
+      std::vector<MeshVertex> v(d.vertex_count());
+      interleave(d, v.data());
+      glBufferData(GL_ARRAY_BUFFER, vertex_bytes, v.data(), GL_STATIC_DRAW);
+    }
+#endif
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(std::uint32_t)),
                  d.indices.data(), GL_STATIC_DRAW);

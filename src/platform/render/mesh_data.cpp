@@ -250,6 +250,15 @@ void make_room(std::vector<T>& v, std::size_t extra) {
 
 }  // namespace
 
+void MeshBuilder::reserve(std::size_t vertices, std::size_t indices) {
+  data_.positions.reserve(data_.positions.size() + vertices);
+  data_.normals.reserve(data_.normals.size() + vertices);
+  data_.colours.reserve(data_.colours.size() + vertices);
+  data_.uvs.reserve(data_.uvs.size() + vertices);
+  data_.emission.reserve(data_.emission.size() + vertices);
+  data_.indices.reserve(data_.indices.size() + indices);
+}
+
 void MeshBuilder::append(const MeshData& other) {
   const std::size_t base = data_.positions.size();
   const std::size_t n = other.positions.size();
@@ -259,24 +268,40 @@ void MeshBuilder::append(const MeshData& other) {
   make_room(data_.colours, n);
   make_room(data_.uvs, n);
   make_room(data_.emission, n);
+  data_.positions.resize(base + n);
+  data_.normals.resize(base + n);
+  data_.colours.resize(base + n);
+  data_.uvs.resize(base + n);
+  data_.emission.resize(base + n);
+  glm::vec3* positions = data_.positions.data() + base;
+  glm::vec3* normals = data_.normals.data() + base;
+  Colour* colours = data_.colours.data() + base;
+  glm::vec2* uvs = data_.uvs.data() + base;
+  float* emission = data_.emission.data() + base;
+  // The matrix product written out in the order glm sums it, with w = 1 (its
+  // last column times 1 is itself): the same bits as transform_ * vec4(p, 1),
+  // without a call per vertex.
+  const glm::vec3 c0(transform_[0]), c1(transform_[1]), c2(transform_[2]), c3(transform_[3]);
   for (std::size_t i = 0; i < n; ++i) {
-    data_.positions.push_back(glm::vec3(transform_ * glm::vec4(other.positions[i], 1.0f)));
+    const glm::vec3 p = other.positions[i];
+    positions[i] = (c0 * p.x + c1 * p.y) + (c2 * p.z + c3);
     const glm::vec3 normal = i < other.normals.size() ? other.normals[i] : glm::vec3(0, 1, 0);
-    data_.normals.push_back(glm::normalize(normal_matrix_ * normal));
-    data_.colours.push_back(i < other.colours.size() ? other.colours[i] : Colour(1.0f));
-    data_.uvs.push_back(i < other.uvs.size() ? other.uvs[i] : glm::vec2(0.0f));
-    data_.emission.push_back(i < other.emission.size() ? other.emission[i] : emission_);
+    normals[i] = glm::normalize(normal_matrix_ * normal);
+    colours[i] = i < other.colours.size() ? other.colours[i] : Colour(1.0f);
+    uvs[i] = i < other.uvs.size() ? other.uvs[i] : glm::vec2(0.0f);
+    emission[i] = i < other.emission.size() ? other.emission[i] : emission_;
   }
   const auto b0 = static_cast<std::uint32_t>(base);
-  make_room(data_.indices, other.indices.size() - other.indices.size() % 3);
-  for (std::size_t i = 0; i + 2 < other.indices.size(); i += 3) {
-    const std::uint32_t a = b0 + other.indices[i];
-    std::uint32_t b = b0 + other.indices[i + 1];
-    std::uint32_t c = b0 + other.indices[i + 2];
-    if (flip) std::swap(b, c);
-    data_.indices.push_back(a);
-    data_.indices.push_back(b);
-    data_.indices.push_back(c);
+  const std::size_t triangles = other.indices.size() / 3;
+  const std::size_t first = data_.indices.size();
+  make_room(data_.indices, 3 * triangles);
+  data_.indices.resize(first + 3 * triangles);
+  std::uint32_t* out = data_.indices.data() + first;
+  const std::uint32_t* in = other.indices.data();
+  for (std::size_t t = 0; t < triangles; ++t, in += 3, out += 3) {
+    out[0] = b0 + in[0];
+    out[1] = b0 + in[flip ? 2 : 1];
+    out[2] = b0 + in[flip ? 1 : 2];
   }
 }
 

@@ -77,6 +77,9 @@ class MeshBuilder {
   /// outward by a seeded jitter (0 = round).
   void ball(glm::vec3 centre, glm::vec3 radii, int subdivisions, float jitter,
             std::uint32_t seed, Colour colour);
+  /// Room for this many more vertices and indices, so that shapes added up to
+  /// that size do not reallocate.
+  void reserve(std::size_t vertices, std::size_t indices);
   /// Copies another mesh in under the current transform.
   void append(const MeshData& other);
 

@@ -523,8 +523,14 @@ MeshHandle Renderer::create_mesh(const MeshData& data) {
   info.index_count = static_cast<std::uint32_t>(data.indices.size());
   info.bounds = data.bounds();
   info.sphere_centre = info.bounds.centre();
-  for (const auto& p : data.positions)
-    info.sphere_radius = std::max(info.sphere_radius, glm::length(p - info.sphere_centre));
+  // One root for the farthest point: a rounded root never reorders, so this
+  // is the largest of the per-vertex lengths exactly.
+  float farthest2 = 0.0f;
+  for (const auto& p : data.positions) {
+    const glm::vec3 d = p - info.sphere_centre;
+    farthest2 = std::max(farthest2, glm::dot(d, d));
+  }
+  info.sphere_radius = std::sqrt(farthest2);
   const MeshHandle h = impl_->meshes.insert<MeshHandle>(info);
   if (data.triangle_count() >= kSplitTriangles && info.sphere_radius >= kSplitRadius) {
     std::vector<Impl::Part> parts;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <map>
 
@@ -251,9 +252,20 @@ SceneryBuild build_scenery(const LevelTemplate& level, const TrackSurface& surfa
   for (std::size_t k = 0; k < kinds.size() && meshes; ++k)
     for (int v = 0; v < kVariants; ++v)
       variants[k][static_cast<std::size_t>(v)] = kinds[k].make(level.scenery.seed * 31u + static_cast<std::uint32_t>(k * 97 + v));
-  std::map<int, render::MeshBuilder> chunks;
-  auto chunk = [&](float s) -> render::MeshBuilder& {
-    return chunks[static_cast<int>(path.wrap(s) / kChunkLength)];
+  // Pieces are recorded per chunk while the props are walked and merged at the
+  // end, so each chunk's streams are sized once: grown piece by piece, a big
+  // level's chunks reallocated (and touched fresh pages) many times over.
+  struct Piece {
+    const render::MeshData* mesh;
+    glm::mat4 transform;
+  };
+  std::map<int, std::vector<Piece>> chunks;
+  std::deque<render::MeshData> made;  // one-off shapes (runs along the edge), kept until merged
+  auto add_piece = [&](float s, const render::MeshData& mesh, const glm::mat4& m) {
+    chunks[static_cast<int>(path.wrap(s) / kChunkLength)].push_back({&mesh, m});
+  };
+  auto add_made = [&](float s, render::MeshData mesh, const glm::mat4& m) {
+    add_piece(s, made.emplace_back(std::move(mesh)), m);
   };
 
   // Is the ground under `p` this stretch of road's, clear of every part of the road?
@@ -278,12 +290,7 @@ SceneryBuild build_scenery(const LevelTemplate& level, const TrackSurface& surfa
     // The variant is drawn from the dice even without meshes, so that every
     // later prop lands where it does in a drawn build.
     const std::size_t variant = static_cast<std::size_t>(dice.pick(kVariants));
-    if (meshes) {
-      render::MeshBuilder& b = chunk(s);
-      b.set_transform(m);
-      b.append(variants[k][variant]);
-      b.set_transform(glm::mat4(1.0f));
-    }
+    if (meshes) add_piece(s, variants[k][variant], m);
     if (kind.solid && !on_floor)
       add_box(out.solids, m * glm::scale(glm::mat4(1.0f), kind.solid_box));
     out.props.push_back({at, kind.radius * size, on_floor});
@@ -303,6 +310,7 @@ SceneryBuild build_scenery(const LevelTemplate& level, const TrackSurface& surfa
   };
 
   const float near_spacing = 11.0f / density, far_spacing = 26.0f / density;
+  const render::MeshData* lamp = nullptr;  // every street lamp is the same shape
   for (const Span& span : spans) {
     const float from = span.from + 4.0f, to = span.to - 4.0f;
     for (int side : {-1, 1}) {
@@ -348,8 +356,6 @@ SceneryBuild build_scenery(const LevelTemplate& level, const TrackSurface& surfa
       for (float s = from + dice.range(0.0f, gap_each); s < to - 20.0f; s += gap_each * (env == 3 ? 1.0f : dice.range(0.7f, 1.5f))) {
         const TrackFrame f = path.frame(s);
         const glm::vec3 along(f.tangent.x, 0.0f, f.tangent.z);
-        render::MeshBuilder scratch;
-        render::MeshBuilder& b = meshes ? chunk(s) : scratch;
         if (env == 3) {
           const float off = sd * (edge + 1.1f);
           glm::vec3 at = f.position + f.flat_right * off;
@@ -357,9 +363,8 @@ SceneryBuild build_scenery(const LevelTemplate& level, const TrackSurface& surfa
           if (near.nearest(at, edge + 4.0f).first < edge + 0.6f) continue;
           const glm::mat4 m = pose(at, -sd * f.flat_right, 1.0f);
           if (meshes) {
-            b.set_transform(m);
-            b.append(render::shapes::street_lamp(8.0f));
-            b.set_transform(glm::mat4(1.0f));
+            if (!lamp) lamp = &made.emplace_back(render::shapes::street_lamp(8.0f));
+            add_piece(s, *lamp, m);
           }
           add_box(out.solids, m * glm::scale(glm::mat4(1.0f), glm::vec3(0.35f, 8.0f, 0.35f)));
           out.props.push_back({at, 0.3f, false});
@@ -377,25 +382,35 @@ SceneryBuild build_scenery(const LevelTemplate& level, const TrackSurface& surfa
           if (s + len > g.at - 6.0f && s < g.at + g.length + 6.0f) clear = false;
         if (!clear || (env == 2 && surface.ground_width(s, side) < 12.0f)) continue;
         const glm::mat4 m = pose(at, along, 1.0f);
-        b.set_transform(m);
         if (env == 1) {
-          if (meshes) b.append(render::shapes::fence(len));
+          if (meshes) add_made(s, render::shapes::fence(len), m);
         } else if (env == 2) {
-          b.set_transform(m * glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, 0.3f)));
           const float h = dice.range(7.0f, 14.0f);
           if (meshes)
-            b.append(render::shapes::mesa(glm::vec3(len, h, 9.0f), level.scenery.seed + static_cast<std::uint32_t>(s)));
+            add_made(s, render::shapes::mesa(glm::vec3(len, h, 9.0f), level.scenery.seed + static_cast<std::uint32_t>(s)),
+                     m * glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, 0.3f)));
           add_box(out.solids, m * glm::scale(glm::mat4(1.0f), glm::vec3(len * 0.9f, h, 2.4f)));
         } else {
-          if (meshes) b.append(render::shapes::snow_bank(len, level.scenery.seed + static_cast<std::uint32_t>(s)));
+          if (meshes) add_made(s, render::shapes::snow_bank(len, level.scenery.seed + static_cast<std::uint32_t>(s)), m);
         }
-        b.set_transform(glm::mat4(1.0f));
         out.props.push_back({at, env == 2 ? 2.0f : 1.2f, false});
       }
     }
   }
-  for (auto& [index, b] : chunks)
+  for (const auto& [index, pieces] : chunks) {
+    std::size_t vertices = 0, indices = 0;
+    for (const Piece& p : pieces) {
+      vertices += p.mesh->vertex_count();
+      indices += p.mesh->indices.size();
+    }
+    render::MeshBuilder b;
+    b.reserve(vertices, indices);
+    for (const Piece& p : pieces) {
+      b.set_transform(p.transform);
+      b.append(*p.mesh);
+    }
     if (!b.data().empty()) out.chunks.push_back(b.finish());
+  }
   return out;
 }
 

@@ -212,6 +212,46 @@ TEST(MeshBuilders, TransformedAppendKeepsFacesOutwardEvenWhenMirrored) {
   }
 }
 
+// Scenery chunks are many pieces merged one after another: each lands where its
+// transform puts it, exactly as the transform computes it, indexing its own
+// vertices after those already there, with the missing streams at their defaults.
+TEST(MeshBuilders, AppendedPiecesFollowTheVerticesAlreadyThere) {
+  MeshData bare;  // positions and indices only
+  bare.positions = {{0.3f, 0.0f, 0.1f}, {1.7f, 0.2f, -0.4f}, {0.1f, 2.9f, 0.6f}, {-1.3f, 0.7f, 2.2f}};
+  bare.indices = {0, 1, 2, 0, 2, 3};
+  const glm::mat4 placed = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(103.7f, -2.1f, 55.3f)),
+                                                  0.7f, glm::normalize(glm::vec3(0.2f, 1.0f, 0.1f))),
+                                      glm::vec3(1.3f, 0.8f, 2.1f));
+  for (const float mirror : {1.0f, -1.0f}) {
+    MeshBuilder b;
+    b.box(glm::vec3(0), glm::vec3(1), Colour(0.5f));
+    const std::size_t before = b.data().positions.size();
+    const glm::mat4 m = placed * glm::scale(glm::mat4(1.0f), glm::vec3(mirror, 1.0f, 1.0f));
+    b.set_transform(m);
+    b.set_emission(0.25f);
+    b.append(bare);
+    const MeshData out = b.finish();
+    ASSERT_TRUE(out.well_formed());
+    ASSERT_EQ(out.positions.size(), before + bare.positions.size());
+    for (std::size_t i = 0; i < bare.positions.size(); ++i) {
+      const glm::vec3 expected(m * glm::vec4(bare.positions[i], 1.0f));
+      EXPECT_EQ(out.positions[before + i], expected) << "vertex " << i << " mirror " << mirror;
+      EXPECT_NEAR(glm::length(out.normals[before + i]), 1.0f, 1e-5f);
+      EXPECT_EQ(out.colours[before + i], Colour(1.0f));
+      EXPECT_EQ(out.uvs[before + i], glm::vec2(0.0f));
+      EXPECT_EQ(out.emission[before + i], 0.25f);
+    }
+    const std::size_t first = out.indices.size() - bare.indices.size();
+    for (std::size_t t = 0; t < bare.indices.size(); t += 3) {
+      const std::uint32_t a = out.indices[first + t], b1 = out.indices[first + t + 1], c = out.indices[first + t + 2];
+      EXPECT_EQ(a, before + bare.indices[t]);
+      // A mirrored piece turns its triangles round so that they still face out.
+      EXPECT_EQ(b1, before + bare.indices[t + (mirror < 0.0f ? 2 : 1)]);
+      EXPECT_EQ(c, before + bare.indices[t + (mirror < 0.0f ? 1 : 2)]);
+    }
+  }
+}
+
 TEST(MeshBuilders, MalformedStreamsAreDetected) {
   MeshData m = shapes::box({1, 1, 1});
   EXPECT_TRUE(m.well_formed());
