@@ -84,13 +84,13 @@ int main() {
   std::vector<double> ai_ms;
   step_ms.reserve(kMeasuredSteps);
   ai_ms.reserve(kMeasuredSteps);
-  using clock = std::chrono::steady_clock;
+  using Clock = std::chrono::steady_clock;
   for (int s = 0; s < kWarmupSteps + kMeasuredSteps; ++s) {
-    const auto t0 = clock::now();
+    const auto t0 = Clock::now();
     for (int i = 0; i < kCars; ++i) drivers[static_cast<std::size_t>(i)].update(*cars.car(ids[static_cast<std::size_t>(i)]), kDt);
-    const auto t1 = clock::now();
+    const auto t1 = Clock::now();
     world.step(kDt);
-    const auto t2 = clock::now();
+    const auto t2 = Clock::now();
     if (s >= kWarmupSteps) {
       ai_ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
       step_ms.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());

@@ -4,7 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "audio/car_sounds.h"
+#include "audio/CarSounds.h"
 #include "combat/FallingWreck.h"
 #include "combat/GoForwardDirection.h"
 #include "combat/GunMount.h"

@@ -1,6 +1,6 @@
 #include "effects/shake_Camera.h"
 
-#include "effects/camera_shake.h"
+#include "effects/CameraShake.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/render/render_system.h"
@@ -28,7 +28,7 @@ void shake_Camera::shakeCam() {
     cam->set_active(true);
   }
   show_main(false);
-  if (auto* fx = cam->get<camera_shake>()) {
+  if (auto* fx = cam->get<CameraShake>()) {
     if (fx->enabled())
       fx->restart();
     else

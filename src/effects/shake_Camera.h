@@ -1,5 +1,5 @@
 // On the main camera: a hard hit of the player's car swaps the view to the
-// second camera (`shakingCam`, carrying camera_shake) for 0.8 seconds of game
+// second camera (`shakingCam`, carrying CameraShake) for 0.8 seconds of game
 // time, then back. The vehicle package's hard-hit hook calls shakeCam
 // through the rule installed by install_hard_hit_shake().
 #pragma once

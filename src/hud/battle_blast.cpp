@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/car_sounds.h"
+#include "audio/CarSounds.h"
 #include "combat/combat_messages.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/particles.h"

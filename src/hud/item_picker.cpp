@@ -1,7 +1,7 @@
 #include "hud/item_picker.h"
 
 #include "hud/battle_blast.h"
-#include "hud/thrown_grenade.h"
+#include "hud/ThrownGrenade.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
 #include "platform/render/shapes.h"
@@ -22,7 +22,7 @@ void item_picker::Grenade() {
     });
     m->material = rs->shared_material("vertex-colour", [] { return render::MaterialDesc{}; });
   }
-  auto* t = g->add<thrown_grenade>();
+  auto* t = g->add<ThrownGrenade>();
   t->velocity = base + car->forward() * throw_speed + glm::vec3(0.0f, lift, 0.0f);
   ++thrown;
 }

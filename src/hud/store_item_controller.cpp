@@ -2,9 +2,9 @@
 
 #include "audio/sound_messages.h"
 #include "hud/InGameGUI.h"
-#include "hud/air_strike.h"
+#include "hud/AirStrike.h"
 #include "hud/item_picker.h"
-#include "hud/medic_kit.h"
+#include "hud/MedicKit.h"
 #include "persistence/game_hooks.h"
 #include "persistence/prefs_keys.h"
 
@@ -69,7 +69,7 @@ GameObject* store_item_controller::player_object() {
 void store_item_controller::use_medic_kit() {
   GameObject* p = player_object();
   if (!p || medic_pack_count <= 0) return;
-  if (!p->get<medic_kit>()) p->add<medic_kit>();
+  if (!p->get<MedicKit>()) p->add<MedicKit>();
   engine().send(p, msg::use_medic_kit);
   medic_pack_count -= 1;
   keys::set(player_prefs(), keys::medic_pack_count, medic_pack_count);

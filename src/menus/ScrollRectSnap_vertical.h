@@ -3,11 +3,11 @@
 // unlocked (`unlocked_level_is`) and glides to it when the list opens.
 #pragma once
 
-#include "menus/level_list_snapper.h"
+#include "menus/LevelListSnapper.h"
 
 namespace rf {
 
-class ScrollRectSnap_vertical : public level_list_snapper {
+class ScrollRectSnap_vertical : public LevelListSnapper {
  public:
   void on_enabled() override;
 

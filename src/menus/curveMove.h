@@ -7,11 +7,11 @@
 
 #include <vector>
 
-#include "menus/curve_tween.h"
+#include "menus/CurveTween.h"
 
 namespace rf {
 
-class curveMove : public curve_tween {
+class curveMove : public CurveTween {
  public:
   void on_created() override;
   void on_enabled() override;

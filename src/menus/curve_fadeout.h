@@ -2,7 +2,7 @@
 // through the curve each time it is shown (a flash that fades away).
 #pragma once
 
-#include "menus/curve_tween.h"
+#include "menus/CurveTween.h"
 #include "platform/ui/draw_list.h"
 
 namespace rf {
@@ -11,7 +11,7 @@ namespace ui {
 class RawImage;
 }
 
-class curve_fadeout : public curve_tween {
+class curve_fadeout : public CurveTween {
  public:
   void on_enabled() override;
   void on_started() override;

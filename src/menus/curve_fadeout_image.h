@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "menus/curve_tween.h"
+#include "menus/CurveTween.h"
 #include "platform/ui/draw_list.h"
 
 namespace rf {
@@ -15,7 +15,7 @@ namespace ui {
 class Image;
 }
 
-class curve_fadeout_image : public curve_tween {
+class curve_fadeout_image : public CurveTween {
  public:
   void on_enabled() override;
   void on_started() override;

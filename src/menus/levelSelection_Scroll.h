@@ -5,21 +5,21 @@
 // Prefs: "levels_unlocked".
 #pragma once
 
-#include "menus/level_list_snapper.h"
+#include "menus/LevelListSnapper.h"
 
 namespace rf {
 
-class levelSelection_Scroll : public level_list_snapper {
+class levelSelection_Scroll : public LevelListSnapper {
  public:
-  enum class scrollType { HORIZONTAL = 0, VERTICAL = 1 };
+  enum class ScrollType { HORIZONTAL = 0, VERTICAL = 1 };
 
   void on_enabled() override;
 
-  scrollType Scroll_Type = scrollType::HORIZONTAL;
+  ScrollType Scroll_Type = ScrollType::HORIZONTAL;
   bool scroll_on_open = true;
 
  protected:
-  int axis() const override { return Scroll_Type == scrollType::HORIZONTAL ? 0 : 1; }
+  int axis() const override { return Scroll_Type == ScrollType::HORIZONTAL ? 0 : 1; }
 };
 
 }  // namespace rf

@@ -180,7 +180,7 @@ namespace {
 
 /// Keeps a button's icon before its word in reading order: on the left, or
 /// on the right in a right-to-left language (the picture itself is never turned).
-class icon_at_reading_start : public Component {
+class IconAtReadingStart : public Component {
  public:
   void on_enabled() override {
     const bool rtl = reads_right_to_left(engine());
@@ -200,7 +200,7 @@ class icon_at_reading_start : public Component {
 }  // namespace
 
 void add_icon(Engine& e, ui::Button& b, Icon which) {
-  auto* place = b.object().add<icon_at_reading_start>();
+  auto* place = b.object().add<IconAtReadingStart>();
   place->word = b.object().get_in_children<ui::Text>(true);
   place->picture = icon(e, &b.object(), Layout{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {18, 0}, {44, 44}}, which);
 }

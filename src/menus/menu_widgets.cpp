@@ -7,7 +7,7 @@
 #include "menus/loading_text.h"
 #include "menus/localise.h"
 #include "menus/panel_tweens.h"
-#include "menus/reading_side.h"
+#include "menus/ReadingSide.h"
 #include "menus/show_values.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/render_system.h"
@@ -79,7 +79,7 @@ GameObject* titled_panel(Engine& e, GameObject* parent, std::string name, std::s
         ->color = kTitleText;
   }
   add_pop(*p);
-  p->add<reading_side>();
+  p->add<ReadingSide>();
   return p;
 }
 
@@ -166,7 +166,7 @@ GameObject* menu_music(Engine& e) {
 
 namespace {
 /// Asks the panel's fade for its fade-in each time the panel shows.
-class fade_in_when_shown : public Component {
+class FadeInWhenShown : public Component {
  public:
   void on_enabled() override { engine().send(&object(), msg::fade_in); }
 };
@@ -177,7 +177,7 @@ GameObject* loading_panel(Engine& e, loading_text** component_out) {
   ui::Image* panel = ui::make_panel(e, &canvas->object(), "LoadingPanel", Layout::fill(), {0.04f, 0.05f, 0.08f, 0.97f}, 0);
   GameObject* p = &panel->object();
   auto* lt = p->add<loading_text>();
-  p->add<reading_side>();
+  p->add<ReadingSide>();
   title_logo(e, p, Layout::anchored({0.5f, 0.5f}, {0, -170}, {900, 130}));
   label(e, p, "Title", Layout::anchored({0.5f, 0.5f}, {-20, -30}, {520, 70}), "LOADING", 48, ui::HAlign::right,
         ui::FontStyle::bold);
@@ -196,7 +196,7 @@ GameObject* loading_panel(Engine& e, loading_text** component_out) {
   anim->add_clip(in);
   p->add<ui::CanvasGroup>();
   p->add<fade>()->anim_name = "fade_in";
-  p->add<fade_in_when_shown>();
+  p->add<FadeInWhenShown>();
   p->set_active(false);
   if (component_out) *component_out = lt;
   return p;

@@ -2,14 +2,14 @@
 // default, clamping and run-wide volume; a scene may carry either form.
 #pragma once
 
-#include "menus/slider_setting.h"
+#include "menus/SliderSetting.h"
 #include "persistence/GameManager1.h"
 
 namespace rf {
 
-class music_value : public slider_setting {
+class music_value : public SliderSetting {
  public:
-  music_value() : slider_setting(keys::music_value, 0.5f, 0.0f, 1.0f, &GameManager1::music_volume) {}
+  music_value() : SliderSetting(keys::music_value, 0.5f, 0.0f, 1.0f, &GameManager1::music_volume) {}
 };
 
 }  // namespace rf

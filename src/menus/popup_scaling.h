@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "menus/curve_tween.h"
+#include "menus/CurveTween.h"
 
 namespace rf {
 
 class AudioSource;
 
-class popup_scaling : public curve_tween {
+class popup_scaling : public CurveTween {
  public:
   void on_enabled() override;
   void on_started() override;

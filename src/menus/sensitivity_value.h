@@ -2,13 +2,13 @@
 // (0.5 when missing).
 #pragma once
 
-#include "menus/slider_setting.h"
+#include "menus/SliderSetting.h"
 
 namespace rf {
 
-class sensitivity_value : public slider_setting {
+class sensitivity_value : public SliderSetting {
  public:
-  sensitivity_value() : slider_setting(keys::sen_value, 0.5f, 0.1f, 1.0f, nullptr) {}
+  sensitivity_value() : SliderSetting(keys::sen_value, 0.5f, 0.1f, 1.0f, nullptr) {}
 };
 
 }  // namespace rf

@@ -2,14 +2,14 @@
 // sets the run-wide volume with it.
 #pragma once
 
-#include "menus/slider_setting.h"
+#include "menus/SliderSetting.h"
 #include "persistence/GameManager1.h"
 
 namespace rf {
 
-class sound_senstivity_value : public slider_setting {
+class sound_senstivity_value : public SliderSetting {
  public:
-  sound_senstivity_value() : slider_setting(keys::sound_value, 0.5f, 0.0f, 1.0f, &GameManager1::sound_volume) {}
+  sound_senstivity_value() : SliderSetting(keys::sound_value, 0.5f, 0.0f, 1.0f, &GameManager1::sound_volume) {}
 };
 
 }  // namespace rf

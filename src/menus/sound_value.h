@@ -2,14 +2,14 @@
 // default, clamping and run-wide volume; a scene may carry either form.
 #pragma once
 
-#include "menus/slider_setting.h"
+#include "menus/SliderSetting.h"
 #include "persistence/GameManager1.h"
 
 namespace rf {
 
-class sound_value : public slider_setting {
+class sound_value : public SliderSetting {
  public:
-  sound_value() : slider_setting(keys::sound_value, 0.5f, 0.0f, 1.0f, &GameManager1::sound_volume) {}
+  sound_value() : SliderSetting(keys::sound_value, 0.5f, 0.0f, 1.0f, &GameManager1::sound_volume) {}
 };
 
 }  // namespace rf

@@ -22,7 +22,7 @@ void store::on_created() {
 
 void store::on_started() {
   armour_selected = keys::get(player_prefs(), keys::armour_selected);
-  old_store_screen::on_started();
+  OldStoreScreen::on_started();
 }
 
 void store::buy_armour(int no) {

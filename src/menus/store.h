@@ -3,11 +3,11 @@
 // counters; first-run fallbacks 0 coins, 4 air strikes, 2 medic kits.
 #pragma once
 
-#include "menus/old_store_screen.h"
+#include "menus/OldStoreScreen.h"
 
 namespace rf {
 
-class store : public old_store_screen {
+class store : public OldStoreScreen {
  public:
   void on_created() override;
   void on_started() override;

@@ -2,11 +2,11 @@
 // First-run fallbacks 0 coins, 1 air strike, 1 medic kit.
 #pragma once
 
-#include "menus/old_store_screen.h"
+#include "menus/OldStoreScreen.h"
 
 namespace rf {
 
-class store1 : public old_store_screen {
+class store1 : public OldStoreScreen {
  public:
   void on_created() override;
 

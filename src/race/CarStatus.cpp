@@ -11,7 +11,7 @@
 #include "race/HitText.h"
 #include "race/HudLink.h"
 #include "race/Level_Start_Position.h"
-#include "race/crash_camera.h"
+#include "race/CrashCamera.h"
 #include "race/Vehicle_LevelScript.h"
 #include "race/checkRamp.h"
 #include "race/game_starter.h"
@@ -153,7 +153,7 @@ void CarStatus::End_Game() {
 void CarStatus::End_Game_Fail() {
   engine().set_time_scale(1.0f);
   if (GameObject* cam = engine().find_with_tag(tags::MainCamera))
-    if (auto* view = cam->get<crash_camera>()) view->hold_over(object().position());
+    if (auto* view = cam->get<CrashCamera>()) view->hold_over(object().position());
   if (HudLink* gui = gui_script.get()) gui->get_Paid_Life();
 }
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "platform/render/render_types.h"
-#include "race/position_tracker.h"
+#include "race/PositionTracker.h"
 
 namespace rf {
 
-class Computer_Car_Script : public position_tracker {
+class Computer_Car_Script : public PositionTracker {
  public:
   void update() override;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/ui/draw_list.h"
-#include "race/position_tracker.h"
+#include "race/PositionTracker.h"
 
 namespace rf {
 
@@ -21,7 +21,7 @@ struct PositionPicture {
   std::string text;
 };
 
-class player_pos_gui : public position_tracker {
+class player_pos_gui : public PositionTracker {
  public:
   void update() override;
   void on_gui() override;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/core/engine.h"
-#include "race/lap_circuit.h"
+#include "race/LapCircuit.h"
 
 namespace rf {
 

@@ -20,10 +20,10 @@
 #include "menus/inventory_handler.h"
 #include "menus/main_menu_1.h"
 #include "menus/menu_widgets.h"
-#include "menus/not_enough_coins.h"
+#include "menus/NotEnoughCoins.h"
 #include "menus/panel_tweens.h"
 #include "menus/popup_scaling.h"
-#include "menus/reading_side.h"
+#include "menus/ReadingSide.h"
 #include "menus/test_weapon_selection.h"
 #include "menus/texture_no.h"
 #include "menus/weapon_selection.h"
@@ -46,7 +46,7 @@ using ui::Layout;
 using namespace kit;
 
 /// The top speed a car races with now, from its upgrade levels.
-class top_speed_label : public Component {
+class TopSpeedLabel : public Component {
  public:
   void on_enabled() override {
     prefs::Store& p = player_prefs();
@@ -62,7 +62,7 @@ class top_speed_label : public Component {
 };
 
 /// The car panel's figures follow an upgrade bought on the panel above it.
-class refresh_on_close : public Component {
+class RefreshOnClose : public Component {
  public:
   void on_disabled() override {
     weapon_selection* ws = selection.get();
@@ -80,12 +80,12 @@ GameObject* build_coins_prompt(Engine& e) {
   GameObject* box = nullptr;
   GameObject* dim = menu::dialog(e, &canvas->object(), "not_enough_coinobj", "NOT ENOUGH COINS", {720, 380}, &box,
                                  menu::red);
-  auto* prompt = dim->add<not_enough_coins>();
+  auto* prompt = dim->add<NotEnoughCoins>();
   menu::label(e, box, "Text", Layout::rect(40, menu::kTitleHeight + 24, 640, 120), "Win races to earn more coins.", 34)
       ->wrap = true;
-  Handle<not_enough_coins> h = prompt;
+  Handle<NotEnoughCoins> h = prompt;
   menu::button(e, box, "Ok", Layout::rect(210, 250, 300, menu::kButtonHeight), "OK", menu::green, [h] {
-    if (not_enough_coins* p = h.get()) p->ok_pressed();
+    if (NotEnoughCoins* p = h.get()) p->ok_pressed();
   });
   dim->set_active(false);
   return dim;
@@ -123,7 +123,7 @@ GameObject* car_info(Engine& e, GameObject* parent, int car, Handle<weapon_selec
     for (GameObject* o : {&name->object(), bar->object().parent(), &reading->object()})
       mirror_for_reading(*o);
     if (i == 0) {
-      auto* speed = reading->object().add<top_speed_label>();
+      auto* speed = reading->object().add<TopSpeedLabel>();
       speed->car = car;
       speed->text = reading;
     } else {
@@ -225,9 +225,9 @@ GameObject* upgrade_panel(Engine& e, GameObject* parent, GameObject* prompt, Han
   const float x0 = (size.x - 1000.0f) * 0.5f;
   GameObject* panel = menu::titled_panel(e, parent, "weapons_upgrade", "UPGRADE", size, menu::orange);
   if (auto* img = panel->get<ui::Image>()) img->color = kFrame;
-  panel->add<show_with>()->companion = &dim->object();
+  panel->add<ShowWith>()->companion = &dim->object();
   auto* up = panel->add<weapons_upgrade>();
-  panel->add<refresh_on_close>()->selection = ws;
+  panel->add<RefreshOnClose>()->selection = ws;
   menu::coin_counter(e, panel, Layout::rect(size.x - 260, 6, 240, 64));
   up->guns.resize(kCarCount + 1);
   const char* stats[] = {"clipsize", "damage", "nos"};
@@ -281,7 +281,7 @@ CarPanel build_car_panel(Engine& e, GameObject* canvas, main_menu_1& mm, GameObj
   const ui::Rect window{24, 84, 700, 424};
   GameObject* panel = &ui::make_node(e, canvas, "character_Selection", Layout::anchored({0.5f, 0.5f}, {0, 0}, size))->object();
   add_pop(*panel);
-  panel->add<reading_side>();
+  panel->add<ReadingSide>();
   // The frame: title band, bottom band and the two sides around the window.
   auto piece = [&](const char* name, ui::Rect r, float radius) {
     ui::make_panel(e, panel, name, Layout::rect(r.x, r.y, r.w, r.h), kFrame, radius);
@@ -329,7 +329,7 @@ CarPanel build_car_panel(Engine& e, GameObject* canvas, main_menu_1& mm, GameObj
   ws->main_menu = mm.main_menu_panel;
   ws->level_Selection_Panel = mm.level_selection_panel;
   ws->loading_panel = mm.loading_panel;
-  auto* sw = panel->add<showroom_while_shown>();
+  auto* sw = panel->add<ShowroomWhileShown>();
   sw->showroom = room.root;
   sw->backdrop = canvas->find_child("Backdrop");
 

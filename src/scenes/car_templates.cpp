@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "audio/car_sounds.h"
+#include "audio/CarSounds.h"
 #include "combat/combat_templates.h"
 #include "persistence/car_table.h"
 #include "platform/physics/physics_system.h"
@@ -13,7 +13,7 @@
 #include "platform/render/render_system.h"
 #include "platform/render/shapes.h"
 #include "platform/ui/animator.h"
-#include "race/opponent_pace.h"
+#include "race/OpponentPace.h"
 #include "platform/vehicle/car_visuals.h"
 #include "platform/vehicle/vehicle_components.h"
 #include "race/CarStatus.h"
@@ -215,7 +215,7 @@ ObjectTemplate opponent_car(int number) {
                           status->HitText_Prefab = hit_text();
                           auto* ai = root.add<AiDriver>();
                           ai->speed_share = 0.82f;
-                          root.add<opponent_pace>();
+                          root.add<OpponentPace>();
                           GameObject* body = dress_car(root, p, "opponent-car-" + std::to_string(number),
                                                        [number] { return render::cars::opponent_car(number - 1); });
                           status->Hit_Effect = body->find_child("Shell");
@@ -241,7 +241,7 @@ namespace {
 // components, so its creation runs once the car controller has made the car
 // and its body (a level builds its cars inside one build scope, when neither
 // exists yet).
-class park_when_made : public Component {
+class ParkWhenMade : public Component {
  public:
   void on_created() override {
     if (auto* cc = object().get<CarController>()) cc->set_handbrake_input(1.0f);
@@ -258,7 +258,7 @@ GameObject* parked_opponent(Engine& e, int template_no, glm::vec3 pos, glm::quat
   }
   if (auto* st = car->get<CarStatus>()) st->set_enabled(false);
   if (auto* rb = car->get<RigidBody>()) rb->set_kinematic(true);
-  car->add<park_when_made>();
+  car->add<ParkWhenMade>();
   return car;
 }
 

@@ -26,7 +26,7 @@
 #include "menus/menu_icons.h"
 #include "menus/menu_widgets.h"
 #include "persistence/car_table.h"
-#include "menus/reading_side.h"
+#include "menus/ReadingSide.h"
 #include "persistence/prefs_keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/car_meshes.h"
@@ -55,7 +55,7 @@ using ui::Layout;
 constexpr float kPointX = 16.0f;  // where the cars leave and enter, either side
 
 /// Rings the direct-choice button of the car on show.
-class carousel_row_highlight : public Component {
+class CarouselRowHighlight : public Component {
  public:
   void late_update() override {
     character_selection* c = carousel.get();
@@ -68,7 +68,7 @@ class carousel_row_highlight : public Component {
 };
 
 /// Starts the race at a level from the scroll list.
-class carousel_levels : public Component {
+class CarouselLevels : public Component {
  public:
   void start(int level) {
     GameManagerRunFields::level_no = level;
@@ -251,10 +251,10 @@ GameObject* info_panel(Engine& e, GameObject* parent, int car, Handle<character_
 
 GameObject* scroll_levels(Engine& e, GameObject* canvas, GameObject* loading, GameObject* carousel_panel) {
   GameObject* panel = menu::titled_panel(e, canvas, "LevelSelectionPanel", "SELECT LEVEL", {1100, 440});
-  auto* starter = panel->add<carousel_levels>();
+  auto* starter = panel->add<CarouselLevels>();
   starter->panel = panel;
   starter->loading = loading;
-  Handle<carousel_levels> sh = starter;
+  Handle<CarouselLevels> sh = starter;
   const float cell = 170.0f;
   ui::ScrollRect* view = ui::make_scroll_view(e, panel, "LevelStrip", Layout::rect(30, 100, 1040, 210),
                                               {30 * cell + 40, 200}, true, false);
@@ -286,7 +286,7 @@ GameObject* scroll_levels(Engine& e, GameObject* canvas, GameObject* loading, Ga
                                     menu::green, 60);
     if (auto* img = b->object().get<ui::Image>()) img->corner_radius = 18;
     b->on_click.add([sh, level] {
-      if (carousel_levels* s = sh.get()) s->start(level);
+      if (CarouselLevels* s = sh.get()) s->start(level);
     });
     ui::Image* shut = ui::make_panel(e, content, "LevelLocked" + std::to_string(level), Layout::rect(x, 25, 150, 150),
                                      {0.24f, 0.26f, 0.32f, 1}, 18);
@@ -378,7 +378,7 @@ void build_carousel(Engine& e) {
   GameObject* c = &canvas->object();
   GameObject* panel = &ui::make_node(e, c, "character_selection", Layout::fill())->object();
   auto* sel = panel->add<character_selection>();
-  panel->add<reading_side>();
+  panel->add<ReadingSide>();
   Handle<character_selection> sh = sel;
   sel->speed = 11.0f;
   sel->total_characters = kCarCount;
@@ -426,7 +426,7 @@ void build_carousel(Engine& e) {
     });
     sel->btns_Character[static_cast<std::size_t>(car)] = &b->object();
   }
-  panel->add<carousel_row_highlight>()->carousel = sel;
+  panel->add<CarouselRowHighlight>()->carousel = sel;
   // The list of levels to pick from shows once there are more than five;
   // before that RACE plays the newest, which is all there is to choose.
   menu::button(e, panel, "Levels", Layout::anchored({1, 1}, {-menu::kEdge - 320, -menu::kEdge}, {300, menu::kButtonHeight}), "LEVELS", menu::blue,

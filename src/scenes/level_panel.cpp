@@ -24,7 +24,7 @@ using ui::Layout;
 using namespace kit;
 
 /// The page browser's place: one dot per page, the shown one bright.
-class page_dots : public Component {
+class PageDots : public Component {
  public:
   void late_update() override {
     level_next_controller* p = pager.get();
@@ -38,7 +38,7 @@ class page_dots : public Component {
 
 /// Pulses the newest unlocked level's button each time it is enabled
 /// (recursive_call re-enables it every 1.5 s).
-class pulse_newest : public Component {
+class PulseNewest : public Component {
  public:
   void on_enabled() override {
     level_selection_locking* l = lock.get();
@@ -155,7 +155,7 @@ GameObject* build_level_panel(Engine& e, GameObject* canvas, main_menu_1& mm) {
   plain_button(e, panel, "NextPage", Layout::rect(926, 282, 60, 96), ">", menu::grey, 48, [ph] {
     if (level_next_controller* p = ph.get()) p->next_btn_click();
   });
-  auto* dots = panel->add<page_dots>();
+  auto* dots = panel->add<PageDots>();
   dots->pager = pager;
   for (int p = 0; p < 3; ++p) {
     ui::Image* d = ui::make_panel(e, panel, "PageDot" + std::to_string(p + 1), Layout::rect(466.0f + p * 26.0f, 540, 16, 16),
@@ -166,7 +166,7 @@ GameObject* build_level_panel(Engine& e, GameObject* canvas, main_menu_1& mm) {
   // The pulse runs on an object that stays up, so it goes on each time the panel opens again.
   GameObject* beat = e.create("LevelPulse", canvas);
   GameObject* pulse = e.create("NewestPulse", beat);
-  pulse->add<pulse_newest>()->lock = lock;
+  pulse->add<PulseNewest>()->lock = lock;
   beat->add<recursive_call>()->Object = {pulse};
 
   menu::button(e, panel, "Back", Layout::rect(40, 500, 280, menu::kButtonHeight), "BACK", menu::grey,

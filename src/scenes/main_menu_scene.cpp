@@ -19,8 +19,8 @@
 #include "menus/menu_icons.h"
 #include "menus/menu_widgets.h"
 #include "menus/music_senstivity_value.h"
-#include "menus/reading_side.h"
-#include "menus/row_spread.h"
+#include "menus/ReadingSide.h"
+#include "menus/RowSpread.h"
 #include "menus/sensitivity_value.h"
 #include "menus/sound_senstivity_value.h"
 #include "menus/sprite_switch.h"
@@ -38,7 +38,7 @@ using menu::Sound;
 
 /// Brings the main panel's decorations back whenever the main panel shows
 /// (leaving it for the cars or the settings hides them).
-class reveal_on_enable : public Component {
+class RevealOnEnable : public Component {
  public:
   void on_enabled() override {
     for (auto& h : objects)
@@ -49,7 +49,7 @@ class reveal_on_enable : public Component {
 
 /// Takes the main panel's decorations away whenever a panel with its own
 /// title and coin counter shows, however it was opened: one counter at a time.
-class conceal_on_enable : public Component {
+class ConcealOnEnable : public Component {
  public:
   void on_enabled() override {
     for (auto& h : objects)
@@ -61,7 +61,7 @@ class conceal_on_enable : public Component {
 /// A row whose shown buttons share its width.
 GameObject* row(Engine& e, GameObject* parent, std::string name, const Layout& l) {
   GameObject* r = &ui::make_node(e, parent, std::move(name), l)->object();
-  r->add<row_spread>();
+  r->add<RowSpread>();
   return r;
 }
 
@@ -135,10 +135,10 @@ void build_main_menu(Engine& e) {
   const glm::vec2 band{menu::kMaxPanel.x, 304};
   GameObject* main = menu::titled_panel(e, c, "main_menu_panel", "", band);
   main->get<ui::RectTransform>()->layout = Layout::anchored({0.5f, 1}, {0, -menu::kEdge}, band);
-  main->add<reveal_on_enable>()->objects = {logo, header};
+  main->add<RevealOnEnable>()->objects = {logo, header};
   // Behind the main panel the selected car turns on its stand in a lit room,
   // in place of the painted backdrop.
-  auto* stage = main->add<showroom_while_shown>();
+  auto* stage = main->add<ShowroomWhileShown>();
   stage->showroom = build_menu_stage(e).root;
   stage->backdrop = c->find_child("Backdrop");
   mm->main_menu_panel = main;
@@ -309,7 +309,7 @@ void build_main_menu(Engine& e) {
 
   for (GameObject* panel : {settings, controls, mm->character_Selection.get(), mm->level_selection_panel.get(),
                             mm->store_penel_play.get()})
-    if (panel) panel->add<conceal_on_enable>()->objects = {logo, header};
+    if (panel) panel->add<ConcealOnEnable>()->objects = {logo, header};
 
   // The bottom banner would sit over the lowest row of every menu panel, so
   // each of them takes it away while it is open.

@@ -40,7 +40,7 @@ ui::Button* plain_button(Engine& e, GameObject* parent, std::string name, const 
                          ui::Color colour, float text_size, std::function<void()> on_click);
 
 /// Shows a companion object (the dim layer under a panel) while its own object is up.
-class show_with : public Component {
+class ShowWith : public Component {
  public:
   void on_enabled() override { shown(companion, true); }
   void on_disabled() override { shown(companion, false); }

@@ -1,7 +1,7 @@
 // Before the race: the READY panel low in a corner (the car and the road
 // ahead stay in view) and the countdown over the road ahead of the car.
 #include "audio/audiopausecsharp.h"
-#include "menus/reading_side.h"
+#include "menus/ReadingSide.h"
 #include "platform/audio/audio_source.h"
 #include "race/Level_Start_Countdown.h"
 #include "race/game_starter.h"
@@ -34,7 +34,7 @@ void build_start_panel(Engine& e, GameObject* root, game_starter& starter) {
     b->start_routine("disable_Panel", starter.disable_Panel());
   });
   // Its title and hint start on the reading side (right in Arabic).
-  start->add<reading_side>();
+  start->add<ReadingSide>();
   pop_in(*start);
   starter.start_panel = start;
 }

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "hud/InGameGUI.h"
-#include "hud/air_strike.h"
+#include "hud/AirStrike.h"
 #include "hud/item_picker.h"
-#include "hud/medic_kit.h"
+#include "hud/MedicKit.h"
 #include "hud/store_item_controller.h"
 #include "menus/curveMove.h"
 #include "menus/curve_fadeout_image.h"
@@ -34,7 +34,7 @@ struct ItemsRecord {
 ItemsRecord& record(Engine& engine) { return engine.own<ItemsRecord>(); }
 
 /// Fills the record from the player's car and the item objects.
-class items_recorder : public Component {
+class ItemsRecorder : public Component {
  public:
   void late_update() override {
     ItemsRecord& r = record(engine());
@@ -45,10 +45,10 @@ class items_recorder : public Component {
           r.brake_torque = cc->brake_torque();
           r.nitro = cc->nitro();
           if (game_data* gd = game_data::instance(engine())) r.car = gd->get_ist_weapon_no();
-          if (medic_kit::live() > 0)  // the car's whole tree is searched otherwise, every frame
-            if (auto* kit = c->get_in_children<medic_kit>()) kits_on_car_ = kit->used;
+          if (MedicKit::live() > 0)  // the car's whole tree is searched otherwise, every frame
+            if (auto* kit = c->get_in_children<MedicKit>()) kits_on_car_ = kit->used;
         }
-    if (air_strike* a = strike.get()) r.air_strikes = a->strikes, r.bombs = a->bombs_dropped;
+    if (AirStrike* a = strike.get()) r.air_strikes = a->strikes, r.bombs = a->bombs_dropped;
     if (item_picker* p = picker.get()) r.grenades = p->thrown;
     r.medic_kits = kits_before_ + kits_on_car_;
     if (GameObject* p = engine().find_with_tag(tags::Player); p != last_player_) {
@@ -62,7 +62,7 @@ class items_recorder : public Component {
     ItemsRecord& r = record(engine());
     r = ItemsRecord{};
   }
-  Handle<air_strike> strike;
+  Handle<AirStrike> strike;
   Handle<item_picker> picker;
 
  private:
@@ -71,7 +71,7 @@ class items_recorder : public Component {
 };
 
 /// Shows a companion object (the dim layer under a dialog) while its own object is up.
-class show_with : public Component {
+class ShowWith : public Component {
  public:
   void on_enabled() override {
     if (GameObject* o = companion.get()) o->set_active(true);
@@ -117,7 +117,7 @@ void build_race_items(Engine& e, InGameGUI& gui) {
   auto* thrower = picker->add<item_picker>();
   items->item_picker = picker;
   GameObject* support = e.create("AirSupport");
-  auto* strike = support->add<air_strike>();
+  auto* strike = support->add<AirStrike>();
   items->air_support = support;
 
   GameObject* hud = e.find("HudCanvas");
@@ -196,13 +196,13 @@ void build_race_items(Engine& e, InGameGUI& gui) {
   ui::Image* dim = ui::make_panel(e, &store_canvas->object(), "StoreDim", Layout::fill(), {0, 0, 0, 0.55f}, 0);
   dim->object().set_active(false);
   GameObject* store_panel = build_item_store(e, &store_canvas->object(), StoreSite::race);
-  store_panel->add<show_with>()->companion = &dim->object();
+  store_panel->add<ShowWith>()->companion = &dim->object();
   gui.store_panel = store_panel;
 
   if (GameObject* loading = gui.loading_obj.get()) add_loading_tip(e, loading);
 
   GameObject* rec = e.create("ItemsRecorder");
-  auto* r = rec->add<items_recorder>();
+  auto* r = rec->add<ItemsRecorder>();
   r->strike = strike;
   r->picker = thrower;
   e.own<report::Report>().set_section("player_car", [kept = e.own_shared<ItemsRecord>()] {

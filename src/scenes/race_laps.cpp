@@ -9,7 +9,7 @@
 #include "effects/ScatterParts.h"
 #include "effects/disbale_parent.h"
 #include "effects/SlowMotion.h"
-#include "effects/camera_shake.h"
+#include "effects/CameraShake.h"
 #include "effects/destroy_after.h"
 #include "effects/look_at_player.h"
 #include "effects/shake_Camera.h"
@@ -184,7 +184,7 @@ struct LapState {
   int currentlap = 1, numbergoneback = 0, positionn = 0;
 };
 
-class circuit_race : public Component {
+class CircuitRace : public Component {
  public:
   void on_created() override;
   void update() override;
@@ -221,8 +221,8 @@ class circuit_race : public Component {
   int shown_place_ = -1;
 };
 
-void circuit_race::on_created() {
-  lap_circuit* circuit = engine().find_object_of_type<lap_circuit>();
+void CircuitRace::on_created() {
+  LapCircuit* circuit = engine().find_object_of_type<LapCircuit>();
   GameObject* level = engine().find_with_tag(tags::Car_Level);
   Vehicle_LevelScript* ls = level ? level->get<Vehicle_LevelScript>() : nullptr;
   if (!circuit || !ls) {
@@ -248,7 +248,7 @@ void circuit_race::on_created() {
   follow_player();
 }
 
-void circuit_race::add_computer_car(GameObject& car, const Vehicle_LevelScript& level) {
+void CircuitRace::add_computer_car(GameObject& car, const Vehicle_LevelScript& level) {
   auto* t = car.add<Computer_Car_Script>();
   t->numberofpositions = highest_sensor_;
   t->objecttochangetexture = make_marker(car);
@@ -268,7 +268,7 @@ void circuit_race::add_computer_car(GameObject& car, const Vehicle_LevelScript& 
   if (auto* cc = car.get<CarController>(); cc && pace > 0.0f) cc->set_max_speed(pace);
 }
 
-void circuit_race::follow_player() {
+void CircuitRace::follow_player() {
   GameObject* car = player_car(engine());
   if (!car || car == player_.get()) return;
   player_ = car;
@@ -301,7 +301,7 @@ void circuit_race::follow_player() {
   }
 }
 
-void circuit_race::wake_opponents() {
+void CircuitRace::wake_opponents() {
   if (woken_) return;
   GameObject* opener = opening_opponent_.get();
   const AiDriver* driver = opener ? opener->get<AiDriver>() : nullptr;
@@ -320,7 +320,7 @@ void circuit_race::wake_opponents() {
   }
 }
 
-void circuit_race::arm_finish() {
+void CircuitRace::arm_finish() {
   if (finish_armed_) return;
   if (finish_zones_.empty())
     for (GameObject* z : engine().find_all_with_tag(tags::win)) {
@@ -335,7 +335,7 @@ void circuit_race::arm_finish() {
   finish_armed_ = true;
 }
 
-void circuit_race::show_place() {
+void CircuitRace::show_place() {
   InGameGUI* g = gui.get();
   lap_script* l = laps.get();
   if (!g || !l) return;
@@ -349,7 +349,7 @@ void circuit_race::show_place() {
   g->Set_Position_In_Victory(place);
 }
 
-void circuit_race::update() {
+void CircuitRace::update() {
   follow_player();
   if (GameObject* car = player_.get())
     if (auto* p = car->get<player_pos_gui>()) lap_state_ = {true, p->currentlap, p->numbergoneback, p->positionn};
@@ -403,7 +403,7 @@ void add_debris(GameObject& wreck) {
 
 /// Binds the effects to what the level brings: every opponent's wreck bursts
 /// into parts and asks for slow motion.
-class race_effects : public Component {
+class RaceEffects : public Component {
  public:
   void on_created() override;
 
@@ -411,7 +411,7 @@ class race_effects : public Component {
   float slow_motion_speed = 3.0f;  ///< about a second of real time
 };
 
-void race_effects::on_created() {
+void RaceEffects::on_created() {
   for (GameObject* c : engine().find_all_with_tag(tags::car)) {
     auto* st = c->get<CarStatus>();
     if (!st || !st->Is_AiCar || !st->Destroyed_Car) continue;
@@ -460,7 +460,7 @@ void build_race_laps(Engine& e, InGameGUI& gui, GameObject* hud_canvas) {
   store->lapsystemobject = system;
   store->lapscript = laps;
 
-  auto* wiring = system->add<circuit_race>();
+  auto* wiring = system->add<CircuitRace>();
   wiring->laps = laps;
   wiring->store = store;
   wiring->gui = &gui;
@@ -478,7 +478,7 @@ void build_race_effects(Engine& e, GameObject& main_camera) {
     auto* cam = shaking->add<Camera>();
     if (auto* main = main_camera.get<Camera>()) cam->fov = main->fov;
     shaking->add<AudioListener>();
-    shaking->add<camera_shake>();
+    shaking->add<CameraShake>();
     shaking->set_active(false);
   }
   main_camera.add<shake_Camera>()->shakingCam = shaking;
@@ -494,7 +494,7 @@ void build_race_effects(Engine& e, GameObject& main_camera) {
   GameObject* fx = e.create("SceneEffects");
   auto* slow = fx->add<SlowMotion>();
   fx->add<sky_box_rotation>();
-  fx->add<race_effects>()->slow_motion = slow;
+  fx->add<RaceEffects>()->slow_motion = slow;
 }
 
 }  // namespace rf::scenes

@@ -36,7 +36,7 @@ struct RaceRecord {
 RaceRecord& record(Engine& engine) { return engine.own<RaceRecord>(); }
 
 /// Watches the race and fills the record.
-class race_recorder : public Component {
+class RaceRecorder : public Component {
  public:
   void on_started() override {
     CarStatus::checkpoints_passed = 0;
@@ -125,7 +125,7 @@ class race_recorder : public Component {
 }  // namespace
 
 void install_race_report(Engine& e) {
-  e.create("RaceRecorder")->add<race_recorder>();
+  e.create("RaceRecorder")->add<RaceRecorder>();
   e.own<report::Report>().set_section("race", [kept = e.own_shared<RaceRecord>()] {
     const RaceRecord& r = *kept;
     return nlohmann::json{{"level", r.level},

@@ -17,7 +17,7 @@
 #include "effects/UVScroller_water.h"
 #include "effects/level_dressing.h"
 #include "hud/InGameGUI.h"
-#include "hud/wrong_way_watch.h"
+#include "hud/WrongWayWatch.h"
 #include "menus/localise.h"
 #include "persistence/Language_Changer_Manager.h"
 #include "platform/app/report.h"
@@ -34,7 +34,7 @@
 #include "race/Minimap_Cam_Script.h"
 #include "race/Vehicle_ENV_Script.h"
 #include "race/env_start_meta.h"
-#include "race/crash_camera.h"
+#include "race/CrashCamera.h"
 #include "race/game_starter.h"
 #include "race/level/level_builder.h"
 #include "race/level/level_loader.h"
@@ -78,7 +78,7 @@ const std::map<int, level::LevelTemplate>& level_files() {
 }
 
 /// Keeps the minimap on the player's current car.
-class follow_player_car : public Component {
+class FollowPlayerCar : public Component {
  public:
   void late_update() override {
     auto* mm = object().get<Minimap_Cam_Script>();
@@ -131,7 +131,7 @@ void build_race(Engine& e) {
   GameObject* hud = e.create("InGameGUI");
   hud->set_tag(tags::ingamegui);
   auto* gui = hud->add<InGameGUI>();
-  hud->add<wrong_way_watch>();
+  hud->add<WrongWayWatch>();
   auto* outcome = hud->add<GameManager>();
 
   // Sounds: the collector, the level music, the event-sound player's object.
@@ -175,7 +175,7 @@ void build_race(Engine& e) {
   // The chase camera keeps out of the road, the terrain, the barriers and the rocks.
   cam->add<ChaseCamera>()->solid_layers = physics::layer_bit(layers::Ground) | physics::layer_bit(layers::Default);
   // After a crash into a fail zone it looks down on the spot from above instead.
-  cam->add<crash_camera>()->solid_layers = physics::layer_bit(layers::Ground) | physics::layer_bit(layers::Default);
+  cam->add<CrashCamera>()->solid_layers = physics::layer_bit(layers::Ground) | physics::layer_bit(layers::Default);
   cam->add<AudioListener>();
   add_button_sounds(*cam);
   gui->sound_objs.emplace_back(cam);
@@ -189,7 +189,7 @@ void build_race(Engine& e) {
     c->fov = 40.0f;
     c->far_clip = 400.0f;
     minimap->add<Minimap_Cam_Script>();
-    minimap->add<follow_player_car>();
+    minimap->add<FollowPlayerCar>();
     minimap->set_active(true);
   }
 

@@ -33,7 +33,7 @@ void set_layer_tree(GameObject* o, int layer) {
 }
 
 /// Turns the stand with the car on it.
-class turntable : public Component {
+class Turntable : public Component {
  public:
   void update() override {
     angle_ += degrees_per_second * engine().time().unscaled_delta;
@@ -46,7 +46,7 @@ class turntable : public Component {
 };
 
 /// A car shown on the stand drops onto it under the showroom's gravity and settles.
-class drop_in : public Component {
+class DropIn : public Component {
  public:
   void on_enabled() override {
     height_ = start_height;
@@ -76,7 +76,7 @@ class drop_in : public Component {
 
 /// Keeps the showroom camera's viewport on the panel's window, wherever the
 /// layout (and the panel's pop) puts it.
-class showroom_view : public Component {
+class ShowroomView : public Component {
  public:
   void late_update() override {
     GameObject* w = window.get();
@@ -94,7 +94,7 @@ class showroom_view : public Component {
 };
 
 /// The showroom's back wall and light, chosen by the stage buttons ("change_tex").
-class showroom_backdrop : public Component {
+class ShowroomBackdrop : public Component {
  public:
   void change_tex(int no) {
     static const render::Colour walls[] = {render::rgb255(46, 70, 112), render::rgb255(122, 64, 52),
@@ -107,7 +107,7 @@ class showroom_backdrop : public Component {
       rs->renderer().set_colour(wall_material, walls[no]);
     if (auto* cam = camera.get()) cam->clear_colour = skies[no];
   }
-  RF_MESSAGES(on<&showroom_backdrop::change_tex>(msg::change_tex))
+  RF_MESSAGES(on<&ShowroomBackdrop::change_tex>(msg::change_tex))
   render::MaterialHandle wall_material;
   Handle<Camera> camera;
   int choice = 0;
@@ -116,15 +116,15 @@ class showroom_backdrop : public Component {
 
 }  // namespace
 
-void showroom_while_shown::on_enabled() {
+void ShowroomWhileShown::on_enabled() {
   shown(showroom, true);
   shown(backdrop, false);
 }
 // Panels hand over in either order (the one opening may show before the one
 // closing hides), so the painted backdrop comes back only when no room is up.
-void showroom_while_shown::on_disabled() {
+void ShowroomWhileShown::on_disabled() {
   shown(showroom, false);
-  for (showroom_while_shown* other : engine().find_objects_of_type<showroom_while_shown>())
+  for (ShowroomWhileShown* other : engine().find_objects_of_type<ShowroomWhileShown>())
     if (other != this && other->object().active_in_hierarchy() && other->backdrop.get() == backdrop.get()) return;
   shown(backdrop, true);
 }
@@ -132,7 +132,7 @@ void showroom_while_shown::on_disabled() {
 namespace {
 GameObject* showroom_model(Engine& e, GameObject* parent, const std::string& prefix, int car) {
   GameObject* m = e.create(prefix + std::to_string(car), parent);
-  m->add<drop_in>();
+  m->add<DropIn>();
   // What the showroom camera's focus finds.
   auto* box = m->add<BoxCollider>();
   box->size = {2.0f, 1.3f, 4.2f};
@@ -191,7 +191,7 @@ Showroom build_room(Engine& e, std::string name, const std::string& model_prefix
   back->add<BoxCollider>()->size = {44.0f, 16.0f, 0.4f};
 
   GameObject* models = e.create("Models", s.root);
-  models->add<turntable>();
+  models->add<Turntable>();
   s.stand = e.create("Stand", models);
   mesh(s.stand, "showroom-stand", [] { return render::shapes::cylinder(3.0f, 0.3f, 36, render::rgb255(235, 238, 245)); },
        s.stand_paints.empty() ? plain : s.stand_paints[0]);
@@ -216,7 +216,7 @@ void keep_off_main_camera(Engine& e, int layer) {
 
 /// Behind the main menu: the stored selected car is the one on the stand,
 /// whatever the car panel last showed or stored.
-class selected_car_on_stand : public Component {
+class SelectedCarOnStand : public Component {
  public:
   void on_enabled() override {
     if (auto* env = object().get<characer_selection_env>()) env->make_charater_on(on_stand(keys::get(player_prefs(), keys::weapon_sel_1)));
@@ -240,7 +240,7 @@ Showroom build_showroom(Engine& e, GameObject* window) {
   cam->fov = 38.0f;
   cam->clear = render::ClearMode::colour;
   cam->clear_colour = render::rgb255(24, 36, 58);
-  cam_obj->add<showroom_view>()->window = window;
+  cam_obj->add<ShowroomView>()->window = window;
   cam->layer_mask = 1u << kShowroomLayer;
   // A drag over the window circles the car, the wheel zooms; the stand
   // already turns, so the camera does not wander by itself. Each visit
@@ -262,7 +262,7 @@ Showroom build_showroom(Engine& e, GameObject* window) {
   dof->focal_length = 7.4f;
   dof->aperture = 0.7f;
   cam_obj->add<AutoDOF>()->delay = 2.0f;
-  auto* walls = s.root->add<showroom_backdrop>();
+  auto* walls = s.root->add<ShowroomBackdrop>();
   walls->wall_material = wall;
   walls->camera = cam;
   set_layer_tree(s.root, kShowroomLayer);
@@ -274,11 +274,11 @@ Showroom build_showroom(Engine& e, GameObject* window) {
 Showroom build_menu_stage(Engine& e) {
   render::MaterialHandle wall;
   Showroom s = build_room(e, "MenuStage", "StageCar", wall);
-  s.root->add<selected_car_on_stand>();
+  s.root->add<SelectedCarOnStand>();
   // A slow turn, and the car already standing there each time the menu shows.
-  if (GameObject* models = s.root->find_child("Models")) models->get<turntable>()->degrees_per_second = 16.0f;
+  if (GameObject* models = s.root->find_child("Models")) models->get<Turntable>()->degrees_per_second = 16.0f;
   for (auto& h : s.env->characters)
-    if (GameObject* car = h.get()) car->get<drop_in>()->start_height = 0.0f;
+    if (GameObject* car = h.get()) car->get<DropIn>()->start_height = 0.0f;
   // Over the whole screen, looking down a little past the stand so the car
   // stands in the upper half, between the game's name and the buttons below.
   GameObject* cam_obj = e.create("StageCamera", s.root);

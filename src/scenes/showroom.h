@@ -30,7 +30,7 @@ Showroom build_showroom(Engine& e, GameObject* window);
 Showroom build_menu_stage(Engine& e);
 
 /// On the car panel (and the main panel, with the stage): the showroom runs and the painted backdrop steps aside while it is up.
-class showroom_while_shown : public Component {
+class ShowroomWhileShown : public Component {
  public:
   void on_enabled() override;
   void on_disabled() override;

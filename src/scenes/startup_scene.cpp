@@ -9,7 +9,7 @@
 #include "menus/fake_loading.h"
 #include "menus/localise.h"
 #include "menus/menu_widgets.h"
-#include "menus/reading_side.h"
+#include "menus/ReadingSide.h"
 #include "menus/preloadingscene.h"
 #include "persistence/Language_Changer_Manager.h"
 #include "scenes/scenes.h"
@@ -21,7 +21,7 @@ using ui::Layout;
 namespace {
 
 /// Runs `build` in its first frame but one, when the screen already shows something.
-class after_first_frame : public Component {
+class AfterFirstFrame : public Component {
  public:
   void update() override {
     if (++frames_ < 2 || !build) return;
@@ -65,7 +65,7 @@ void build_startup(Engine& e) {
   ui::Image* loading = ui::make_panel(e, c, "loading_panel", Layout::anchored({0.5f, 1}, {0, -40}, {860, 150}),
                                       ui::look::panel, 20);
   GameObject* lp = &loading->object();
-  lp->add<reading_side>();
+  lp->add<ReadingSide>();
   menu::label(e, lp, "Title", Layout::rect(30, 14, 800, 56), "LOADING", 40, ui::HAlign::center, ui::FontStyle::bold);
   auto* bar = ui::make_bar(e, lp, "Bar", Layout::rect(40, 86, 780, 36), 0.0f, menu::orange);
   auto* timed = lp->add<fake_loading>();
@@ -74,7 +74,7 @@ void build_startup(Engine& e) {
   // While the bar fills, a poster of one of our other games above it, the
   // next every 5 seconds. Made once the bar has been drawn: decoding the
   // posters would hold back the first frame by some 50 ms.
-  lp->add<after_first_frame>()->build = [&e, panel = Handle<GameObject>(lp)] {
+  lp->add<AfterFirstFrame>()->build = [&e, panel = Handle<GameObject>(lp)] {
     if (GameObject* p = panel.get())
       menu::menu_style(e, promo::make_ad_panel_set(e, p, Layout::rect(198, -272, 464, 261))->object());
   };

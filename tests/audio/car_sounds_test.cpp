@@ -6,7 +6,7 @@
 
 #include "audio/AudioSourcesCollector.h"
 #include "audio/audiopausecsharp.h"
-#include "audio/car_sounds.h"
+#include "audio/CarSounds.h"
 #include "audio/sound_test_support.h"
 
 namespace rf {

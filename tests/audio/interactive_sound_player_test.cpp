@@ -18,7 +18,7 @@ namespace rf {
 namespace {
 
 using sound_test::SoundRig;
-using isp = interactive_sound_player;
+using Isp = interactive_sound_player;
 
 // Every clip the game's set uses gets a level of its own: 0.005, 0.010, ...
 struct PlayerRig : SoundRig {
@@ -90,30 +90,30 @@ TEST(InteractiveSoundPlayer, TakesItsTagAndSourceWhenCreatedAndTheLevelMusicWhen
 TEST(InteractiveSoundPlayer, EachOperationPlaysItsClipAndObeysTheEffectsGate) {
   struct Op {
     std::string_view message;
-    std::string isp::*clip;
+    std::string Isp::*clip;
     bool gated;
-    std::string isp::*line = nullptr;  // spoken with it, at generic_vol
+    std::string Isp::*line = nullptr;  // spoken with it, at generic_vol
   };
   const Op ops[] = {
-      {"play_CheckPoint", &isp::checkPointSound, true, &isp::checkPointVoice},
-      {"play_update", &isp::updateSound, true},
-      {"play_explode", &isp::explodesound, true},
-      {"play_hit", &isp::hitSound, true},
-      {"play_fire", &isp::fireSound, true},
-      {"barrel_shot_sound", &isp::barrel_blast, true},
-      {"play_looser", &isp::looser, true},
-      {"play_head_shot", &isp::head_shot, true},
-      {"play_random_military_sound", &isp::random_military_sound, true},
-      {"play_request_air_support", &isp::request_air_support, true},
-      {"play_under_heavyfire", &isp::under_heavy_fire, true},
-      {"building_blast_sound", &isp::building_blast, true},
-      {"wood_hit_sound", &isp::wood_hit, true},
-      {"enemy_death_sound", &isp::enemy_dead_sound, true},
-      {"play_blast_shot", &isp::player_blast_hit, true},
-      {"play_enemy_hit_sound", &isp::enemy_hit_sound, true},
-      {"play_PickUpItem_Sound", &isp::pickupItem, false},
-      {"OnBossCaught", &isp::Bossaught, false},
-      {"ObjectiveCompleteSound", &isp::ObjectiveComplete, false},
+      {"play_CheckPoint", &Isp::checkPointSound, true, &Isp::checkPointVoice},
+      {"play_update", &Isp::updateSound, true},
+      {"play_explode", &Isp::explodesound, true},
+      {"play_hit", &Isp::hitSound, true},
+      {"play_fire", &Isp::fireSound, true},
+      {"barrel_shot_sound", &Isp::barrel_blast, true},
+      {"play_looser", &Isp::looser, true},
+      {"play_head_shot", &Isp::head_shot, true},
+      {"play_random_military_sound", &Isp::random_military_sound, true},
+      {"play_request_air_support", &Isp::request_air_support, true},
+      {"play_under_heavyfire", &Isp::under_heavy_fire, true},
+      {"building_blast_sound", &Isp::building_blast, true},
+      {"wood_hit_sound", &Isp::wood_hit, true},
+      {"enemy_death_sound", &Isp::enemy_dead_sound, true},
+      {"play_blast_shot", &Isp::player_blast_hit, true},
+      {"play_enemy_hit_sound", &Isp::enemy_hit_sound, true},
+      {"play_PickUpItem_Sound", &Isp::pickupItem, false},
+      {"OnBossCaught", &Isp::Bossaught, false},
+      {"ObjectiveCompleteSound", &Isp::ObjectiveComplete, false},
   };
   for (float effects : {1.0f, 0.3f, 0.0f}) {
     PlayerRig rig(effects);
@@ -211,15 +211,15 @@ TEST(VoiceLines, ThirdLineDuringTheWaitTakesTheWaitingLinesPlace) {
 // The lines the race speaks at its events share the one queue, whatever
 // their operation: a radio call waits for the announcer and the reverse.
 TEST(VoiceLines, EverySpokenOperationWaitsForTheLineBeingSpoken) {
-  const std::pair<std::string_view, std::string isp::*> spoken[] = {
-      {"play_looser", &isp::looser},
-      {"play_head_shot", &isp::head_shot},
-      {"play_random_military_sound", &isp::random_military_sound},
-      {"play_request_air_support", &isp::request_air_support},
-      {"play_under_heavyfire", &isp::under_heavy_fire},
-      {"enemy_death_sound", &isp::enemy_dead_sound},
-      {"OnBossCaught", &isp::Bossaught},
-      {"ObjectiveCompleteSound", &isp::ObjectiveComplete},
+  const std::pair<std::string_view, std::string Isp::*> spoken[] = {
+      {"play_looser", &Isp::looser},
+      {"play_head_shot", &Isp::head_shot},
+      {"play_random_military_sound", &Isp::random_military_sound},
+      {"play_request_air_support", &Isp::request_air_support},
+      {"play_under_heavyfire", &Isp::under_heavy_fire},
+      {"enemy_death_sound", &Isp::enemy_dead_sound},
+      {"OnBossCaught", &Isp::Bossaught},
+      {"ObjectiveCompleteSound", &Isp::ObjectiveComplete},
   };
   for (const auto& [message, clip] : spoken) {
     SCOPED_TRACE(std::string(message));
@@ -416,12 +416,12 @@ TEST(EventSounds, KeyboardSoundNeverDrawsTheLastClip) {
 
 TEST(EventSounds, RandomListsPlayOneOfTheirClipsAtTheVoiceScale) {
   struct Case {
-    void (isp::*op)();
-    std::vector<std::string> isp::*list;
+    void (Isp::*op)();
+    std::vector<std::string> Isp::*list;
   };
-  const Case cases[] = {{&isp::play_wave_sound, &isp::wave_sounds},
-                        {&isp::play_you_spotted, &isp::you_are_spotted},
-                        {&isp::play_golden_shot, &isp::golden_bullet}};
+  const Case cases[] = {{&Isp::play_wave_sound, &Isp::wave_sounds},
+                        {&Isp::play_you_spotted, &Isp::you_are_spotted},
+                        {&Isp::play_golden_shot, &Isp::golden_bullet}};
   for (const Case& c : cases) {
     PlayerRig rig;
     for (int i = 0; i < 6; ++i) {

@@ -5,7 +5,7 @@
 
 #include "audio/AudioSourcesCollector.h"
 #include "audio/audiopausecsharp.h"
-#include "audio/car_sounds.h"
+#include "audio/CarSounds.h"
 #include "audio/ingame_music.h"
 #include "audio/interactive_sound_player.h"
 #include "audio/play_btn_Sound.h"

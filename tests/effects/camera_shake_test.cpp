@@ -3,7 +3,7 @@
 // the shake itself jolts and dies away.
 #include <gtest/gtest.h>
 
-#include "effects/camera_shake.h"
+#include "effects/CameraShake.h"
 #include "effects/shake_Camera.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/physics_system.h"
@@ -25,7 +25,7 @@ class Shake : public ::testing::Test {
     ears = main->add<AudioListener>();
     shaking = h.engine.create("ShakingCamera", main);
     shaking->add<Camera>();
-    fx = shaking->add<camera_shake>();
+    fx = shaking->add<CameraShake>();
     shaking->set_active(false);
     shaker = main->add<shake_Camera>();
     shaker->shakingCam = shaking;
@@ -37,7 +37,7 @@ class Shake : public ::testing::Test {
   GameObject* shaking = nullptr;
   Camera* main_cam = nullptr;
   AudioListener* ears = nullptr;
-  camera_shake* fx = nullptr;
+  CameraShake* fx = nullptr;
   shake_Camera* shaker = nullptr;
 };
 

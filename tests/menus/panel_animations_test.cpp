@@ -131,15 +131,15 @@ TEST(PanelTweens, FadesReachTheirColourAndTheImageFadeCanHideItself) {
 }
 
 /// Keeps the texture number it is sent.
-class receiver : public Component {
+class Receiver : public Component {
  public:
   void change_tex(int n) { got = n; }
-  RF_MESSAGES(on<&receiver::change_tex>(msg::change_tex))
+  RF_MESSAGES(on<&Receiver::change_tex>(msg::change_tex))
   int got = -1;
 };
 
 /// Counts its enable steps.
-class counts_enables : public Component {
+class CountsEnables : public Component {
  public:
   void on_enabled() override { ++count; }
   int count = 0;
@@ -149,7 +149,7 @@ TEST(SmallHelpers, TheTimedCallReEnablesItsObjectsEveryOneAndAHalfRealSeconds) {
   Harness h;
   h.engine.set_time_scale(0.0f);  // real time, whatever the game does
   GameObject* target = h.engine.create("Target");
-  auto* c = target->add<counts_enables>();
+  auto* c = target->add<CountsEnables>();
   GameObject* caller = h.engine.create("Caller");
   caller->add<recursive_call>()->Object = {target};
   h.frames(2);
@@ -177,7 +177,7 @@ TEST(SmallHelpers, PaintButtonsTextureNumbersAndRandomLabels) {
   EXPECT_EQ(b->get<MeshRenderer>()->material, paint->Mat);
 
   GameObject* target = h.engine.create("Target");
-  auto* r = target->add<receiver>();
+  auto* r = target->add<Receiver>();
   auto* tex = h.engine.create("Chooser")->add<texture_no>();
   tex->obj = target;
   tex->texture_is(2);

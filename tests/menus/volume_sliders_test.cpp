@@ -38,8 +38,8 @@ TEST(VolumeSliders, WhatIsPlayingFollowsEachSliderAsItMoves) {
     AudioSource* mu = followed_source(rig, "Music", true, "music.wav");
     GameObject* o = rig.engine().create("VolumeSlider");
     auto* slider = o->add<ui::Slider>();
-    slider_setting* setting = music_slider ? static_cast<slider_setting*>(o->add<music_senstivity_value>())
-                                           : static_cast<slider_setting*>(o->add<sound_senstivity_value>());
+    SliderSetting* setting = music_slider ? static_cast<SliderSetting*>(o->add<music_senstivity_value>())
+                                           : static_cast<SliderSetting*>(o->add<sound_senstivity_value>());
     setting->bind_slider(slider);
     rig.frames(1);
     fx->play();

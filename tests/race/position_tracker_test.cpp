@@ -47,7 +47,7 @@ class Ring : public ::testing::Test {
   }
   // Puts the car by a sensor and lets its tracker notice (the lap update reads
   // the nearest sensor of the frame before).
-  void drive(position_tracker& t, float sensor) {
+  void drive(PositionTracker& t, float sensor) {
     t.object().set_position(on_ring(sensor));
     h.frames(2);
   }
@@ -149,7 +149,7 @@ TEST(TrackerOrder, ByCountedLapThenSensorThenProgress) {
   auto* a = h.engine.create("A")->add<Computer_Car_Script>();
   auto* b = h.engine.create("B")->add<Computer_Car_Script>();
   for (const Case& c : cases) {
-    auto set = [](position_tracker& t, const Side& s) {
+    auto set = [](PositionTracker& t, const Side& s) {
       t.currentlap = s.lap;
       t.numbergoneback = s.back;
       t.positionn = s.sensor;
@@ -157,8 +157,8 @@ TEST(TrackerOrder, ByCountedLapThenSensorThenProgress) {
     };
     set(*b, c.b);
     set(*a, c.a);
-    EXPECT_EQ(position_tracker::is_ahead(*b, *a), c.b_ahead) << c.what;
-    EXPECT_EQ(position_tracker::is_ahead(*a, *b), c.a_ahead) << c.what;
+    EXPECT_EQ(PositionTracker::is_ahead(*b, *a), c.b_ahead) << c.what;
+    EXPECT_EQ(PositionTracker::is_ahead(*a, *b), c.a_ahead) << c.what;
   }
 }
 

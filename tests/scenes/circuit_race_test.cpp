@@ -114,7 +114,7 @@ class Circuit : public ::testing::Test {
 
 TEST_F(Circuit, TheLapSystemIsWiredOntoTheField) {
   start(7);
-  const lap_circuit* ring = engine().find_object_of_type<lap_circuit>();
+  const LapCircuit* ring = engine().find_object_of_type<LapCircuit>();
   ASSERT_NE(ring, nullptr);
   EXPECT_EQ(ring->laps, 3);
   int sensors = 0;
@@ -144,7 +144,7 @@ TEST_F(Circuit, TheLapSystemIsWiredOntoTheField) {
 
 TEST_F(Circuit, APointToPointLevelHasNoLaps) {
   start(1);
-  EXPECT_EQ(engine().find_object_of_type<lap_circuit>(), nullptr);
+  EXPECT_EQ(engine().find_object_of_type<LapCircuit>(), nullptr);
   EXPECT_EQ(engine().find_object_of_type<lap_script>(), nullptr) << "the lap system stays switched off";
   EXPECT_EQ(player_tracker(engine()), nullptr);
   GameObject* box = engine().find("LapBox");

@@ -6,7 +6,7 @@
 #include "hud/InGameGUI.h"
 #include "platform/physics/physics_system.h"
 #include "platform/vehicle/car_visuals.h"
-#include "race/crash_camera.h"
+#include "race/CrashCamera.h"
 #include "race/race_layers.h"
 #include "support/race_run.h"
 
@@ -38,7 +38,7 @@ TEST(CrashCamera, LooksDownOnTheCrashFromAboveTheRoadThenFollowsTheRevivedCar) {
     ASSERT_TRUE(r.click("Revive500"));
     r.seconds(1.5);
     ASSERT_NE(r.player(), nullptr);
-    EXPECT_FALSE(cam->get<crash_camera>()->holding());
+    EXPECT_FALSE(cam->get<CrashCamera>()->holding());
     EXPECT_TRUE(cam->get<ChaseCamera>()->enabled());
     EXPECT_LT(glm::distance(cam->position(), r.player()->position()), 15.0f);
   }

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "hud/InGameGUI.h"
-#include "hud/air_strike.h"
+#include "hud/AirStrike.h"
 #include "hud/battle_blast.h"
 #include "hud/item_picker.h"
 #include "hud/store_item_controller.h"
-#include "hud/thrown_grenade.h"
+#include "hud/ThrownGrenade.h"
 #include "platform/physics/physics_system.h"
 #include "platform/vehicle/car.h"
 #include "platform/vehicle/vehicle_components.h"
@@ -24,13 +24,13 @@ namespace rf::test {
 namespace {
 
 /// Counts the damage an opponent's hit box is sent.
-class damage_taken : public Component {
+class DamageTaken : public Component {
  public:
   void make_damage(int d) {
     total += d;
     ++hits;
   }
-  RF_MESSAGES(on<&damage_taken::make_damage>(msg::make_damage))
+  RF_MESSAGES(on<&DamageTaken::make_damage>(msg::make_damage))
   int total = 0;
   int hits = 0;
 };
@@ -148,19 +148,19 @@ class ItemEffects : public SelectionRun {
     e.create("Player", car)->set_tag("Player");
     frames(1);
   }
-  damage_taken* opponent(glm::vec3 at) {
+  DamageTaken* opponent(glm::vec3 at) {
     GameObject* o = engine().create("Opponent");
     o->set_tag("AI_Car");
     o->set_position(at);
-    return o->add<damage_taken>();
+    return o->add<DamageTaken>();
   }
   GameObject* car = nullptr;
 };
 
 TEST_F(ItemEffects, AGrenadeLandsAheadAndBlastsOnlyTheOpponentsNearIt) {
-  damage_taken* near_landing = opponent({0.0f, 0.5f, -50.0f});
-  damage_taken* passed_over = opponent({0.0f, 0.5f, -20.0f});
-  damage_taken* behind = opponent({0.0f, 0.5f, 15.0f});
+  DamageTaken* near_landing = opponent({0.0f, 0.5f, -50.0f});
+  DamageTaken* passed_over = opponent({0.0f, 0.5f, -20.0f});
+  DamageTaken* behind = opponent({0.0f, 0.5f, 15.0f});
   GameObject* picker = engine().create("ItemPicker");
   picker->add<item_picker>();
   engine().send(picker, msg::Grenade);
@@ -174,11 +174,11 @@ TEST_F(ItemEffects, AGrenadeLandsAheadAndBlastsOnlyTheOpponentsNearIt) {
 }
 
 TEST_F(ItemEffects, TheAirStrikeBombsTheOpponentsAheadOnly) {
-  damage_taken* ahead = opponent({4.0f, 0.5f, -90.0f});
-  damage_taken* far_ahead = opponent({0.0f, 0.5f, -600.0f});
-  damage_taken* behind = opponent({0.0f, 0.5f, 40.0f});
+  DamageTaken* ahead = opponent({4.0f, 0.5f, -90.0f});
+  DamageTaken* far_ahead = opponent({0.0f, 0.5f, -600.0f});
+  DamageTaken* behind = opponent({0.0f, 0.5f, 40.0f});
   GameObject* support = engine().create("AirSupport");
-  auto* strike = support->add<air_strike>();
+  auto* strike = support->add<AirStrike>();
   engine().send(support, msg::air_strike);
   EXPECT_EQ(strike->bombs_dropped, 1);
   ASSERT_TRUE(run_until([&] { return count_alive("AirStrikeBomb") == 0; }, 6.0));
@@ -202,7 +202,7 @@ TEST(BattleBlast, DamageFallsToHalfAtTheEdgeAndStopsBeyondIt) {
     GameObject* o = h.engine.create("Opponent");
     o->set_tag("AI_Car");
     o->set_position({c.distance, 0.0f, 0.0f});
-    auto* d = o->add<damage_taken>();
+    auto* d = o->add<DamageTaken>();
     const BlastResult r = battle_blast(h.engine, glm::vec3(0.0f), 10.0f, 100);
     EXPECT_EQ(d->hits, c.hits) << c.distance;
     EXPECT_EQ(d->total, c.damage) << c.distance;

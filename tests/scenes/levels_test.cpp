@@ -308,7 +308,7 @@ TEST(LevelSnapList, OpensOnTheNewestUnlockedLevelAsFarAsTheListsEndsAllow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.unlocked << (c.down ? " down" : " across"));
     SnapList<levelSelection_Scroll> l(c.unlocked, c.down, [&](levelSelection_Scroll& s) {
-      s.Scroll_Type = c.down ? levelSelection_Scroll::scrollType::VERTICAL : levelSelection_Scroll::scrollType::HORIZONTAL;
+      s.Scroll_Type = c.down ? levelSelection_Scroll::ScrollType::VERTICAL : levelSelection_Scroll::ScrollType::HORIZONTAL;
     });
     l.h.frames(90);
     EXPECT_EQ(l.snap->snapped_level, c.level);

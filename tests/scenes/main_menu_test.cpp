@@ -415,7 +415,7 @@ TEST_F(MainMenu, SlidersStoreTheirValueClampedToTheirRange) {
 TEST_F(MainMenu, EverySliderFormShowsAndClampsItsKey) {
   launch(false, "");
   struct Case {
-    std::function<slider_setting*(GameObject*)> add;
+    std::function<SliderSetting*(GameObject*)> add;
     const char* key;
     float min_stored;
     float* run_wide;
@@ -433,7 +433,7 @@ TEST_F(MainMenu, EverySliderFormShowsAndClampsItsKey) {
     GameObject* o = engine().create("Slider");
     auto* slider = o->add<ui::Slider>();
     slider->set_range(-1, 2);
-    slider_setting* setting = c.add(o);
+    SliderSetting* setting = c.add(o);
     setting->bind_slider(slider);
     // Missing key: the default is written and shown.
     EXPECT_FLOAT_EQ(store().get_float(c.key), 0.5f);

@@ -9,7 +9,7 @@
 #include "menus/Langauge_Changer_UI_Text.h"
 #include "persistence/Language_Changer_Manager.h"
 #include "menus/localise.h"
-#include "menus/reading_side.h"
+#include "menus/ReadingSide.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"

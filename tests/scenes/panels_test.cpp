@@ -5,7 +5,7 @@
 #include "menus/fade.h"
 #include "menus/loading_text.h"
 #include "menus/panel_tweens.h"
-#include "menus/row_spread.h"
+#include "menus/RowSpread.h"
 #include "menus/show_values.h"
 #include "persistence/prefs_keys.h"
 #include "platform/ui/animator.h"
@@ -56,7 +56,7 @@ TEST_F(Rows, ShownButtonsShareTheRowAndRunFromTheRightInArabic) {
   launch(false, "");
   ui::Canvas* canvas = ui::make_canvas(engine(), "Canvas");
   GameObject* r = &ui::make_node(engine(), &canvas->object(), "Row", ui::Layout::rect(100, 100, 716, 96))->object();
-  auto* spread = r->add<row_spread>();
+  auto* spread = r->add<RowSpread>();
   GameObject* a = &ui::make_node(engine(), r, "A", ui::Layout::fill())->object();
   GameObject* b = &ui::make_node(engine(), r, "B", ui::Layout::fill())->object();
   GameObject* c = &ui::make_node(engine(), r, "C", ui::Layout::fill())->object();

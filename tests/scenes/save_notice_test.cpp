@@ -3,7 +3,7 @@
 // language while it cannot, and gone again once it can.
 #include <gtest/gtest.h>
 
-#include "menus/save_notice.h"
+#include "menus/SaveNotice.h"
 #include "persistence/prefs_keys.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/ui/text.h"
@@ -72,7 +72,7 @@ TEST(SaveNotice, SaysWhyProgressIsNotSavedInThePlayersLanguageUntilItIs) {
       if (c.says) {
         EXPECT_NE(s.text.find(c.says), std::string::npos) << s.text;
       } else {
-        EXPECT_TRUE(!s.text.empty() && s.text != save_notice::text_key(c.state)) << s.text;
+        EXPECT_TRUE(!s.text.empty() && s.text != SaveNotice::text_key(c.state)) << s.text;
       }
       store->status = {};
       run.frames(30);

@@ -112,7 +112,7 @@ TEST(OlderStores, DefaultsOnlyFillGapsAndBuysSpendFromTheCoinCopy) {
     Harness h;
     keys::set(h.engine.player_prefs(), keys::medic_pack_count, 9);
     GameObject* o = h.engine.create("Old");
-    old_store_screen* s = d.first ? static_cast<old_store_screen*>(o->add<store>()) : o->add<store1>();
+    OldStoreScreen* s = d.first ? static_cast<OldStoreScreen*>(o->add<store>()) : o->add<store1>();
     h.frames(1);
     EXPECT_EQ(keys::get(h.engine.player_prefs(), keys::total_coins), d.coins);
     EXPECT_EQ(keys::get(h.engine.player_prefs(), keys::air_strike_count), d.air);

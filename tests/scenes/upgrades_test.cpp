@@ -10,7 +10,7 @@
 #include "menus/clip_size_controller.h"
 #include "menus/inventory.h"
 #include "menus/inventory_handler.h"
-#include "menus/not_enough_coins.h"
+#include "menus/NotEnoughCoins.h"
 #include "menus/show_values.h"
 #include "persistence/game_data.h"
 #include "platform/ui/graphic.h"
@@ -48,7 +48,7 @@ struct Row {
     button = h.engine.create("Upgrade", o);
     bar = h.engine.create("Bar", o)->add<ui::Image>();
     prompt = h.engine.create("Prompt", root);
-    prompt->add<not_enough_coins>();
+    prompt->add<NotEnoughCoins>();
     prompt->set_active(false);
     GameObject* env = h.engine.create("Showroom");
     env->add<characer_selection_env>();
@@ -105,11 +105,11 @@ TEST(UpgradeRow, ShortCoinsHandThePanelToThePromptAndStoreNothing) {
   EXPECT_EQ(r.store().get_int("weapon_2_clipsize"), 2);
   EXPECT_EQ(keys::get(r.store(), keys::total_coins), 499);
   ASSERT_TRUE(r.prompt->active_self());
-  EXPECT_EQ(r.prompt->get<not_enough_coins>()->prev_panel.get(), r.panel);
+  EXPECT_EQ(r.prompt->get<NotEnoughCoins>()->prev_panel.get(), r.panel);
   EXPECT_FALSE(r.showroom_models->find_child("Car2")->active_self());
   // Closed, the prompt brings the panel it was handed back.
   r.panel->set_active(false);
-  r.prompt->get<not_enough_coins>()->ok_pressed();
+  r.prompt->get<NotEnoughCoins>()->ok_pressed();
   EXPECT_TRUE(r.panel->active_self());
   EXPECT_FALSE(r.prompt->active_self());
 }

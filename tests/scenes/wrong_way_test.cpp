@@ -5,7 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "hud/wrong_way_watch.h"
+#include "hud/WrongWayWatch.h"
 #include "platform/physics/physics_system.h"
 #include "race/Vehicle_LevelScript.h"
 #include "support/race_run.h"

@@ -234,7 +234,7 @@ class Engine {
   friend class Component;
 
   struct RoutineRec {
-    Routine::handle_type h;
+    Routine::HandleType h;
     Component* owner;
     std::string name;
     std::uint64_t id;

@@ -34,16 +34,16 @@ struct MessageBinding {
 namespace detail {
 
 template <class M>
-struct method_traits;
+struct MethodTraits;
 template <class C>
-struct method_traits<void (C::*)()> {
-  using cls = C;
-  using arg = void;
+struct MethodTraits<void (C::*)()> {
+  using Class = C;
+  using Arg = void;
 };
 template <class C, class A>
-struct method_traits<void (C::*)(A)> {
-  using cls = C;
-  using arg = std::remove_cvref_t<A>;
+struct MethodTraits<void (C::*)(A)> {
+  using Class = C;
+  using Arg = std::remove_cvref_t<A>;
 };
 
 template <class A>
@@ -62,9 +62,9 @@ A convert_arg(const MessageArg& a) {
 /// Binds message `m` to member function `Method` (same argument type).
 template <auto Method, class A>
 constexpr MessageBinding on(Message<A> m) {
-  using traits = detail::method_traits<decltype(Method)>;
-  using C = typename traits::cls;
-  static_assert(std::is_same_v<typename traits::arg, A>, "handler argument must match the message declaration");
+  using Traits = detail::MethodTraits<decltype(Method)>;
+  using C = typename Traits::Class;
+  static_assert(std::is_same_v<typename Traits::Arg, A>, "handler argument must match the message declaration");
   return MessageBinding{m.name, [](Component& self, const MessageArg& arg) {
                           auto& c = static_cast<C&>(self);
                           if constexpr (std::is_void_v<A>) {

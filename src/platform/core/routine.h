@@ -56,10 +56,10 @@ class Routine {
     void return_void() noexcept {}
     void unhandled_exception() noexcept;
   };
-  using handle_type = std::coroutine_handle<promise_type>;
+  using HandleType = std::coroutine_handle<promise_type>;
 
   Routine() = default;
-  explicit Routine(handle_type h) : h_(h) {}
+  explicit Routine(HandleType h) : h_(h) {}
   Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
   Routine& operator=(Routine&& o) noexcept {
     if (this != &o) {
@@ -75,18 +75,18 @@ class Routine {
   }
 
   /// Hands the coroutine over to its owner (the engine).
-  handle_type release() { return std::exchange(h_, {}); }
+  HandleType release() { return std::exchange(h_, {}); }
   bool done() const { return !h_ || h_.done(); }
 
  private:
-  handle_type h_{};
+  HandleType h_{};
 };
 
 namespace detail {
 struct WaitAwaiter {
   RoutineWait wait;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::handle_type h) noexcept { h.promise().wait = std::move(wait); }
+  void await_suspend(Routine::HandleType h) noexcept { h.promise().wait = std::move(wait); }
   void await_resume() const noexcept {}
 };
 }  // namespace detail

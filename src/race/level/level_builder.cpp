@@ -413,7 +413,7 @@ class Builder {
     const float len = path_.length();
     const int count = std::max(4, static_cast<int>(std::round(len / kSensorSpacing)));
     GameObject* holder = child("PositionSensors");
-    auto* circuit = holder->add<lap_circuit>();
+    auto* circuit = holder->add<LapCircuit>();
     circuit->laps = lt_.laps;
     circuit->highest_sensor = count - 1;
     for (int i = 0; i < count; ++i) {
