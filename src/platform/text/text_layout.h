@@ -55,4 +55,9 @@ TextLayout layout_text(std::string_view utf8, const FontSet& fonts, GlyphAtlas& 
 /// The same layout without quads and without touching an atlas (for sizing widgets).
 TextLayout measure_text(std::string_view utf8, const FontSet& fonts, const LayoutParams& params);
 
+/// The whole em size a label asked for at `px` is drawn at: rounded down, so a
+/// label fitted to its box at its own size never draws wider than it was fitted
+/// (a size rounded up on a scaled screen broke fitted words in two).
+inline int glyph_pixel_size(float px) { return px + 1e-3f < 1.0f ? 1 : static_cast<int>(px + 1e-3f); }
+
 }  // namespace rf::text

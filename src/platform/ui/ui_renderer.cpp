@@ -119,7 +119,7 @@ void UiRenderer::draw_text(const DrawItem& item, const DrawText& t, float to_win
                            render::UiDrawList& out) {
   if (t.text.empty() || regular_.empty()) return;
   text::LayoutParams p;
-  p.pixel_size = std::max(1, static_cast<int>(t.size * to_window + 0.5f));
+  p.pixel_size = text::glyph_pixel_size(t.size * to_window);
   p.box_width = item.rect.w * to_window;
   p.box_height = item.rect.h * to_window;
   p.h_align = to_text(t.halign);

@@ -575,5 +575,25 @@ TEST_F(TextLayoutTest, ControlsAndEmptyInputDrawNothing) {
   EXPECT_EQ(capture.lines.size(), 1u);
 }
 
+// A label is fitted in interface units and drawn at its size times the screen's
+// scale; a word that fitted its box must still fit the scaled box, or the wrap
+// breaks it in two (DÉRAPAGE read "DÉRAPAG / E" on a 4:3 screen).
+TEST_F(TextLayoutTest, AWordFittedToItsBoxStillFitsWhenDrawnOnAScaledScreen) {
+  for (const char* word : {"DÉRAPAGE", "INCLINAISON", "АВИАУДАР", "NOTEZ-NOUS", "REPLACER"}) {
+    for (float box : {60.0f, 83.0f, 100.0f, 117.0f, 150.0f, 190.0f}) {
+      int fitted = 1;  // the largest whole size at which the word fits the box
+      for (int px = 1; px <= 64 && width_of(word, px) <= box; ++px) fitted = px;
+      for (float scale : {0.75f, 0.8f, 0.9f, 1.0f, 1.25f, 1.5f, 1.6875f}) {
+        const int drawn = glyph_pixel_size(float(fitted) * scale);
+        EXPECT_LE(width_of(word, drawn), box * scale + 0.5f)
+            << word << " fitted at " << fitted << " px into " << box << ", drawn at " << drawn << " px, scale " << scale;
+      }
+    }
+  }
+  EXPECT_EQ(glyph_pixel_size(17.0f), 17);
+  EXPECT_EQ(glyph_pixel_size(17.0f * 0.8f), 13);
+  EXPECT_EQ(glyph_pixel_size(0.3f), 1);
+}
+
 }  // namespace
 }  // namespace rf::text
