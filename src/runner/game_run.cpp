@@ -162,7 +162,8 @@ void GameRun::frame(double dt) {
     render_->set_size(size);
     // Read every frame so a change from the settings applies at once.
     const float chosen = keys::get(engine_.player_prefs(), keys::render_scale);
-    render_->renderer().set_render_scale(chosen > 0.0f ? chosen
+    scale_chosen_ = chosen > 0.0f;
+    render_->renderer().set_render_scale(scale_chosen_ ? chosen
                                          : auto_scale_ ? auto_scale_->scale()
                                                        : render::default_render_scale());
     ui::set_screen_size(size.x, size.y);
@@ -192,7 +193,7 @@ void GameRun::enable_auto_render_scale() {
 }
 
 void GameRun::frame_shown(double frame_ms) {
-  if (!auto_scale_ || keys::get(engine_.player_prefs(), keys::render_scale) > 0.0f) return;
+  if (!auto_scale_ || scale_chosen_) return;
   // A frame that built a scene says nothing about what drawing it costs.
   if (scene_changed_) auto_scale_->settle();
   else auto_scale_->add_frame(frame_ms);

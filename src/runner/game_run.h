@@ -88,8 +88,8 @@ class GameRun {
   void enable_auto_render_scale();
   /// The last frame's time from its start to its picture shown.
   void frame_shown(double frame_ms);
-  /// Null unless enabled.
-  const render::AutoRenderScale* auto_render_scale() const { return auto_scale_.get(); }
+  /// Null unless enabled, and while the player's own render scale holds it off.
+  const render::AutoRenderScale* auto_render_scale() const { return scale_chosen_ ? nullptr : auto_scale_.get(); }
 
  private:
   Engine engine_;  // first made, last gone
@@ -104,6 +104,7 @@ class GameRun {
   std::unique_ptr<KeyScript> keys_;
   std::unique_ptr<render::AutoRenderScale> auto_scale_;
   bool scene_changed_ = false;
+  bool scale_chosen_ = false;  // the player stored a render scale (read each frame)
   bool paused_for_focus_ = false;
   bool ads_ = false;
   double last_ms_ = 0.0;

@@ -230,8 +230,7 @@ struct Loop {
     if (run.window()) {
       nlohmann::json pacing = pacer.report(engine.app().target_frame_rate);
       const render::Renderer& r = run.render().renderer();
-      // The player's own render scale holds the automatic one off.
-      const render::AutoRenderScale* a = keys::get(engine.player_prefs(), keys::render_scale) > 0.0f ? nullptr : run.auto_render_scale();
+      const render::AutoRenderScale* a = run.auto_render_scale();
       pacing["render_scale"] = {{"last", r.render_scale()}, {"automatic", a != nullptr}};
       if (a)
         pacing["render_scale"].update({{"lowest", a->lowest()}, {"steps_down", a->steps_down()}, {"steps_up", a->steps_up()}});

@@ -172,4 +172,16 @@ class AdsTest : public ::testing::Test {
   LogCapture logs;
 };
 
+// The analytics events need the ads object, not its downloads.
+class AnalyticsAdsTest : public AdsTest {
+ protected:
+  void SetUp() override {
+    h.engine.set_http(net::make_null_client());
+    ads_obj = h.engine.create("AdsObject");
+    ads_obj->add<Get_Data_From_Server>();
+    h.frames(1);
+  }
+  GameObject* ads_obj = nullptr;
+};
+
 }  // namespace rf::test

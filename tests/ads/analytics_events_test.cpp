@@ -15,14 +15,8 @@
 namespace rf::test {
 namespace {
 
-class AnalyticsEventsTest : public AdsTest {
+class AnalyticsEventsTest : public AnalyticsAdsTest {
  protected:
-  void SetUp() override {
-    h.engine.set_http(net::make_null_client());  // the events need the ads object, not its downloads
-    ads_obj = h.engine.create("AdsObject");
-    ads_obj->add<Get_Data_From_Server>();
-    h.frames(1);
-  }
   void start_level(int level) {
     GameManager::level_no = level;
     GameObject* o = h.engine.create("LevelScene");
@@ -44,7 +38,6 @@ class AnalyticsEventsTest : public AdsTest {
     for (const auto& e : events->events()) out.push_back(e.name);
     return out;
   }
-  GameObject* ads_obj = nullptr;
 };
 
 TEST_F(AnalyticsEventsTest, LevelStartIsReportedOnceForEachLevelInOrder) {

@@ -11,16 +11,7 @@
 namespace rf::test {
 namespace {
 
-class AnalyticsEventsTest : public AdsTest {
- protected:
-  void SetUp() override {
-    h.engine.set_http(net::make_null_client());  // the events need the ads object, not its downloads
-    ads_obj = h.engine.create("AdsObject");
-    ads_obj->add<Get_Data_From_Server>();
-    h.frames(1);
-  }
-  GameObject* ads_obj = nullptr;
-};
+using AnalyticsEventsTest = AnalyticsAdsTest;
 
 TEST_F(AnalyticsEventsTest, ReviveAndCompletionGoThroughTheHooks) {
   promo::install_ads_hooks(h.engine);

@@ -27,16 +27,6 @@
 namespace rf::test {
 namespace {
 
-/// Frames until `done`, at most `limit`; the count it took (limit + 1 when never).
-template <class F>
-int frames_until(Harness& h, F done, int limit = 400) {
-  for (int i = 1; i <= limit; ++i) {
-    h.frames(1);
-    if (done()) return i;
-  }
-  return limit + 1;
-}
-
 TEST(PanelTweens, InAPausedGameThePopsFinishInAboutThirtyFourFrames) {
   struct Case {
     bool disable_kind;

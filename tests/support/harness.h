@@ -23,6 +23,16 @@ class Harness {
   void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
 };
 
+/// Frames until `done`, at most `limit`; the count it took (limit + 1 when never).
+template <class F>
+int frames_until(Harness& h, F done, int limit = 400) {
+  for (int i = 1; i <= limit; ++i) {
+    h.frames(1);
+    if (done()) return i;
+  }
+  return limit + 1;
+}
+
 /// Collects log lines while alive.
 class LogCapture {
  public:
